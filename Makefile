@@ -1,0 +1,28 @@
+# The two quick-start commands: `make run` plays the game, `make test` runs every test.
+.PHONY: run test deps build-release build-dev build-asan build-tsan bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-%: deps
+	@cmake --preset $* >/dev/null
+	@cmake --build --preset $*
+
+# The thread-sanitizer build only needs the suite of cross-thread tests.
+build-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan --target test_threads
+
+run: build-release
+	@bash scripts/run-game.sh
+
+test: build-dev build-asan build-tsan
+	ctest --preset dev
+	ctest --preset asan
+	ctest --preset tsan
+
+bench: build-release
+	./build/release/busline_bench --benchmark_min_time=0.05
+
+clean:
+	rm -rf build

@@ -1,0 +1,57 @@
+#pragma once
+// Cameras and drawn meshes. A camera draws every layer up to its far distance, or up to the
+// layer's own distance where one is set (0 = the far distance applies).
+#include <array>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace bl {
+
+inline constexpr int layer_count = 32;
+
+class Camera : public Component {
+  BL_COMPONENT(Camera)
+ public:
+  float field_of_view = 60.0f;  // vertical, degrees
+  float near_clip = 0.3f;
+  float far_clip = 1000.0f;
+  bool is_main = true;        // the camera the 3D view uses
+  Color background{0.55f, 0.75f, 0.95f, 1.0f};
+  const std::array<float, layer_count>& layer_cull_distances() const { return cull_; }
+  void set_layer_cull_distances(const std::array<float, layer_count>& d) { cull_ = d; }
+  // Turns the camera's object to look at a point.
+  void look_at(Vec3 target);
+  // Whether an object on `layer` at `point` is within this camera's drawing distance.
+  bool within_distance(int layer, Vec3 point) const;
+
+ private:
+  std::array<float, layer_count> cull_{};
+};
+
+// A drawn shape: one of the game's built-in low-poly meshes, by name ("box", "bus", "car",
+// "person", "tree", "cylinder", "road", ...), scaled by `size` and coloured.
+class MeshRenderer : public Component {
+  BL_COMPONENT(MeshRenderer)
+ public:
+  std::string mesh = "box";
+  Vec3 size{1, 1, 1};
+  Vec3 offset{0, 0, 0};
+  Color color{0.8f, 0.8f, 0.8f, 1.0f};
+  bool visible_to_camera() const { return visible_; }
+  // Engine side: the visibility pass reports changes here, which raises the object's
+  // became-visible / became-invisible events.
+  void set_visible_to_camera(bool v) { visible_ = v; }
+  // Radius of a sphere around the object that holds the mesh (for culling).
+  float bounding_radius() const;
+
+ private:
+  bool visible_ = false;
+};
+
+// Layer names of the scenes, and their numbers (-1 for an unknown name).
+int layer_from_name(std::string_view name);
+std::string_view layer_name(int layer);
+
+}  // namespace bl

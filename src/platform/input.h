@@ -1,0 +1,77 @@
+#pragma once
+// Input state of the current frame: keys that went down, the device back key (Escape on the
+// desktop), touches, the mouse, the scroll wheel and the bus's drive axes.
+#include <array>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace bl {
+
+enum class Key {
+  Back, G, E, H, Q, R, Z, C, F1, F11, F12, Space, Up, Down, Left, Right, W, A, S, D, Enter,
+  Count
+};
+
+struct Touch {
+  int id = 0;
+  Vec2 position{0, 0};
+  Vec2 delta{0, 0};  // pixels moved during this frame
+  bool moved() const { return delta.x != 0.0f || delta.y != 0.0f; }
+};
+
+// The bus inputs: throttle -1..1 (negative reverses), steer -1..1, brake 0..1.
+struct DriveAxes {
+  float throttle = 0.0f;
+  float steer = 0.0f;
+  float brake = 0.0f;
+};
+
+class Input {
+ public:
+  bool key_down(Key k) const { return down_[idx(k)]; }
+  bool key_held(Key k) const { return held_[idx(k)]; }
+  bool back_down() const { return key_down(Key::Back); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  Vec2 mouse_position() const { return mouse_position_; }
+  Vec2 mouse_delta() const { return mouse_delta_; }
+  bool mouse_held(int button) const { return button >= 0 && button < 3 && mouse_held_[button]; }
+  bool mouse_down(int button) const { return button >= 0 && button < 3 && mouse_down_[button]; }
+  // The "Mouse ScrollWheel" axis of this frame.
+  float scroll_wheel() const { return wheel_; }
+  const DriveAxes& drive() const { return drive_; }
+
+  // Backend side: called before each frame with what happened since the last one.
+  void begin_frame() {
+    down_.fill(false);
+    mouse_down_.fill(false);
+    mouse_delta_ = Vec2(0, 0);
+    wheel_ = 0.0f;
+    for (auto& t : touches_) t.delta = Vec2(0, 0);
+  }
+  void press(Key k) { down_[idx(k)] = true; held_[idx(k)] = true; }
+  void release(Key k) { held_[idx(k)] = false; }
+  void set_mouse(Vec2 pos) { mouse_delta_ += pos - mouse_position_; mouse_position_ = pos; }
+  void mouse_button(int button, bool held) {
+    if (button < 0 || button >= 3) return;
+    if (held && !mouse_held_[button]) mouse_down_[button] = true;
+    mouse_held_[button] = held;
+  }
+  void add_wheel(float w) { wheel_ += w; }
+  std::vector<Touch>& touches_mut() { return touches_; }
+  void set_drive(const DriveAxes& d) { drive_ = d; }
+
+ private:
+  static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+  std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
+  std::array<bool, 3> mouse_held_{};
+  std::array<bool, 3> mouse_down_{};
+  std::vector<Touch> touches_;
+  Vec2 mouse_position_{0, 0};
+  Vec2 mouse_delta_{0, 0};
+  float wheel_ = 0.0f;
+  DriveAxes drive_;
+};
+
+}  // namespace bl

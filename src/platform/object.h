@@ -1,0 +1,202 @@
+#pragma once
+// Scene objects and their components. An object has a name, a tag, a layer, a transform
+// relative to its parent, ordered children and components. It is showing when it and all its
+// parents are active; components of an object that is not showing get no per-frame, physics
+// or trigger calls.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/reflect.h"
+#include "platform/routine.h"
+
+namespace bl {
+
+class Component;
+class Scene;
+class Engine;
+class Collider;
+struct Collision;
+
+class GameObject {
+ public:
+  GameObject(Scene& scene, std::string name, std::uint64_t id);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string t) { tag_ = std::move(t); }
+  bool has_tag(std::string_view t) const { return tag_ == t; }
+  int layer() const { return layer_; }
+  void set_layer(int layer);
+  std::uint64_t id() const { return id_; }
+
+  // "show" and "hide".
+  bool active_self() const { return active_; }
+  void set_active(bool active);
+  void show() { set_active(true); }
+  void hide() { set_active(false); }
+  bool showing() const;
+
+  GameObject* parent() const { return parent_; }
+  // Re-parents the object; with keep_world the world pose is kept, else the local pose.
+  void set_parent(GameObject* parent, bool keep_world = true);
+  std::size_t child_count() const { return children_.size(); }
+  GameObject* child(std::size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+  }
+  const std::vector<GameObject*>& children() const { return children_; }
+  GameObject& root();
+  // First descendant (depth first) with that name, or null.
+  GameObject* find_descendant(std::string_view name) const;
+
+  // Transform. Local values are relative to the parent.
+  Vec3 local_position() const { return local_position_; }
+  Quat local_rotation() const { return local_rotation_; }
+  Vec3 local_scale() const { return local_scale_; }
+  void set_local_position(Vec3 p);
+  void set_local_rotation(Quat q);
+  void set_local_scale(Vec3 s);
+  Vec3 position() const;
+  Quat rotation() const;
+  void set_position(Vec3 p);
+  void set_rotation(Quat q);
+  void set_pose(Vec3 p, Quat q);
+  Mat4 world_matrix() const;
+  Vec3 lossy_scale() const;
+  // Turns the object by `deg` degrees about one of its own axes.
+  void rotate_local(Vec3 axis, float deg);
+  // Counts every transform change; the physics layer uses it to notice teleports.
+  std::uint64_t transform_version() const { return transform_version_; }
+
+  template <class T, class... Args>
+  T& add_component(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    attach(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* get_component() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // The component on this object or its descendants (depth first); hidden ones only when asked.
+  template <class T>
+  T* get_component_in_children(bool include_hidden = false) const {
+    if (auto* t = get_component<T>()) return t;
+    for (auto* ch : children_) {
+      if (!include_hidden && !ch->active_self()) continue;
+      if (auto* t = ch->get_component_in_children<T>(include_hidden)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void get_components_in_children(std::vector<T*>& out, bool include_hidden = false) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto* ch : children_)
+      if (include_hidden || ch->active_self()) ch->get_components_in_children<T>(out, include_hidden);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Scene& scene() const { return *scene_; }
+  Engine& engine() const;
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class Scene;
+  friend class SceneRuntime;
+  void attach(std::unique_ptr<Component> c);
+  void mark_transform_dirty();
+  void update_showing(bool parent_showing);
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  std::uint64_t id_;
+  bool active_ = true;
+  bool showing_cached_ = false;  // last showing state the components were told about
+  bool live_ = false;            // lifecycle calls run (false while a tree is being built)
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 local_position_{0, 0, 0};
+  Quat local_rotation_ = identity_rotation();
+  Vec3 local_scale_{1, 1, 1};
+  std::uint64_t transform_version_ = 0;
+};
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  static const ClassInfo& static_class_info();
+  virtual const ClassInfo& class_info() const { return static_class_info(); }
+
+  GameObject& object() const { return *object_; }
+  GameObject& game_object() const { return *object_; }
+  Engine& engine() const;
+
+  // A disabled component gets no per-frame or physics calls, like a hidden object.
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool e);
+  // Enabled and on a showing object.
+  bool active_and_enabled() const;
+  std::uint64_t creation_index() const { return creation_index_; }
+
+  // Delayed and repeating calls of this component's named operations, on scaled time. They
+  // keep running while the object is hidden; cancelling or destroying ends them.
+  void invoke(std::string_view op, double delay);
+  void invoke_repeating(std::string_view op, double delay, double period);
+  void cancel_invoke(std::string_view op);
+  void cancel_invoke();
+  bool is_invoking(std::string_view op) const;
+  // Calls a named operation now; false if the class has no such operation.
+  bool call(std::string_view op, const Value& arg = {});
+
+  // Starts a routine: it runs at once up to its first wait. Routines stop when the object stops
+  // showing or is destroyed.
+  void start_routine(Routine routine);
+  void stop_all_routines();
+
+  // Life cycle, called by the engine.
+  virtual void awake() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void late_update() {}
+  virtual void fixed_update() {}
+  virtual void on_destroy() {}
+  virtual void on_trigger_enter(Collider&) {}
+  virtual void on_trigger_stay(Collider&) {}
+  virtual void on_trigger_exit(Collider&) {}
+  virtual void on_collision_enter(const Collision&) {}
+  virtual void on_became_visible() {}
+  virtual void on_became_invisible() {}
+
+ private:
+  friend class GameObject;
+  friend class SceneRuntime;
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabled_notified_ = false;  // on_enable has been called and on_disable not since
+  std::uint64_t creation_index_ = 0;
+};
+
+}  // namespace bl

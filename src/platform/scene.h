@@ -1,0 +1,76 @@
+#pragma once
+// Scenes and templates. Scene 0 is the menu, scene 1 ("GamePlay") the driving scene. A scene is
+// built by its builder; a template builds a new object tree at a position and rotation.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace bl {
+
+class Engine;
+class GameObject;
+
+// A template fills in a new root object (its name is the template's name) with children and
+// components.
+struct Template {
+  std::string name;
+  std::function<void(GameObject& root)> build;
+};
+using TemplateRef = const Template*;
+
+class Scene {
+ public:
+  virtual ~Scene() = default;
+  virtual int index() const = 0;
+  virtual const std::string& name() const = 0;
+  virtual Engine& engine() const = 0;
+
+  // Creates an empty object (active, at the origin) under `parent`, or at the top level.
+  virtual GameObject& create(std::string name, GameObject* parent = nullptr) = 0;
+  // Builds a template's tree at a world position and rotation; its components wake once the
+  // whole tree is built.
+  virtual GameObject& instantiate(const Template& t, Vec3 position, Quat rotation,
+                                  GameObject* parent = nullptr) = 0;
+  // Ends the object and its children at the end of the frame; their calls stop at once.
+  virtual void destroy(GameObject& object) = 0;
+
+  // Live objects in creation order.
+  virtual std::vector<GameObject*> objects() const = 0;
+  // Objects with this name (in this scene and among those that survive scene changes).
+  virtual std::vector<GameObject*> find_all(std::string_view name) const = 0;
+  virtual GameObject* find(std::string_view name) const = 0;
+  // The first showing object with this tag, in creation order.
+  virtual GameObject* find_with_tag(std::string_view tag) const = 0;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// A background load: the scene is built ahead and held until activation is allowed, then it
+// replaces the current scene at the end of that frame.
+class AsyncLoad {
+ public:
+  virtual ~AsyncLoad() = default;
+  bool allow_scene_activation = false;
+  virtual bool is_done() const = 0;
+  virtual float progress() const = 0;
+};
+
+class SceneManager {
+ public:
+  virtual ~SceneManager() = default;
+  virtual void register_scene(int index, std::string name, SceneBuilder builder) = 0;
+  // Replaces the current scene at the end of this frame.
+  virtual void load(int index) = 0;
+  virtual void load(std::string_view name) = 0;
+  virtual AsyncLoad& load_async(int index) = 0;
+  virtual Scene& current() = 0;
+  virtual int current_index() const = 0;
+  // The object (a top-level one) survives later scene changes.
+  virtual void keep_across_scenes(GameObject& object) = 0;
+};
+
+}  // namespace bl

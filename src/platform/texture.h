@@ -1,0 +1,25 @@
+#pragma once
+// A decoded image in memory (RGBA, 8 bits a channel). The desktop renderer uploads it once.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bl {
+
+struct Texture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+  std::uint64_t id = next_id();
+
+  static std::uint64_t next_id() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+  }
+};
+using TexturePtr = std::shared_ptr<const Texture>;
+
+// A blank (white, transparent) texture of the given size.
+TexturePtr make_blank_texture(int width, int height);
+
+}  // namespace bl
