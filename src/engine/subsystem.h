@@ -5,6 +5,8 @@ namespace bl {
 class EngineSubsystem {
  public:
   virtual ~EngineSubsystem() = default;
+  // After input is read, before physics (web transfers advance here).
+  virtual void frame_begin() {}
   // Before the physics world's step, once per fixed step (traffic moves here).
   virtual void before_physics_step(double dt) {}
   // After update and the routines of a frame, before late_update.
