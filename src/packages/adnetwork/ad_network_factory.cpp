@@ -1,8 +1,61 @@
+// The app's ad network: the stand-in, with defaults for the desktop game or for headless runs,
+// and the game's options --ad-fill all|test|none, --ad-delay SECONDS, --ad-auto-close
+// SECONDS|never over them.
+#include <charconv>
+#include <string>
+
+#include "engine/app.h"
 #include "engine/services.h"
-#include "platform/ad_network.h"
+#include "packages/adnetwork/stand_in_ad_network.h"
+#include "platform/log.h"
 
 namespace bl {
 
-std::unique_ptr<AdNetwork> make_ad_network(App&) { return nullptr; }
+namespace {
+
+std::optional<double> parse_seconds(const std::string& text) {
+  double v = 0.0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !(v >= 0.0) || v > 1e6) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+AdNetworkSettings ad_network_settings(App& app) {
+  AdNetworkSettings s;
+  if (app.headless()) {
+    // Headless runs (tests, benchmarks) need every advert: fill all, answer fast, and let a shown
+    // advert play to its end by itself so nothing waits on a player who is not there.
+    s.fill = AdFill::All;
+    s.delay = 0.5;
+    s.auto_close = 5.0;
+  }
+  auto bad = [&](std::string_view name, const std::string& value) {
+    app.log().line("Ignoring --" + std::string(name) + " \"" + value + "\": not a valid value");
+  };
+  if (auto fill = app.option("ad-fill"); !fill.empty()) {
+    if (fill == "all") s.fill = AdFill::All;
+    else if (fill == "test") s.fill = AdFill::TestUnitsOnly;
+    else if (fill == "none") s.fill = AdFill::None;
+    else bad("ad-fill", fill);
+  }
+  if (auto delay = app.option("ad-delay"); !delay.empty()) {
+    if (auto v = parse_seconds(delay)) s.delay = *v;
+    else bad("ad-delay", delay);
+  }
+  if (auto close = app.option("ad-auto-close"); !close.empty()) {
+    if (close == "never") s.auto_close.reset();
+    else if (auto v = parse_seconds(close)) s.auto_close = *v;
+    else bad("ad-auto-close", close);
+  }
+  return s;
+}
+
+std::unique_ptr<AdNetwork> make_ad_network(App& app) {
+  Clock& clock = app.clock();
+  return std::make_unique<StandInAdNetwork>(ad_network_settings(app),
+                                            [&clock] { return clock.unscaled_time(); });
+}
 
 }  // namespace bl
