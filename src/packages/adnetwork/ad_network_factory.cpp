@@ -25,11 +25,11 @@ std::optional<double> parse_seconds(const std::string& text) {
 AdNetworkSettings ad_network_settings(App& app) {
   AdNetworkSettings s;
   if (app.headless()) {
-    // Headless runs (tests, benchmarks) need every advert: fill all, answer fast, and let a shown
-    // advert play to its end by itself so nothing waits on a player who is not there.
+    // Headless runs (scripts, tests) see every advert: fill all and answer 0.5 s after a load.
+    // A shown advert stays open until a script closes it; runs without a script that want it
+    // to close by itself pass --ad-auto-close.
     s.fill = AdFill::All;
     s.delay = 0.5;
-    s.auto_close = 5.0;
   }
   auto bad = [&](std::string_view name, const std::string& value) {
     app.log().line("Ignoring --" + std::string(name) + " \"" + value + "\": not a valid value");

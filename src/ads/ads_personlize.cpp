@@ -1,0 +1,59 @@
+#include "ads/ads_personlize.h"
+
+#include "platform/app_services.h"
+#include "platform/engine.h"
+#include "platform/store.h"
+
+namespace bl {
+
+BL_REFLECT(AdsPersonlize) {
+  b.field("IsThisCorvane", &AdsPersonlize::is_this_corvane)
+      .field("AdPanel", &AdsPersonlize::ad_panel)
+      .field("Personlisedbar", &AdsPersonlize::personlised_bar)
+      .field("Unpersonlisedbar", &AdsPersonlize::unpersonlised_bar)
+      .field("AcceptText", &AdsPersonlize::accept_text)
+      .field("DeclineText", &AdsPersonlize::decline_text)
+      .field("npaTempValue", &AdsPersonlize::npa_temp_value)
+      .field("privacyPolicyUrl", &AdsPersonlize::privacy_policy_url)
+      .op("PersonalisedadsSet", &AdsPersonlize::personalisedads_set)
+      .op("UnPersonalisedadsSet", &AdsPersonlize::un_personalisedads_set)
+      .op("Continue", &AdsPersonlize::continue_)
+      .op("OnClickPrivacyPolicy", &AdsPersonlize::on_click_privacy_policy);
+}
+
+namespace {
+void set_shown(GameObject* object, bool shown) {
+  if (object) object->set_active(shown);
+}
+}  // namespace
+
+void AdsPersonlize::start() {
+  object().set_active(engine().store().get_int("PolicyCheck", 0) == 0);
+  set_shown(ad_panel, true);
+}
+
+void AdsPersonlize::personalisedads_set() {
+  set_shown(unpersonlised_bar, false);
+  set_shown(personlised_bar, true);
+  set_shown(accept_text, true);
+  set_shown(decline_text, false);
+  npa_temp_value = 0;
+}
+
+void AdsPersonlize::un_personalisedads_set() {
+  set_shown(unpersonlised_bar, true);
+  set_shown(personlised_bar, false);
+  set_shown(accept_text, false);
+  set_shown(decline_text, true);
+  npa_temp_value = 1;
+}
+
+void AdsPersonlize::continue_() {
+  engine().store().set_int("npa", npa_temp_value);
+  object().hide();
+  engine().store().set_int("PolicyCheck", 1);
+}
+
+void AdsPersonlize::on_click_privacy_policy() { engine().app().open_url(privacy_policy_url); }
+
+}  // namespace bl
