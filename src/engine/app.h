@@ -97,6 +97,7 @@ class App final : public Engine, public AppServices {
   void set_traffic(std::unique_ptr<TrafficSystem> t);
   void set_android(std::unique_ptr<AndroidBridge> a);
   void set_front_end(std::unique_ptr<FrontEnd> f);
+  FrontEnd* front_end() const { return front_end_.get(); }
   void add_subsystem(EngineSubsystem& s);  // not owned
   // Opening links: the desktop hands them to the system browser; tests and scripts record them.
   void set_open_links_in_browser(bool on) { open_links_ = on; }
@@ -108,6 +109,8 @@ class App final : public Engine, public AppServices {
   const DataDirs& dirs() const { return dirs_; }
   const AppConfig& config() const { return config_; }
 
+  // Builds the first scene (the menu, 0) before the first frame.
+  void start(int first_scene = 0);
   // Runs one frame of `real_dt` seconds of real time.
   void run_frame(float real_dt);
   // The app was paused / lost focus, or came back.

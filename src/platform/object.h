@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.h"
@@ -79,7 +80,7 @@ class GameObject {
   T& add_component(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    attach(std::move(owned));
+    attach(std::move(owned), frame_callbacks_of<T>());
     return ref;
   }
   template <class T>
@@ -113,10 +114,23 @@ class GameObject {
 
  private:
   friend class Scene;
+  friend class Component;
   friend class SceneRuntime;
-  void attach(std::unique_ptr<Component> c);
+  // Which per-frame calls a class overrides, so the frame loop visits only those components.
+  enum FrameCallback : unsigned { FixedUpdate = 1, Update = 2, LateUpdate = 4 };
+  template <class T>
+  static constexpr unsigned frame_callbacks_of() {
+    using Base = void (Component::*)();
+    unsigned m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::fixed_update), Base>) m |= FixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::update), Base>) m |= Update;
+    if constexpr (!std::is_same_v<decltype(&T::late_update), Base>) m |= LateUpdate;
+    return m;
+  }
+  void attach(std::unique_ptr<Component> c, unsigned frame_callbacks);
   void mark_transform_dirty();
   void update_showing(bool parent_showing);
+  bool showing_walk() const;  // every object up to the root is active
 
   Scene* scene_;
   std::string name_;

@@ -29,7 +29,8 @@ class Commands {
 };
 
 // Each area's commands, defined beside the area's script support.
-void register_core_commands(Commands& c);     // app, store, time, input, core expectations
+void register_core_commands(Commands& c);     // app, store, time, input
+void register_expect_commands(Commands& c);   // expectations about objects, store, log, sound
 void register_vehicle_commands(Commands& c);  // drive, bus at, bus speed, hit
 void register_ad_commands(Commands& c);       // ads fill/delay/watch/close, expect ad
 void register_web_commands(Commands& c);      // serve, age, installed

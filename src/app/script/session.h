@@ -3,6 +3,7 @@
 // directory), the options and settings that every app of the file gets, its expectations and its
 // marks. Command handlers reach everything through the session.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,7 +44,10 @@ class Session {
   // Runs `fn` on the current app (if started) and on every app started later in this file; a
   // later call with the same key replaces the earlier one.
   void configure(const std::string& key, std::function<void(App&)> fn);
+  // Runs `fn` on the app now, or, before `start`, on the app `start` makes (store writes).
+  void with_app(std::function<void(App&)> fn);
   void set_option(std::string name, std::string value);
+  void set_seed(std::uint32_t seed);
   // `{name}` in later lines expands to `value`.
   void set_variable(std::string name, std::string value);
   std::string expand(const std::string& word) const;
@@ -84,6 +88,8 @@ class Session {
   std::unique_ptr<App> app_;
   std::map<std::string, std::string> options_;
   std::vector<std::pair<std::string, std::function<void(App&)>>> settings_;
+  std::vector<std::function<void(App&)>> at_start_;
+  std::uint32_t seed_ = 12345u;
   std::map<std::string, std::string> variables_;
   std::vector<std::shared_ptr<void>> kept_;
   float frame_time_ = 1.0f / 60.0f;

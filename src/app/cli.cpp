@@ -1,0 +1,99 @@
+#include "app/cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/headless_run.h"
+#include "app/script/runner.h"
+
+namespace bl {
+
+namespace {
+constexpr const char* usage = R"(usage:
+  busline [--headless] [--data-dir DIR] [--frames N] [--OPTION VALUE]...
+      plays the game: in a window when a display is there, else headless
+  busline script [--data-dir DIR] FILE...
+      plays scenario scripts headless and prints "N passed, N failed"
+  busline --help | --version
+
+options:
+  --headless         no window or sound, a fixed frame time of 1/60 s
+  --data-dir DIR     keep the store, the log and the cache under DIR
+  --frames N         headless: stop after N frames
+  --feed-url URL     where the cross-promotion feed comes from
+)";
+
+// Options of the game that scripts can set with `option NAME VALUE`.
+constexpr const char* game_options[] = {"feed-url", "autopilot"};
+
+bool is_game_option(const std::string& name) {
+  for (const char* o : game_options)
+    if (name == o) return true;
+  return false;
+}
+
+int bad_usage(const std::string& why) {
+  std::fprintf(stderr, "busline: %s\n%s", why.c_str(), usage);
+  return 2;
+}
+
+int script_command(const std::vector<std::string>& args) {
+  std::optional<std::filesystem::path> data_dir;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--data-dir") {
+      if (i + 1 >= args.size()) return bad_usage("--data-dir needs a folder");
+      data_dir = args[++i];
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.empty()) return bad_usage("script needs at least one file");
+  return script::run_scripts(files, data_dir);
+}
+}  // namespace
+
+int run_cli(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "script") return script_command({args.begin() + 1, args.end()});
+
+  RunOptions run;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(usage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("busline %s\n", BUSLINE_VERSION);
+      return 0;
+    } else if (a == "--headless") {
+      run.headless = true;
+    } else if (a == "--data-dir") {
+      auto v = value();
+      if (!v) return bad_usage("--data-dir needs a folder");
+      run.config.data_dir = *v;
+    } else if (a == "--frames") {
+      auto v = value();
+      char* end = nullptr;
+      const long n = v ? std::strtol(v->c_str(), &end, 10) : 0;
+      if (!v || *end || n <= 0) return bad_usage("--frames needs a positive number");
+      run.frames = n;
+    } else if (a.starts_with("--") && is_game_option(a.substr(2))) {
+      auto v = value();
+      if (!v) return bad_usage(a + " needs a value");
+      run.config.options[a.substr(2)] = *v;
+    } else {
+      return bad_usage("unknown argument " + a);
+    }
+  }
+  return run_game(run);
+}
+
+}  // namespace bl

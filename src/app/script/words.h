@@ -1,0 +1,13 @@
+#pragma once
+// Splits a script line into words: spaces separate, "double quotes" keep spaces inside a word,
+// \" is a quote inside one, and # outside quotes starts a comment.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bl::script {
+
+// The words of a line, or nothing when a quote is left open.
+std::optional<std::vector<std::string>> split_words(const std::string& line);
+
+}  // namespace bl::script

@@ -1,0 +1,166 @@
+#include "engine/app.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "engine/audio_system.h"
+#include "engine/log.h"
+#include "engine/scene_runtime.h"
+#include "engine/scheduler.h"
+#include "engine/subsystem.h"
+#include "platform/ad_network.h"
+#include "platform/android.h"
+#include "platform/instance.h"
+#include "platform/physics.h"
+#include "platform/store.h"
+#include "platform/traffic.h"
+#include "platform/web.h"
+
+extern char** environ;
+
+namespace bl {
+
+namespace {
+// A long frame (a stall, a debugger) runs at most this many physics steps; the rest of the
+// time is dropped rather than spent catching up.
+constexpr int max_physics_steps_per_frame = 16;
+
+template <class T>
+T& require(const std::unique_ptr<T>& service, const char* what, Log& log) {
+  if (!service) {
+    log.line(std::string("The ") + what + " service is not installed");
+    std::abort();
+  }
+  return *service;
+}
+
+bool safe_link(std::string_view url) {
+  if (!(url.starts_with("http://") || url.starts_with("https://"))) return false;
+  for (unsigned char ch : url)
+    if (ch < 0x20 || ch == 0x7f || ch == ' ') return false;
+  return true;
+}
+}  // namespace
+
+App::App(AppConfig config) : config_(std::move(config)), dirs_(resolve_data_dirs(config_.data_dir)) {
+  reset_class_instances();
+  EngineLog::Options log_options;
+  log_options.to_stderr = config_.log_to_stderr;
+  if (config_.log_to_file) log_options.file = dirs_.log_file;
+  log_ = std::make_unique<EngineLog>(log_options);
+  random_.seed(config_.seed);
+  audio_ = std::make_unique<AudioSystem>(clock_);
+  scheduler_ = std::make_unique<Scheduler>(clock_, *log_);
+  scenes_ = std::make_unique<SceneRuntime>(*this, *scheduler_);
+}
+
+App::~App() {
+  // Components end first, while every service they may use still exists.
+  scenes_.reset();
+  subsystems_.clear();
+}
+
+SettingsStore& App::store() { return require(store_, "settings store", *log_); }
+Log& App::log() { return *log_; }
+Audio& App::audio() { return *audio_; }
+SceneManager& App::scenes() { return *scenes_; }
+PhysicsWorld& App::physics() { return require(physics_, "physics", *log_); }
+WebClient& App::web() { return require(web_, "web", *log_); }
+AdNetwork& App::ads() { return require(ads_, "ad network", *log_); }
+TrafficSystem& App::traffic() { return require(traffic_, "traffic", *log_); }
+AndroidBridge& App::android() { return require(android_, "Android bridge", *log_); }
+EngineLog& App::engine_log() { return *log_; }
+AudioSystem& App::audio_system() { return *audio_; }
+SceneRuntime& App::scene_runtime() { return *scenes_; }
+Scheduler& App::scheduler() { return *scheduler_; }
+
+template <class T>
+void App::install(std::unique_ptr<T>& slot, std::unique_ptr<T> value) {
+  if (auto* old = dynamic_cast<EngineSubsystem*>(slot.get())) std::erase(subsystems_, old);
+  slot = std::move(value);
+  if (auto* sub = dynamic_cast<EngineSubsystem*>(slot.get())) add_subsystem(*sub);
+}
+
+void App::set_store(std::unique_ptr<SettingsStore> s) { install(store_, std::move(s)); }
+void App::set_physics(std::unique_ptr<PhysicsWorld> p) { install(physics_, std::move(p)); }
+void App::set_web(std::unique_ptr<WebClient> w) { install(web_, std::move(w)); }
+void App::set_ads(std::unique_ptr<AdNetwork> a) { install(ads_, std::move(a)); }
+void App::set_traffic(std::unique_ptr<TrafficSystem> t) { install(traffic_, std::move(t)); }
+void App::set_android(std::unique_ptr<AndroidBridge> a) { install(android_, std::move(a)); }
+void App::set_front_end(std::unique_ptr<FrontEnd> f) { install(front_end_, std::move(f)); }
+void App::add_subsystem(EngineSubsystem& s) { subsystems_.push_back(&s); }
+
+void App::start(int first_scene) { scenes_->load_now(first_scene); }
+
+void App::quit() { quit_requested_ = true; }
+
+bool App::open_url(std::string_view url) {
+  if (!safe_link(url)) {
+    log_->line("Refused to open a link that is not a plain http(s) address");
+    return false;
+  }
+  last_url_ = std::string(url);
+  if (!open_links_) return true;
+  // The browser gets the link as one argument, never through a shell.
+  std::string arg(url);
+  char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    log_->line("Could not start xdg-open to open a link");
+    return false;
+  }
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+
+std::string App::option(std::string_view name) const {
+  auto it = config_.options.find(std::string(name));
+  return it == config_.options.end() ? std::string() : it->second;
+}
+
+void App::run_frame(float real_dt) {
+  clock_.begin_frame(real_dt);
+  input_.begin_frame();
+  if (front_end_) front_end_->read_input(input_);
+  for (auto* s : subsystems_) s->frame_begin();
+
+  physics_accumulator_ += clock_.delta_time();
+  for (int steps = 0; physics_accumulator_ >= Clock::fixed_step - 1e-7; ++steps) {
+    if (steps == max_physics_steps_per_frame) {
+      physics_accumulator_ = 0.0;
+      break;
+    }
+    physics_accumulator_ -= Clock::fixed_step;
+    clock_.set_in_fixed_step(true);
+    scenes_->fixed_update();
+    for (auto* s : subsystems_) s->before_physics_step(Clock::fixed_step);
+    if (physics_) physics_->step(Clock::fixed_step);
+    clock_.set_in_fixed_step(false);
+  }
+
+  scenes_->update();
+  scheduler_->run_due();
+  for (auto* s : subsystems_) s->after_update();
+  scenes_->late_update();
+  if (front_end_) front_end_->draw();
+  scenes_->visibility_pass();
+  scheduler_->run_end_of_frame();
+  scenes_->end_frame();
+  for (auto* s : subsystems_) s->frame_end(real_dt);
+}
+
+void App::set_paused(bool paused) {
+  for (auto* s : subsystems_) s->app_paused(paused);
+  audio_->backend().set_paused(paused);
+}
+
+void App::shutdown() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  for (auto* s : subsystems_) s->app_quitting();
+}
+
+}  // namespace bl

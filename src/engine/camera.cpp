@@ -1,0 +1,63 @@
+#include "platform/camera.h"
+
+#include <array>
+#include <cmath>
+
+namespace bl {
+
+namespace {
+// The 3D view's aspect: the reference screen is 1280 x 720.
+constexpr float view_aspect = 16.0f / 9.0f;
+constexpr std::array<std::string_view, 10> layer_names{
+    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "Traffic", "Player", "Buildings", "Props"};
+}  // namespace
+
+void Camera::look_at(Vec3 target) {
+  const Vec3 dir = target - object().position();
+  if (glm::length(dir) > 1e-6f) object().set_rotation(look_rotation(dir));
+}
+
+bool Camera::within_distance(int layer, Vec3 point) const {
+  float limit = far_clip;
+  if (layer >= 0 && layer < layer_count && cull_[static_cast<std::size_t>(layer)] > 0.0f)
+    limit = cull_[static_cast<std::size_t>(layer)];
+  return glm::length(point - object().position()) <= limit;
+}
+
+bool Camera::sees(const GameObject& target, float radius) const {
+  const Vec3 to = target.position() - object().position();
+  const float dist = glm::length(to);
+  if (dist <= radius) return true;
+  if (!within_distance(target.layer(), target.position())) return false;
+  // A cone around the view direction wide enough for the screen's corners, widened by the
+  // angle the sphere covers.
+  const float half_v = glm::radians(field_of_view) * 0.5f;
+  const float half_h = std::atan(std::tan(half_v) * view_aspect);
+  const float half_diag = std::atan(std::hypot(std::tan(half_v), std::tan(half_h)));
+  const float angle = std::acos(std::clamp(glm::dot(to / dist, forward_of(object().rotation())), -1.0f, 1.0f));
+  return angle <= half_diag + std::asin(std::min(1.0f, radius / dist));
+}
+
+float MeshRenderer::bounding_radius() const {
+  const Vec3 s = size * object().lossy_scale();
+  return 0.5f * glm::length(s) + glm::length(offset);
+}
+
+int layer_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < layer_names.size(); ++i)
+    if (!name.empty() && layer_names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string_view layer_name(int layer) {
+  if (layer < 0 || layer >= static_cast<int>(layer_names.size())) return {};
+  return layer_names[static_cast<std::size_t>(layer)];
+}
+
+BL_REFLECT(Camera) {
+  b.field("field_of_view", &Camera::field_of_view).field("far_clip", &Camera::far_clip).field("is_main", &Camera::is_main);
+}
+
+BL_REFLECT(MeshRenderer) { b.field("mesh", &MeshRenderer::mesh); }
+
+}  // namespace bl

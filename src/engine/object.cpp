@@ -1,0 +1,222 @@
+#include "platform/object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene_runtime.h"
+#include "engine/scheduler.h"
+
+namespace bl {
+
+namespace {
+SceneRuntime& runtime_of(const Scene& scene) { return static_cast<const SceneImpl&>(scene).runtime(); }
+}  // namespace
+
+// ---- GameObject ----
+
+GameObject::GameObject(Scene& scene, std::string name, std::uint64_t id)
+    : scene_(&scene), name_(std::move(name)), id_(id) {}
+
+GameObject::~GameObject() = default;
+
+Engine& GameObject::engine() const { return scene_->engine(); }
+
+void GameObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+bool GameObject::showing() const { return live_ ? showing_cached_ : showing_walk(); }
+
+bool GameObject::showing_walk() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::set_active(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (live_ && !destroyed_) update_showing(parent_ ? parent_->showing() : true);
+}
+
+void GameObject::update_showing(bool parent_showing) {
+  const bool now = parent_showing && active_;
+  if (now != showing_cached_) {
+    showing_cached_ = now;
+    runtime_of(*scene_).showing_changed(*this);
+  }
+  for (auto* ch : children_)
+    if (ch->live_ && !ch->destroyed_) ch->update_showing(now);
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world) {
+  if (parent == parent_) return;
+  for (const GameObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // never under its own child
+  const Vec3 world_pos = position();
+  const Quat world_rot = rotation();
+  const Vec3 world_scale = lossy_scale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keep_world) {
+    set_pose(world_pos, world_rot);
+    const Vec3 ps = parent_ ? parent_->lossy_scale() : Vec3(1);
+    local_scale_ = world_scale / ps;
+  }
+  mark_transform_dirty();
+  if (live_ && !destroyed_) update_showing(parent_ ? parent_->showing() : true);
+}
+
+GameObject& GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+GameObject* GameObject::find_descendant(std::string_view n) const {
+  for (auto* ch : children_) {
+    if (ch->name_ == n) return ch;
+    if (auto* d = ch->find_descendant(n)) return d;
+  }
+  return nullptr;
+}
+
+void GameObject::set_local_position(Vec3 p) {
+  local_position_ = p;
+  mark_transform_dirty();
+}
+void GameObject::set_local_rotation(Quat q) {
+  local_rotation_ = glm::normalize(q);
+  mark_transform_dirty();
+}
+void GameObject::set_local_scale(Vec3 s) {
+  local_scale_ = s;
+  mark_transform_dirty();
+}
+
+Vec3 GameObject::position() const {
+  if (!parent_) return local_position_;
+  return Vec3(parent_->world_matrix() * Vec4(local_position_, 1.0f));
+}
+
+Quat GameObject::rotation() const {
+  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+}
+
+Vec3 GameObject::lossy_scale() const {
+  return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+}
+
+void GameObject::set_position(Vec3 p) {
+  if (!parent_) {
+    set_local_position(p);
+    return;
+  }
+  set_local_position(Vec3(glm::inverse(parent_->world_matrix()) * Vec4(p, 1.0f)));
+}
+
+void GameObject::set_rotation(Quat q) {
+  set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void GameObject::set_pose(Vec3 p, Quat q) {
+  set_position(p);
+  set_rotation(q);
+}
+
+Mat4 GameObject::world_matrix() const {
+  Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+               glm::scale(Mat4(1.0f), local_scale_);
+  return parent_ ? parent_->world_matrix() * local : local;
+}
+
+void GameObject::rotate_local(Vec3 axis, float deg) {
+  set_local_rotation(local_rotation_ * angle_axis_deg(deg, axis));
+}
+
+void GameObject::mark_transform_dirty() {
+  ++transform_version_;
+  for (auto* ch : children_) ch->mark_transform_dirty();
+}
+
+void GameObject::attach(std::unique_ptr<Component> c, unsigned frame_callbacks) {
+  c->object_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  runtime_of(*scene_).register_component(ref, frame_callbacks);
+  if (live_ && showing_cached_ && !destroyed_) {
+    ref.awoken_ = true;
+    ref.awake();
+    if (ref.enabled_ && !ref.enabled_notified_ && showing_cached_) {
+      ref.enabled_notified_ = true;
+      ref.on_enable();
+    }
+  }
+}
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+Engine& Component::engine() const { return object_->engine(); }
+
+bool Component::active_and_enabled() const { return enabled_ && object_ && object_->showing(); }
+
+void Component::set_enabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (!object_ || !object_->live_ || object_->destroyed_ || !object_->showing_cached_) return;
+  if (e && !enabled_notified_) {
+    if (!awoken_) {
+      awoken_ = true;
+      awake();
+    }
+    enabled_notified_ = true;
+    on_enable();
+  } else if (!e && enabled_notified_) {
+    enabled_notified_ = false;
+    on_disable();
+  }
+}
+
+void Component::invoke(std::string_view op, double delay) {
+  if (object_->destroyed_) return;
+  runtime_of(object_->scene()).scheduler().invoke(*this, op, delay, -1.0);
+}
+
+void Component::invoke_repeating(std::string_view op, double delay, double period) {
+  if (object_->destroyed_) return;
+  runtime_of(object_->scene()).scheduler().invoke(*this, op, delay, period);
+}
+
+void Component::cancel_invoke(std::string_view op) {
+  runtime_of(object_->scene()).scheduler().cancel(*this, op);
+}
+
+void Component::cancel_invoke() { runtime_of(object_->scene()).scheduler().cancel(*this, {}); }
+
+bool Component::is_invoking(std::string_view op) const {
+  return runtime_of(object_->scene()).scheduler().is_invoking(*this, op);
+}
+
+bool Component::call(std::string_view op, const Value& arg) {
+  const OpInfo* info = class_info().op(op);
+  if (!info) return false;
+  info->call(*this, arg);
+  return true;
+}
+
+void Component::start_routine(Routine routine) {
+  // Like a hidden object's, a destroyed or hidden component's routines would never run.
+  if (object_->destroyed_ || !object_->showing()) return;
+  runtime_of(object_->scene()).scheduler().start_routine(*this, std::move(routine));
+}
+
+void Component::stop_all_routines() { runtime_of(object_->scene()).scheduler().stop_routines(*this); }
+
+BL_REFLECT(Component) { (void)b; }
+
+namespace detail {
+GameObject* object_of(const Component* c) { return c ? &c->object() : nullptr; }
+std::string template_name(const Template* t) { return t ? t->name : std::string(); }
+}  // namespace detail
+
+}  // namespace bl

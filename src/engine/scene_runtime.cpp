@@ -1,0 +1,353 @@
+#include "engine/scene_runtime.h"
+
+#include <algorithm>
+
+#include "engine/scheduler.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace bl {
+
+// ---- SceneImpl ----
+
+SceneImpl::SceneImpl(SceneRuntime& runtime, int index, std::string name)
+    : runtime_(runtime), index_(index), name_(std::move(name)) {}
+
+SceneImpl::~SceneImpl() = default;
+
+Engine& SceneImpl::engine() const { return runtime_.engine(); }
+
+GameObject& SceneImpl::create(std::string name, GameObject* parent) {
+  // Objects made by a survivor belong to the scene being played, as a new object would.
+  if (index_ < 0 && !parent) return runtime_.current().create(std::move(name), parent);
+  Scene& home = parent ? parent->scene() : static_cast<Scene&>(*this);
+  auto& owner = static_cast<SceneImpl&>(home);
+  owner.objects_.push_back(std::make_unique<GameObject>(home, std::move(name), runtime_.next_object_id()));
+  GameObject& o = *owner.objects_.back();
+  if (parent) o.set_parent(parent, false);
+  runtime_.object_created(o);
+  return o;
+}
+
+GameObject& SceneImpl::instantiate(const Template& t, Vec3 position, Quat rotation, GameObject* parent) {
+  runtime_.begin_build();
+  GameObject& root = create(t.name, parent);
+  root.set_pose(position, rotation);
+  if (t.build) t.build(root);
+  runtime_.end_build();
+  return root;
+}
+
+void SceneImpl::destroy(GameObject& object) { runtime_.mark_destroyed(object); }
+
+std::vector<GameObject*> SceneImpl::objects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> SceneImpl::find_all(std::string_view name) const {
+  std::vector<GameObject*> out;
+  for (auto* o : runtime_.all_objects())
+    if (o->name() == name) out.push_back(o);
+  return out;
+}
+
+GameObject* SceneImpl::find(std::string_view name) const {
+  for (auto* o : runtime_.all_objects())
+    if (o->name() == name) return o;
+  return nullptr;
+}
+
+GameObject* SceneImpl::find_with_tag(std::string_view tag) const {
+  for (auto* o : runtime_.all_objects())
+    if (o->tag() == tag && o->showing()) return o;
+  return nullptr;
+}
+
+// ---- SceneRuntime ----
+
+class SceneRuntime::PendingLoad final : public AsyncLoad {
+ public:
+  explicit PendingLoad(int index) : index(index) {}
+  bool is_done() const override { return done; }
+  // Like a held-back load, progress stops short of 1 until the scene is swapped in.
+  float progress() const override { return done ? 1.0f : 0.9f; }
+  int index;
+  bool done = false;
+};
+
+SceneRuntime::SceneRuntime(Engine& engine, Scheduler& scheduler)
+    : engine_(engine), scheduler_(scheduler) {
+  survivors_ = std::make_unique<SceneImpl>(*this, -1, "DontDestroyOnLoad");
+  current_ = std::make_unique<SceneImpl>(*this, -2, "Empty");
+}
+
+SceneRuntime::~SceneRuntime() {
+  // Ending the app ends every component the normal way.
+  for (auto* scene : {current_.get(), survivors_.get()})
+    for (auto& o : scene->objects_)
+      if (!o->destroyed()) mark_destroyed(*o);
+  end_frame();
+}
+
+void SceneRuntime::register_scene(int index, std::string name, SceneBuilder builder) {
+  registered_[index] = Registered{std::move(name), std::move(builder)};
+}
+
+void SceneRuntime::load(int index) {
+  if (!registered_.count(index)) {
+    engine_.log().line("Scene " + std::to_string(index) + " does not exist");
+    return;
+  }
+  pending_index_ = index;
+}
+
+void SceneRuntime::load(std::string_view name) {
+  for (auto& [index, reg] : registered_)
+    if (reg.name == name) return load(index);
+  engine_.log().line("Scene \"" + std::string(name) + "\" does not exist");
+}
+
+AsyncLoad& SceneRuntime::load_async(int index) {
+  pending_async_ = std::make_unique<PendingLoad>(index);
+  if (!registered_.count(index)) {
+    engine_.log().line("Scene " + std::to_string(index) + " does not exist");
+    pending_async_->done = true;
+  }
+  return *pending_async_;
+}
+
+void SceneRuntime::keep_across_scenes(GameObject& object) {
+  GameObject& root = object.root();
+  auto& from = static_cast<SceneImpl&>(root.scene());
+  if (&from == survivors_.get()) return;
+  // The root and its descendants move to the survivors, keeping their creation order.
+  std::vector<GameObject*> tree{&root};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (auto* ch : tree[i]->children()) tree.push_back(ch);
+  auto in_tree = [&](const std::unique_ptr<GameObject>& o) {
+    return std::find(tree.begin(), tree.end(), o.get()) != tree.end();
+  };
+  for (auto& o : from.objects_)
+    if (in_tree(o)) {
+      o->scene_ = survivors_.get();
+      survivors_->objects_.push_back(std::move(o));
+    }
+  std::erase_if(from.objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+}
+
+void SceneRuntime::load_now(int index) { swap_scene(index); }
+
+void SceneRuntime::register_component(Component& c, unsigned frame_callbacks) {
+  c.creation_index_ = ++component_ids_;
+  components_.push_back(&c);
+  if (frame_callbacks & GameObject::FixedUpdate) fixed_updaters_.push_back(&c);
+  if (frame_callbacks & GameObject::Update) updaters_.push_back(&c);
+  if (frame_callbacks & GameObject::LateUpdate) late_updaters_.push_back(&c);
+  to_start_.push_back(&c);
+  if (auto* m = dynamic_cast<MeshRenderer*>(&c)) meshes_.push_back(m);
+  if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
+}
+
+void SceneRuntime::object_created(GameObject& o) {
+  if (building_ > 0) {
+    built_.push_back(&o);
+    return;
+  }
+  o.live_ = true;
+  o.update_showing(o.parent_ ? o.parent_->showing() : true);
+}
+
+void SceneRuntime::end_build() {
+  if (--building_ > 0) return;
+  wake_built();
+}
+
+void SceneRuntime::wake_built() {
+  auto built = std::move(built_);
+  built_.clear();
+  // The whole tree exists before any of it wakes, so awake can find its siblings.
+  for (auto* o : built) o->live_ = true;
+  for (auto* o : built) o->showing_cached_ = !o->destroyed_ && o->showing_walk();
+  std::vector<Component*> waking;
+  for (auto* o : built)
+    for (auto& c : o->components_) waking.push_back(c.get());
+  std::sort(waking.begin(), waking.end(),
+            [](const Component* a, const Component* b) { return a->creation_index_ < b->creation_index_; });
+  for (auto* c : waking) {
+    GameObject& o = *c->object_;
+    if (o.destroyed_ || !o.showing_cached_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+    }
+    if (c->enabled_ && !c->enabled_notified_ && o.showing_cached_ && !o.destroyed_) {
+      c->enabled_notified_ = true;
+      c->on_enable();
+    }
+  }
+}
+
+void SceneRuntime::showing_changed(GameObject& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (o.showing_cached_) {
+      if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+      }
+      if (c.enabled_ && !c.enabled_notified_ && o.showing_cached_) {
+        c.enabled_notified_ = true;
+        c.on_enable();
+      }
+    } else {
+      // Routines end when their object stops showing; delayed calls keep running.
+      scheduler_.stop_routines(c);
+      if (c.enabled_notified_) {
+        c.enabled_notified_ = false;
+        c.on_disable();
+      }
+    }
+  }
+}
+
+void SceneRuntime::mark_destroyed(GameObject& o) {
+  if (o.destroyed_) return;
+  o.destroyed_ = true;
+  for (auto& c : o.components_) scheduler_.forget(*c);
+  doomed_.push_back(&o);
+  for (auto* ch : o.children_) mark_destroyed(*ch);
+}
+
+std::vector<GameObject*> SceneRuntime::all_objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(current_->objects_.size() + survivors_->objects_.size());
+  for (auto* scene : {current_.get(), survivors_.get()})
+    for (auto& o : scene->objects_)
+      if (!o->destroyed_) out.push_back(o.get());
+  return out;
+}
+
+std::vector<Component*> SceneRuntime::components_of(std::string_view class_name) const {
+  std::vector<Component*> out;
+  for (auto* c : components_)
+    if (c && !c->object_->destroyed_ && c->object_->live_ && c->class_info().name == class_name)
+      out.push_back(c);
+  return out;
+}
+
+bool SceneRuntime::runs(const Component* c) {
+  return c && c->enabled_ && c->object_->showing_cached_ && !c->object_->destroyed_ && c->object_->live_;
+}
+
+void SceneRuntime::run_pending_starts() {
+  if (to_start_.empty()) return;
+  auto pending = std::move(to_start_);
+  to_start_.clear();
+  for (auto* c : pending) {
+    if (!c || c->object_->destroyed_) continue;
+    if (!runs(c)) {
+      to_start_.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    c->start();
+  }
+}
+
+void SceneRuntime::fixed_update() {
+  run_pending_starts();
+  for (std::size_t i = 0; i < fixed_updaters_.size(); ++i)
+    if (Component* c = fixed_updaters_[i]; runs(c) && c->started_) c->fixed_update();
+}
+
+void SceneRuntime::update() {
+  run_pending_starts();
+  for (std::size_t i = 0; i < updaters_.size(); ++i)
+    if (Component* c = updaters_[i]; runs(c) && c->started_) c->update();
+}
+
+void SceneRuntime::late_update() {
+  for (std::size_t i = 0; i < late_updaters_.size(); ++i)
+    if (Component* c = late_updaters_[i]; runs(c) && c->started_) c->late_update();
+}
+
+void SceneRuntime::visibility_pass() {
+  const Camera* camera = nullptr;
+  for (auto* cam : cameras_)
+    if (cam && cam->is_main && runs(cam)) {
+      camera = cam;
+      break;
+    }
+  for (std::size_t i = 0; i < meshes_.size(); ++i) {
+    MeshRenderer* m = meshes_[i];
+    if (!m || m->object_->destroyed_ || !m->object_->live_) continue;
+    const bool visible = camera && runs(m) && camera->sees(m->object(), m->bounding_radius());
+    if (visible == m->visible_to_camera()) continue;
+    m->set_visible_to_camera(visible);
+    GameObject& o = m->object();
+    for (std::size_t k = 0; k < o.components_.size(); ++k) {
+      Component& c = *o.components_[k];
+      if (!runs(&c)) continue;
+      if (visible)
+        c.on_became_visible();
+      else
+        c.on_became_invisible();
+    }
+  }
+}
+
+void SceneRuntime::end_object(GameObject& o) {
+  for (auto& c : o.components_) {
+    if (c->enabled_notified_) {
+      c->enabled_notified_ = false;
+      c->on_disable();
+    }
+    c->on_destroy();
+    scheduler_.forget(*c);
+  }
+}
+
+void SceneRuntime::end_frame() {
+  // Ending may destroy more objects (on_destroy handlers): keep going until none is left.
+  while (!doomed_.empty()) {
+    auto doomed = std::move(doomed_);
+    doomed_.clear();
+    for (auto* o : doomed) end_object(*o);
+    for (auto* o : doomed)
+      if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+    // One sweep per list, before the objects go: a scene change ends thousands at once.
+    auto ended = [](const Component* c) { return !c || c->object_->destroyed_; };
+    for (auto* list : {&components_, &to_start_, &fixed_updaters_, &updaters_, &late_updaters_})
+      std::erase_if(*list, ended);
+    std::erase_if(meshes_, ended);
+    std::erase_if(cameras_, ended);
+    for (auto* scene : {current_.get(), survivors_.get()})
+      std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  }
+  if (pending_async_ && pending_async_->allow_scene_activation && !pending_async_->done) {
+    pending_async_->done = true;
+    pending_index_ = pending_async_->index;
+  }
+  if (pending_index_) {
+    const int index = *pending_index_;
+    pending_index_.reset();
+    swap_scene(index);
+  }
+}
+
+void SceneRuntime::swap_scene(int index) {
+  auto it = registered_.find(index);
+  if (it == registered_.end()) return;
+  for (auto& o : current_->objects_) mark_destroyed(*o);
+  end_frame();
+  current_ = std::make_unique<SceneImpl>(*this, index, it->second.name);
+  begin_build();
+  it->second.builder(*current_);
+  end_build();
+}
+
+}  // namespace bl

@@ -1,0 +1,124 @@
+#pragma once
+// The scenes and their objects: creation, the component life cycle, the per-frame passes in
+// creation order, destruction at the end of the frame and scene changes.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace bl {
+
+class Camera;
+class MeshRenderer;
+class Scheduler;
+class SceneRuntime;
+
+class SceneImpl final : public Scene {
+ public:
+  SceneImpl(SceneRuntime& runtime, int index, std::string name);
+  ~SceneImpl() override;
+
+  int index() const override { return index_; }
+  const std::string& name() const override { return name_; }
+  Engine& engine() const override;
+
+  GameObject& create(std::string name, GameObject* parent = nullptr) override;
+  GameObject& instantiate(const Template& t, Vec3 position, Quat rotation,
+                          GameObject* parent = nullptr) override;
+  void destroy(GameObject& object) override;
+
+  std::vector<GameObject*> objects() const override;
+  std::vector<GameObject*> find_all(std::string_view name) const override;
+  GameObject* find(std::string_view name) const override;
+  GameObject* find_with_tag(std::string_view tag) const override;
+
+  SceneRuntime& runtime() const { return runtime_; }
+
+ private:
+  friend class SceneRuntime;
+  SceneRuntime& runtime_;
+  int index_;
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+};
+
+class SceneRuntime final : public SceneManager {
+ public:
+  SceneRuntime(Engine& engine, Scheduler& scheduler);
+  ~SceneRuntime() override;
+
+  // SceneManager
+  void register_scene(int index, std::string name, SceneBuilder builder) override;
+  void load(int index) override;
+  void load(std::string_view name) override;
+  AsyncLoad& load_async(int index) override;
+  Scene& current() override { return *current_; }
+  int current_index() const override { return current_->index(); }
+  void keep_across_scenes(GameObject& object) override;
+
+  // Builds scene `index` now, replacing the current one (the app's first scene).
+  void load_now(int index);
+
+  // Frame passes.
+  void fixed_update();
+  void update();
+  void late_update();
+  void visibility_pass();
+  // Destroys what was marked and makes an asked-for scene change.
+  void end_frame();
+
+  Engine& engine() const { return engine_; }
+  Scheduler& scheduler() const { return scheduler_; }
+
+  // Object and component bookkeeping (GameObject, Component and SceneImpl use these).
+  std::uint64_t next_object_id() { return ++object_ids_; }
+  void register_component(Component& c, unsigned frame_callbacks);
+  bool building() const { return building_ > 0; }
+  void begin_build() { ++building_; }
+  void end_build();
+  void object_created(GameObject& o);
+  void showing_changed(GameObject& o);
+  void mark_destroyed(GameObject& o);
+  // Every live object: the current scene's, then the survivors', in creation order.
+  std::vector<GameObject*> all_objects() const;
+  // Components of one class (by its table's name) on live objects, in creation order.
+  std::vector<Component*> components_of(std::string_view class_name) const;
+  const std::vector<Component*>& components() const { return components_; }
+
+ private:
+  class PendingLoad;
+  struct Registered {
+    std::string name;
+    SceneBuilder builder;
+  };
+  static bool runs(const Component* c);  // gets per-frame calls
+  void run_pending_starts();
+  void swap_scene(int index);
+  void wake_built();
+  void end_object(GameObject& o);
+
+  Engine& engine_;
+  Scheduler& scheduler_;
+  std::map<int, Registered> registered_;
+  std::unique_ptr<SceneImpl> current_;
+  std::unique_ptr<SceneImpl> survivors_;
+  std::optional<int> pending_index_;
+  std::unique_ptr<PendingLoad> pending_async_;
+  std::vector<Component*> components_;  // creation order; null where one has ended
+  std::vector<Component*> fixed_updaters_, updaters_, late_updaters_;  // those that override each call
+  std::vector<GameObject*> built_;      // created during a build, woken when it ends
+  std::vector<GameObject*> doomed_;     // destroyed this frame, ended at its end
+  std::vector<Component*> to_start_;
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<Camera*> cameras_;
+  std::uint64_t object_ids_ = 0;
+  std::uint64_t component_ids_ = 0;
+  int building_ = 0;
+};
+
+}  // namespace bl
