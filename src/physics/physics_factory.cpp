@@ -1,8 +1,11 @@
+#include "engine/app.h"
 #include "engine/services.h"
-#include "platform/physics.h"
+#include "physics/bullet_world.h"
 
 namespace bl {
 
-std::unique_ptr<PhysicsWorld> make_physics_world(App&) { return nullptr; }
+std::unique_ptr<PhysicsWorld> make_physics_world(App& app) {
+  return std::make_unique<physics::BulletWorld>(&app.clock());
+}
 
 }  // namespace bl

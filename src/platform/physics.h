@@ -1,6 +1,12 @@
 #pragma once
 // Rigid bodies, colliders and triggers. Public fields are read by the physics world at each
 // step; events reach the components of both objects in a stable order.
+//
+// A body is the nearest Rigidbody on a collider's object or its parents: all solid colliders
+// below one body make one compound shape. A collider with no body is static world geometry
+// (ground, kerbs, buildings). A trigger reports enter / stay / exit and never pushes anything.
+// Events go to the components of the collider's own object and, when it differs, of its body's
+// object, as long as they show and are enabled.
 #include <cstdint>
 #include <optional>
 
@@ -8,6 +14,8 @@
 #include "platform/object.h"
 
 namespace bl {
+
+class PhysicsWorld;
 
 enum Constraint : unsigned {
   FreezeNone = 0,
@@ -27,41 +35,67 @@ enum class Interpolation { None, Interpolate };
 class Rigidbody : public Component {
   BL_COMPONENT(Rigidbody)
  public:
+  ~Rigidbody() override;
+
   float mass = 1.0f;
-  float drag = 0.0f;
+  float drag = 0.0f;           // per second, as velocity /= 1 + drag * dt
   float angular_drag = 0.05f;
   bool use_gravity = true;
   bool is_kinematic = false;
   bool detect_collisions = true;
-  unsigned constraints = FreezeNone;
+  unsigned constraints = FreezeNone;  // world axes
   Interpolation interpolation = Interpolation::None;
+  // The solver runs the largest count asked for by any awake body.
   int solver_iterations = 6;
   int solver_velocity_iterations = 1;
+  // Centre of mass relative to the object's origin, in its own axes.
+  Vec3 center_of_mass{0, 0, 0};
 
   Vec3 velocity() const;
   void set_velocity(Vec3 v);
-  Vec3 angular_velocity() const;
+  Vec3 angular_velocity() const;  // radians per second
   void set_angular_velocity(Vec3 w);
+  // A force in newtons for the next step.
   void add_force(Vec3 f);
   // Moves the body to a position (and rotation) as a physics move during the next step.
   void move_position(Vec3 p);
   void move_rotation(Quat q);
+  // A sleeping body stands exactly still until something wakes it.
   void sleep();
   void wake_up();
   bool is_sleeping() const;
 
-  // Physics side: the world's handle for this body.
+  void on_enable() override;
+  void on_disable() override;
+
+  // Physics side: the world's record of this body, and requests made before it exists.
   void* handle = nullptr;
+  PhysicsWorld* world = nullptr;
+  bool destroying = false;  // set while the component is being destroyed
+  struct Pending {
+    std::optional<Vec3> velocity, angular_velocity, move_position;
+    std::optional<Quat> move_rotation;
+    Vec3 force{0, 0, 0};
+    int sleep = 0;  // 1 sleep, -1 wake
+  } pending;
 };
 
 class Collider : public Component {
   BL_COMPONENT(Collider)
  public:
+  ~Collider() override;
+
   bool is_trigger = false;
   Vec3 center{0, 0, 0};
   // The rigid body this collider belongs to (on its object or a parent), or null if static.
   Rigidbody* attached_rigidbody() const;
+
+  void on_enable() override;
+  void on_disable() override;
+
+  // Physics side.
   void* handle = nullptr;
+  PhysicsWorld* world = nullptr;
 };
 
 class BoxCollider : public Collider {
@@ -71,11 +105,14 @@ class BoxCollider : public Collider {
 };
 
 struct Collision {
-  GameObject* other = nullptr;
-  Collider* collider = nullptr;  // the other object's collider
+  GameObject* other = nullptr;       // the other collider's object
+  Collider* collider = nullptr;      // the other object's collider
+  Collider* this_collider = nullptr; // the collider of the receiving side that touched
+  Rigidbody* rigidbody = nullptr;    // the other collider's body, or null for static geometry
   int contact_count = 0;
-  float relative_speed = 0.0f;   // m/s along the contact normal at the first contact
+  float relative_speed = 0.0f;       // m/s along the contact normal at the first contact
   Vec3 point{0, 0, 0};
+  Vec3 normal{0, 1, 0};              // pointing from the other collider toward this one
 };
 
 struct RaycastHit {
@@ -93,6 +130,20 @@ class PhysicsWorld {
   virtual std::optional<RaycastHit> raycast(Vec3 from, Vec3 dir, float max_distance,
                                             bool hit_triggers = false) = 0;
   virtual Vec3 gravity() const = 0;
+  virtual void set_gravity(Vec3 g) = 0;
+  // Whether colliders on two layers (0-31) touch; all pairs do unless switched off.
+  virtual void set_layer_collision(int layer_a, int layer_b, bool collide) = 0;
+  virtual bool layers_collide(int layer_a, int layer_b) const = 0;
+  // Raises a collision enter between two colliders now, to both sides, as a contact with that
+  // count and relative speed would (scripts and tools use it).
+  virtual void report_collision(Collider& a, Collider& b, int contact_count,
+                                float relative_speed) = 0;
+
+  // Physics side: bodies and colliders register while they are enabled on a showing object.
+  virtual void attach(Rigidbody& body) = 0;
+  virtual void detach(Rigidbody& body) = 0;
+  virtual void attach(Collider& collider) = 0;
+  virtual void detach(Collider& collider) = 0;
 };
 
 }  // namespace bl

@@ -1,0 +1,26 @@
+#include "physics/raycast_vehicle.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+namespace bl::physics {
+
+VehicleLink::~VehicleLink() = default;
+
+void VehicleLink::apply_inputs() {
+  for (std::size_t i = 0; i < wheels_.size(); ++i) {
+    int w = static_cast<int>(i);
+    vehicle_->applyEngineForce(engine_[i], w);
+    vehicle_->setBrake(brake_[i], w);
+    vehicle_->setSteeringValue(steer_[i], w);
+  }
+}
+
+bool VehicleLink::wheel_on_ground(std::size_t wheel) const {
+  return vehicle_ && vehicle_->getWheelInfo(static_cast<int>(wheel)).m_raycastInfo.m_isInContact;
+}
+
+float VehicleLink::suspension_force(std::size_t wheel) const {
+  return vehicle_ ? vehicle_->getWheelInfo(static_cast<int>(wheel)).m_wheelsSuspensionForce : 0.0f;
+}
+
+}  // namespace bl::physics

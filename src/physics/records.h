@@ -1,0 +1,74 @@
+#pragma once
+// The physics world's records of registered bodies and colliders, and what each Bullet
+// collision object stands for (read by the pair filter, the raycasts and the contact scan).
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace bl::physics {
+
+struct BodyRec;
+struct ColliderRec;
+
+// The user pointer of every Bullet collision object.
+struct ObjectInfo {
+  BodyRec* body = nullptr;        // a body's compound (solid colliders of a Rigidbody)
+  ColliderRec* single = nullptr;  // a standalone collider: static geometry or a trigger
+  int layer = 0;
+  bool trigger = false;
+  bool moving = false;     // dynamic or kinematic
+  bool dynamic = false;
+  bool collides = true;    // the body's detect_collisions
+  const BodyRec* owner = nullptr;  // the body a trigger belongs to (never paired with it)
+};
+
+struct ColliderRec {
+  Collider* collider = nullptr;  // null once detached; freed at the next sync
+  std::uint32_t serial = 0;      // registration order: the key of stable event order
+  BodyRec* owner = nullptr;      // the body it belongs to (solid child or moving trigger)
+  int child_index = -1;          // index in the owner's compound, for solid children
+  // A standalone collision object (static solid or trigger); null for compound children.
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btBoxShape> shape;
+  ObjectInfo info;
+  // What the shape was built from.
+  Vec3 built_size{0, 0, 0}, built_center{0, 0, 0}, built_scale{1, 1, 1};
+  bool built_trigger = false;
+  std::uint64_t version = ~0ull;
+  bool placed = false;
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;  // null once detached; freed at the next sync
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  std::vector<std::unique_ptr<btBoxShape>> child_shapes;
+  std::vector<ColliderRec*> children;  // solid colliders in compound order
+  ObjectInfo info;
+  std::uint64_t version = ~0ull;  // the object's transform version after our last write
+  bool rebuild = true;
+  // Field values last applied to Bullet.
+  float mass = -1, drag = -1, angular_drag = -1;
+  bool gravity = true, kinematic = false, collides = true;
+  unsigned constraints = ~0u;
+  Vec3 com{0, 0, 0};
+  int layer = -1;
+  // Velocities at the start of the step (relative speeds of new contacts use them).
+  btVector3 pre_linear{0, 0, 0}, pre_angular{0, 0, 0};
+  bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
+  bool requested_move = false;   // a move_position / move_rotation was applied this step
+  // Interpolation: the pose before and after the latest step.
+  btTransform previous = btTransform::getIdentity();
+};
+
+inline btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 from_bt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion to_bt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat from_bt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace bl::physics
