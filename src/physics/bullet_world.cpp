@@ -802,6 +802,7 @@ void BulletWorld::report_collision(Collider& a, Collider& b, int contact_count, 
 
 std::optional<RaycastHit> BulletWorld::raycast(Vec3 from, Vec3 dir, float max_distance, bool hit_triggers) {
   if (glm::length(dir) < 1e-6f || max_distance <= 0) return std::nullopt;
+  if (structure_dirty_ && !dispatching_) sync_structure();  // colliders added since the step
   Vec3 d = glm::normalize(dir);
   btVector3 a = to_bt(from), b = to_bt(from + d * max_distance);
   SolidRayCallback cb(a, b, hit_triggers, nullptr);

@@ -1,0 +1,216 @@
+// The Bullet world seen through scene objects: bodies, static geometry, triggers, events.
+#include <gtest/gtest.h>
+
+#include "contact_log.h"
+#include "physics/bullet_world.h"
+#include "support/test_app.h"
+
+namespace bl::test {
+namespace {
+
+GameObject& ground(Scene& s, Vec3 size = Vec3(200, 1, 200)) {
+  GameObject& g = s.create("Ground");
+  g.set_position(Vec3(0, -0.5f, 0));
+  add_box(g, size);
+  return g;
+}
+
+GameObject& crate(Scene& s, const std::string& name, Vec3 at, float mass = 10.0f) {
+  GameObject& o = s.create(name);
+  o.set_position(at);
+  o.add_component<Rigidbody>().mass = mass;
+  add_box(o, Vec3(1, 1, 1));
+  return o;
+}
+
+TEST(PhysicsWorld, BodyFallsOntoStaticGroundAndItsPoseIsWrittenBack) {
+  TestApp app;
+  ground(app.scene());
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 5, 0));
+  app.frames(120);
+  EXPECT_NEAR(box.position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(box.position().x, 0.0f, 1e-3f);
+  EXPECT_LT(glm::length(box.get_component<Rigidbody>()->velocity()), 0.05f);
+}
+
+TEST(PhysicsWorld, TeleportAndRequestsBeforeTheFirstStepAreKept) {
+  TestApp app;
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 0));
+  auto& rb = *box.get_component<Rigidbody>();
+  rb.use_gravity = false;
+  rb.set_velocity(Vec3(1, 0, 0));
+  app.frames(30);  // 0.5 s: 25 steps at 1 m/s
+  EXPECT_NEAR(box.position().x, 0.5f, 1e-3f);
+  box.set_position(Vec3(10, 3, 0));
+  app.frames(3);  // 2 or 3 steps
+  EXPECT_NEAR(box.position().y, 3.0f, 1e-4f);
+  EXPECT_GT(box.position().x, 10.0f) << "a teleport keeps the velocity";
+  EXPECT_LT(box.position().x, 10.07f);
+}
+
+TEST(PhysicsWorld, FreezesAndKinematicMoves) {
+  TestApp app;
+  ground(app.scene());
+  GameObject& frozen = crate(app.scene(), "Frozen", Vec3(0, 3, 0));
+  frozen.get_component<Rigidbody>()->constraints = FreezePositionY | FreezeRotation;
+  GameObject& mover = crate(app.scene(), "Mover", Vec3(5, 0.5f, 0));
+  auto& k = *mover.get_component<Rigidbody>();
+  k.is_kinematic = true;
+  app.frames(30);
+  EXPECT_FLOAT_EQ(frozen.position().y, 3.0f);
+  EXPECT_EQ(mover.position(), Vec3(5, 0.5f, 0)) << "kinematic bodies do not fall";
+  k.move_position(Vec3(5, 0.5f, 0.04f));
+  app.frames(2);
+  EXPECT_NEAR(mover.position().z, 0.04f, 1e-5f) << "a physics move lands on the object after the step";
+  EXPECT_NEAR(k.velocity().z, 2.0f, 1e-3f) << "0.04 m in one 0.02 s step";
+}
+
+TEST(PhysicsWorld, TriggerEventsComeInOrderToBothSidesAndStayWhileTheBodySleeps) {
+  std::vector<std::string> log;
+  TestApp app;
+  ground(app.scene());
+  GameObject& zone = app.scene().create("Zone");
+  zone.set_position(Vec3(0, 1, 10));
+  add_box(zone, Vec3(4, 2, 4), true);
+  zone.add_component<ContactLog>(log, "zone");
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0.6f, 0));  // just clear of the ground
+  box.add_component<ContactLog>(log, "crate").record_stay = false;
+  auto& rb = *box.get_component<Rigidbody>();
+  rb.use_gravity = false;
+  rb.set_velocity(Vec3(0, 0, 10));
+  app.frames(54);  // 0.9 s: at 9 m, inside the zone from 7.5 m
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0], "zone.enter:Crate");
+  EXPECT_EQ(log[1], "crate.enter:Zone");
+  EXPECT_EQ(log[2], "zone.stay:Crate");
+  rb.sleep();
+  log.clear();
+  app.frames(30);
+  EXPECT_TRUE(rb.is_sleeping());
+  EXPECT_EQ(rb.velocity(), Vec3(0, 0, 0));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "zone.stay:Crate"), 25) << "one stay per step";
+  log.clear();
+  rb.set_velocity(Vec3(0, 0, 10));
+  app.frames(30);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "zone.exit:Crate"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "crate.exit:Zone"), 1);
+  EXPECT_EQ(log.back(), "crate.exit:Zone");
+}
+
+TEST(PhysicsWorld, EventsSkipObjectsThatDoNotShowAndHiddenCollidersTakeNoPart) {
+  std::vector<std::string> log;
+  TestApp app;
+  GameObject& zone = app.scene().create("Zone");
+  add_box(zone, Vec3(4, 4, 4), true);
+  GameObject& watcher = app.scene().create("Watcher", &zone);
+  watcher.add_component<ContactLog>(log, "watcher");  // not the trigger's object: gets nothing
+  auto& zlog = zone.add_component<ContactLog>(log, "zone");
+  zlog.record_stay = false;
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 0));
+  box.get_component<Rigidbody>()->use_gravity = false;
+  zlog.set_enabled(false);
+  app.frames(3);
+  EXPECT_TRUE(log.empty());
+  zlog.set_enabled(true);
+  box.hide();
+  app.frames(3);
+  box.show();
+  app.frames(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone.enter:Crate"})) << "a body shown again enters anew";
+}
+
+TEST(PhysicsWorld, CollisionEnterCarriesContactsAndTheApproachSpeed) {
+  std::vector<std::string> log;
+  TestApp app;
+  GameObject& wall = app.scene().create("Wall");
+  wall.set_position(Vec3(0, 0, 5));
+  add_box(wall, Vec3(10, 10, 1));
+  auto& wlog = wall.add_component<ContactLog>(log, "wall");
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 0));
+  auto& blog = box.add_component<ContactLog>(log, "crate");
+  auto& rb = *box.get_component<Rigidbody>();
+  rb.use_gravity = false;
+  rb.set_velocity(Vec3(0, 0, 6));
+  app.frames(60);
+  EXPECT_EQ(log, (std::vector<std::string>{"wall.hit:Crate", "crate.hit:Wall"})) << "once, static side first";
+  EXPECT_GE(blog.last_hit.contact_count, 1);
+  EXPECT_NEAR(blog.last_hit.relative_speed, 6.0f, 0.05f);
+  EXPECT_NEAR(wlog.last_hit.relative_speed, 6.0f, 0.05f);
+  EXPECT_EQ(blog.last_hit.rigidbody, nullptr);
+  EXPECT_EQ(wlog.last_hit.rigidbody, &rb);
+  EXPECT_NEAR(blog.last_hit.normal.z, -1.0f, 1e-3f) << "normal points toward the receiver";
+  EXPECT_LT(box.position().z, 4.5f) << "the wall stops the crate";
+}
+
+TEST(PhysicsWorld, LayersThatDoNotCollidePassThrough) {
+  TestApp app;
+  ground(app.scene());
+  GameObject& ghost = crate(app.scene(), "Ghost", Vec3(0, 3, 0));
+  ghost.set_layer(5);
+  app->physics().set_layer_collision(0, 5, false);
+  app.frames(60);
+  EXPECT_LT(ghost.position().y, -1.0f);
+}
+
+TEST(PhysicsWorld, RaycastsSeeSolidsAndTriggersOnlyWhenAsked) {
+  TestApp app;
+  GameObject& g = ground(app.scene());
+  GameObject& pad = app.scene().create("Pad");
+  pad.set_position(Vec3(0, 0.5f, 0));
+  auto& pad_box = add_box(pad, Vec3(2, 1, 2), true);
+  app.frames(1);
+  auto& world = app->physics();
+  auto hit = world.raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, g.get_component<Collider>());
+  EXPECT_NEAR(hit->distance, 5.0f, 1e-3f);
+  auto through = world.raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 20, true);
+  ASSERT_TRUE(through);
+  EXPECT_EQ(through->collider, &pad_box);
+  EXPECT_FALSE(world.raycast(Vec3(0, 5, 0), Vec3(0, 1, 0), 20));
+}
+
+TEST(PhysicsWorld, CompoundChildrenReportTheirOwnColliderToTheBodyAndThemselves) {
+  std::vector<std::string> log;
+  TestApp app;
+  GameObject& zone = app.scene().create("Zone");
+  zone.set_position(Vec3(0, 0, 10));
+  add_box(zone, Vec3(4, 4, 1), true);
+  app.frames(1);  // the zone is there before the body
+  GameObject& body = crate(app.scene(), "Body", Vec3(0, 0, 0), 100);
+  body.add_component<ContactLog>(log, "body").record_stay = false;
+  GameObject& nose = app.scene().create("Nose", &body);
+  nose.set_local_position(Vec3(0, 0, 2));
+  add_box(nose, Vec3(0.5f, 0.5f, 0.5f));
+  nose.add_component<ContactLog>(log, "nose").record_stay = false;
+  auto& rb = *body.get_component<Rigidbody>();
+  rb.use_gravity = false;
+  rb.set_velocity(Vec3(0, 0, 5));
+  app.frames(125);  // the nose reaches the zone first, the body box 0.5 s later
+  std::vector<std::string> expected{"nose.enter:Zone", "body.enter:Zone", "nose.exit:Zone",
+                                    "body.exit:Zone", "body.enter:Zone"};  // then the body's own box
+  log.resize(std::min(log.size(), expected.size()));
+  EXPECT_EQ(log, expected);
+  EXPECT_NEAR(nose.position().z - body.position().z, 2.0f, 1e-4f);
+}
+
+TEST(PhysicsWorld, TheSameScriptGivesTheSameMotion) {
+  auto run = [] {
+    TestApp app;
+    ground(app.scene());
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 6; ++i) boxes.push_back(&crate(app.scene(), "C", Vec3(0.3f * i, 1 + 1.1f * i, 0.2f * i)));
+    app.frames(150);
+    std::vector<float> out;
+    for (auto* b : boxes) {
+      out.push_back(b->position().x);
+      out.push_back(b->position().y);
+      out.push_back(b->rotation().w);
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+}  // namespace bl::test
