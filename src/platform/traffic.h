@@ -1,10 +1,65 @@
 #pragma once
-// Lane traffic: vehicles that follow the lanes of the roads and keep their distance.
+// Lane traffic: vehicles that follow the lanes of the roads, keep their distance, slow down for
+// junctions and stop for the bus and for vehicles ahead. Traffic lives around the monitored
+// objects: vehicles that fall far behind are moved to free spots nearer to them.
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
 namespace bl {
+
+class GameObject;
+
+// A road network as the world data describes it. Roads run from one junction to another along
+// a centreline; traffic keeps to the right, so a road's forward lanes lie right of the line
+// when looking from `from` to `to`.
+struct TrafficJunction {
+  Vec3 position{0, 0, 0};
+};
+
+struct TrafficRoad {
+  std::string name;
+  int from = -1;               // junction index at the first point, -1 for an open end
+  int to = -1;                 // junction index at the last point
+  std::vector<Vec3> points;    // centreline, at least two points
+  int lanes_forward = 1;       // lanes running from `from` to `to`
+  int lanes_backward = 1;      // lanes running back
+  float lane_width = 3.5f;
+  float speed_limit = 13.9f;   // m/s
+};
+
+struct TrafficMap {
+  std::vector<TrafficJunction> junctions;
+  std::vector<TrafficRoad> roads;
+};
+
+struct TrafficSettings {
+  int max_vehicles = 64;
+  // New and recycled vehicles appear between these distances of a monitored object, out of
+  // the driver's close view; vehicles beyond `recycle_distance` of every one are moved nearer.
+  float spawn_min_distance = 40.0f;
+  float spawn_max_distance = 220.0f;
+  float recycle_distance = 280.0f;
+};
 
 class TrafficSystem {
  public:
   virtual ~TrafficSystem() = default;
+
+  // Stores a road network under a map number (replacing one stored there before).
+  virtual void load_map(int index, TrafficMap map) = 0;
+  // Makes a stored map the one vehicles drive on; its old vehicles go. False for an unknown map.
+  virtual bool set_active_map(int index) = 0;
+  virtual int active_map() const = 0;
+  // Traffic lives around this object and stops for it; it is forgotten when the object goes.
+  virtual void add_monitored_transform(GameObject& object) = 0;
+  // Puts one random vehicle on the active map, on a forced road and lane of that road (-1 for
+  // any; lanes count the forward ones first, kerbside first). Declines (false) when there is
+  // no free spot or the vehicle limit is reached.
+  virtual bool spawn_random_vehicle(int forced_road, int forced_lane) = 0;
+  virtual int total_vehicles() const = 0;
+  virtual TrafficSettings& settings() = 0;
 };
 
 }  // namespace bl

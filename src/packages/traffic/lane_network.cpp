@@ -1,0 +1,259 @@
+#include "packages/traffic/lane_network.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bl::traffic {
+namespace {
+
+constexpr int max_lanes_per_side = 8;
+constexpr float junction_margin = 1.5f;  // road ends this far beyond the crossing roads' edge
+constexpr int connector_segments = 8;
+
+Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+
+Vec3 right_of_dir(Vec3 d) { return Vec3(d.z, 0.0f, -d.x); }
+
+// Drops repeated points, so every segment has a direction.
+std::vector<Vec3> clean(const std::vector<Vec3>& pts) {
+  std::vector<Vec3> out;
+  for (Vec3 p : pts) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+    if (out.empty() || glm::length(flat(p - out.back())) > 0.01f) out.push_back(p);
+  }
+  return out;
+}
+
+float polyline_length(const std::vector<Vec3>& pts) {
+  float len = 0.0f;
+  for (std::size_t i = 1; i < pts.size(); ++i) len += glm::length(pts[i] - pts[i - 1]);
+  return len;
+}
+
+// Cuts `from_start` off the start of a polyline and `from_end` off its end.
+std::vector<Vec3> trim(const std::vector<Vec3>& pts, float from_start, float from_end) {
+  float total = polyline_length(pts);
+  float a = from_start, b = total - from_end;
+  std::vector<Vec3> out;
+  if (b - a < 1.0f) return out;
+  float run = 0.0f;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    float seg = glm::length(pts[i] - pts[i - 1]);
+    float s0 = run, s1 = run + seg;
+    if (out.empty() && a <= s1) out.push_back(glm::mix(pts[i - 1], pts[i], (a - s0) / seg));
+    if (!out.empty()) {
+      if (b <= s1) {
+        out.push_back(glm::mix(pts[i - 1], pts[i], (b - s0) / seg));
+        break;
+      }
+      out.push_back(pts[i]);
+    }
+    run = s1;
+  }
+  return clean(out);
+}
+
+// The polyline moved sideways by `offset` (positive: to the right of its direction).
+std::vector<Vec3> offset_line(const std::vector<Vec3>& pts, float offset) {
+  std::vector<Vec3> out(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    Vec3 d_in = i > 0 ? glm::normalize(flat(pts[i] - pts[i - 1])) : Vec3(0);
+    Vec3 d_out = i + 1 < pts.size() ? glm::normalize(flat(pts[i + 1] - pts[i])) : Vec3(0);
+    Vec3 r_in = right_of_dir(d_in), r_out = right_of_dir(d_out);
+    Vec3 n = i == 0 ? r_out : (i + 1 == pts.size() ? r_in : r_in + r_out);
+    float len = glm::length(n);
+    n = len > 1e-4f ? n / len : (i == 0 ? r_out : r_in);
+    // Keep the lane width through bends (mitre), but not without limit on sharp ones.
+    float scale = i == 0 || i + 1 == pts.size() ? 1.0f : 1.0f / std::max(0.5f, glm::dot(n, r_in));
+    out[i] = pts[i] + n * (offset * scale);
+  }
+  return out;
+}
+
+float lane_offset(int k, int this_side, int other_side, float width) {
+  return other_side > 0 ? (k + 0.5f) * width : (k + 0.5f - this_side * 0.5f) * width;
+}
+
+struct Approach {
+  int road = -1;
+  bool backward = false;
+  std::vector<int> lanes;  // kerbside first
+};
+
+}  // namespace
+
+int LaneNetwork::add_lane(Lane lane, const std::vector<Vec3>& pts) {
+  lane.first_point = static_cast<int>(points_.size());
+  lane.point_count = static_cast<int>(pts.size());
+  float run = 0.0f;
+  lane.box_min = Vec2(pts[0].x, pts[0].z);
+  lane.box_max = lane.box_min;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (i > 0) run += glm::length(pts[i] - pts[i - 1]);
+    points_.push_back(pts[i]);
+    running_.push_back(run);
+    Vec3 d = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
+    directions_.push_back(glm::normalize(d));
+    lane.box_min = glm::min(lane.box_min, Vec2(pts[i].x, pts[i].z));
+    lane.box_max = glm::max(lane.box_max, Vec2(pts[i].x, pts[i].z));
+  }
+  lane.length = run;
+  lanes_.push_back(lane);
+  return static_cast<int>(lanes_.size()) - 1;
+}
+
+LaneNetwork LaneNetwork::build(const TrafficMap& map) {
+  LaneNetwork net;
+  net.junction_count_ = static_cast<int>(map.junctions.size());
+  net.road_count_ = static_cast<int>(map.roads.size());
+  auto valid_junction = [&](int j) { return j >= 0 && j < net.junction_count_ ? j : -1; };
+
+  // Roads stop short of a junction by the half width of the widest road meeting there.
+  std::vector<float> radius(map.junctions.size(), 0.0f);
+  for (const TrafficRoad& r : map.roads) {
+    float half = (std::clamp(r.lanes_forward, 0, max_lanes_per_side) +
+                  std::clamp(r.lanes_backward, 0, max_lanes_per_side)) * r.lane_width * 0.5f;
+    for (int j : {valid_junction(r.from), valid_junction(r.to)})
+      if (j >= 0) radius[j] = std::max(radius[j], half + junction_margin);
+  }
+
+  std::vector<std::vector<Approach>> incoming(map.junctions.size()), outgoing(map.junctions.size());
+  for (int ri = 0; ri < net.road_count_; ++ri) {
+    const TrafficRoad& r = map.roads[ri];
+    if (!(r.lane_width > 0.5f) || !(r.speed_limit > 0.0f)) continue;
+    int from = valid_junction(r.from), to = valid_junction(r.to);
+    std::vector<Vec3> centre = trim(clean(r.points), from >= 0 ? radius[from] : 0.0f,
+                                    to >= 0 ? radius[to] : 0.0f);
+    if (centre.size() < 2) continue;
+    std::vector<Vec3> reversed(centre.rbegin(), centre.rend());
+    int f = std::clamp(r.lanes_forward, 0, max_lanes_per_side);
+    int b = std::clamp(r.lanes_backward, 0, max_lanes_per_side);
+    for (int side = 0; side < 2; ++side) {
+      bool backward = side == 1;
+      int count = backward ? b : f, other = backward ? f : b;
+      int end = backward ? from : to, start = backward ? to : from;
+      Approach in{ri, backward, {}}, out{ri, backward, {}};
+      for (int k = 0; k < count; ++k) {
+        Lane lane;
+        lane.speed_limit = r.speed_limit;
+        lane.width = r.lane_width;
+        lane.road = ri;
+        lane.road_lane = backward ? f + k : k;
+        lane.approach = ri * 2 + side;
+        lane.end_junction = end;
+        int id = net.add_lane(lane, offset_line(backward ? reversed : centre,
+                                                lane_offset(k, count, other, r.lane_width)));
+        in.lanes.push_back(id);
+        out.lanes.push_back(id);
+      }
+      if (count == 0) continue;
+      if (end >= 0) incoming[end].push_back(in);
+      if (start >= 0) outgoing[start].push_back(out);
+    }
+  }
+
+  // Connectors: each incoming lane may go straight on from any lane, turn right from the
+  // kerbside lane and left from the innermost; a road with no other way out turns back.
+  std::vector<std::vector<int>> next(net.lanes_.size());
+  auto end_dir = [&](int lane) {
+    const Lane& l = net.lane(lane);
+    return glm::normalize(flat(net.directions_[l.first_point + l.point_count - 2]));
+  };
+  auto start_dir = [&](int lane) { return glm::normalize(flat(net.directions_[net.lane(lane).first_point])); };
+  auto end_point = [&](int lane) {
+    const Lane& l = net.lane(lane);
+    return net.points_[l.first_point + l.point_count - 1];
+  };
+  auto start_point = [&](int lane) { return net.points_[net.lane(lane).first_point]; };
+  auto add_connector = [&](int j, int from_lane, int to_lane) {
+    Vec3 p0 = end_point(from_lane), p3 = start_point(to_lane);
+    Vec3 d0 = end_dir(from_lane), d3 = start_dir(to_lane);
+    float c = std::max(3.0f, 0.45f * glm::length(p3 - p0));
+    Vec3 p1 = p0 + d0 * c, p2 = p3 - d3 * c;
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= connector_segments; ++i) {
+      float t = static_cast<float>(i) / connector_segments, u = 1.0f - t;
+      pts.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+    }
+    pts = clean(pts);
+    if (pts.size() < 2) return;
+    Lane lane;
+    const Lane& from = net.lane(from_lane);
+    lane.speed_limit = std::min(from.speed_limit, net.lane(to_lane).speed_limit);
+    lane.width = from.width;
+    lane.junction = j;
+    int id = net.add_lane(lane, pts);
+    next.push_back({to_lane});
+    next[from_lane].push_back(id);
+  };
+
+  for (int j = 0; j < net.junction_count_; ++j) {
+    for (const Approach& in : incoming[j]) {
+      Vec3 din = end_dir(in.lanes.front());
+      int n = static_cast<int>(in.lanes.size());
+      bool connected = false;
+      for (const Approach& out : outgoing[j]) {
+        if (out.road == in.road) continue;
+        Vec3 dout = start_dir(out.lanes.front());
+        int m = static_cast<int>(out.lanes.size());
+        float side = glm::dot(dout, right_of_dir(din)), ahead = glm::dot(dout, din);
+        for (int k = 0; k < n; ++k) {
+          int target = -1;
+          if (ahead > 0.5f) target = std::min(k, m - 1);
+          else if (side > 0.0f && k == 0) target = 0;
+          else if (side <= 0.0f && k == n - 1) target = m - 1;
+          if (target < 0) continue;
+          add_connector(j, in.lanes[k], out.lanes[target]);
+          connected = true;
+        }
+      }
+      if (!connected) {
+        for (const Approach& out : outgoing[j])
+          if (out.road == in.road && out.backward != in.backward)
+            add_connector(j, in.lanes[n - 1], out.lanes.back());
+        continue;
+      }
+      // A lane the rules above left without a way on (the inner lane where the only way is a
+      // right turn) follows the kerbside lane's turns one lane further out.
+      for (int k = 0; k < n; ++k) {
+        if (!next[in.lanes[k]].empty()) continue;
+        for (const Approach& out : outgoing[j])
+          if (out.road != in.road)
+            add_connector(j, in.lanes[k], out.lanes[std::min<std::size_t>(k, out.lanes.size() - 1)]);
+      }
+    }
+  }
+
+  for (std::size_t i = 0; i < net.lanes_.size(); ++i) {
+    net.lanes_[i].first_next = static_cast<int>(net.successors_.size());
+    net.lanes_[i].next_count = static_cast<int>(next[i].size());
+    net.successors_.insert(net.successors_.end(), next[i].begin(), next[i].end());
+  }
+  return net;
+}
+
+std::vector<int> LaneNetwork::road_lanes(int road, int road_lane) const {
+  std::vector<int> out;
+  for (int i = 0; i < lane_count(); ++i) {
+    const Lane& l = lanes_[i];
+    if (l.is_connector() || (road >= 0 && l.road != road)) continue;
+    if (road_lane >= 0 && l.road_lane != road_lane) continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
+Vec3 LaneNetwork::point_at(int lane, float s, int& segment, Vec3& direction) const {
+  const Lane& l = this->lane(lane);
+  int last = l.point_count - 2;
+  int seg = std::clamp(segment, 0, last);
+  const float* run = running_.data() + l.first_point;
+  while (seg < last && s > run[seg + 1]) ++seg;
+  while (seg > 0 && s < run[seg]) --seg;
+  segment = seg;
+  int p = l.first_point + seg;
+  direction = directions_[p];
+  return points_[p] + direction * (s - run[seg]);
+}
+
+}  // namespace bl::traffic

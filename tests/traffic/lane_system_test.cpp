@@ -1,0 +1,192 @@
+// The lane system on its own: network building, spawning, following, junctions, the bus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "packages/traffic/lane_network.h"
+#include "packages/traffic/traffic_sim.h"
+#include "traffic/road_fixtures.h"
+
+namespace bl::traffic {
+namespace {
+
+using test::grid_map;
+using test::straight_map;
+
+constexpr float dt = 0.02f;
+
+// Every pair of vehicles that follow each other on a lane keeps at least the minimum gap.
+void expect_no_overlap(const TrafficSim& sim, float min_gap) {
+  std::map<int, std::vector<int>> by_lane;
+  for (int i = 0; i < sim.count(); ++i) by_lane[sim.lane(i)].push_back(i);
+  for (auto& [lane, ids] : by_lane) {
+    std::sort(ids.begin(), ids.end(), [&](int a, int b) { return sim.distance(a) < sim.distance(b); });
+    for (std::size_t k = 1; k < ids.size(); ++k) {
+      float gap = sim.distance(ids[k]) - sim.half_length(ids[k]) - sim.distance(ids[k - 1]) -
+                  sim.half_length(ids[k - 1]);
+      ASSERT_GE(gap, min_gap - 1e-3f) << "lane " << lane;
+    }
+  }
+}
+
+TEST(LaneNetwork, GridLanesAllLeadSomewhereAndKeepRight) {
+  LaneNetwork net = LaneNetwork::build(grid_map(3, 100.0f, 2));
+  int road_lanes = 0;
+  for (int i = 0; i < net.lane_count(); ++i) {
+    const Lane& l = net.lane(i);
+    EXPECT_GT(l.length, 1.0f);
+    ASSERT_GT(l.next_count, 0) << "lane " << i << " leads nowhere";
+    for (int n : net.next(i)) EXPECT_NE(net.lane(n).is_connector(), l.is_connector());
+    if (!l.is_connector()) ++road_lanes;
+  }
+  EXPECT_EQ(road_lanes, 12 * 4);
+  // Road 0 runs along +x from junction 0: its forward lanes lie on the right (-z side).
+  int seg = 0;
+  Vec3 dir;
+  for (int lane : net.road_lanes(0, 0)) {
+    Vec3 p = net.point_at(lane, 10.0f, seg, dir);
+    EXPECT_LT(p.z, 0.0f);
+    EXPECT_GT(dir.x, 0.99f);
+  }
+  for (int lane : net.road_lanes(0, 2)) EXPECT_GT(net.point_at(lane, 10.0f, seg, dir).z, 0.0f);
+}
+
+TEST(LaneNetwork, BadRoadsAreLeftOut) {
+  TrafficMap map = straight_map(100.0f);
+  TrafficRoad degenerate;
+  degenerate.points = {Vec3(5, 0, 5), Vec3(5, 0, 5)};
+  TrafficRoad no_lanes = map.roads[0];
+  no_lanes.lanes_forward = no_lanes.lanes_backward = 0;
+  TrafficRoad bad_junction = map.roads[0];
+  bad_junction.from = 99;
+  bad_junction.to = -7;
+  map.roads.insert(map.roads.end(), {degenerate, no_lanes, bad_junction, TrafficRoad{}});
+  LaneNetwork net = LaneNetwork::build(map);
+  EXPECT_TRUE(net.road_lanes(1, -1).empty());
+  EXPECT_TRUE(net.road_lanes(2, -1).empty());
+  EXPECT_EQ(net.road_lanes(3, -1).size(), 2u);
+  EXPECT_TRUE(net.road_lanes(4, -1).empty());
+}
+
+TEST(TrafficSim, DeclinesWhenTheRoadIsFull) {
+  LaneNetwork net = LaneNetwork::build(straight_map(60.0f));
+  TrafficSim sim(net, 7);
+  int spawned = 0;
+  while (sim.spawn(-1, -1, 2.2f, {}, 0, 0) >= 0) ASSERT_LT(++spawned, 100);
+  EXPECT_GE(spawned, 2);
+  // Each lane is some 53 m long and a car needs 4.4 m plus 6 m clear on each side.
+  EXPECT_LE(spawned, 2 * 4);
+  EXPECT_EQ(sim.spawn(-1, -1, 2.2f, {}, 0, 0), -1);
+  EXPECT_EQ(sim.spawn(0, 1, 2.2f, {}, 0, 0), -1);
+  EXPECT_EQ(sim.count(), spawned);
+  expect_no_overlap(sim, sim.params().spawn_clearance);
+}
+
+TEST(TrafficSim, ForcedRoadAndLaneAreKept) {
+  LaneNetwork net = LaneNetwork::build(grid_map(3, 100.0f, 2));
+  TrafficSim sim(net, 3);
+  for (auto [road, lane] : {std::pair{4, 3}, {0, 0}, {11, 1}, {7, -1}}) {
+    int i = sim.spawn(road, lane, 2.2f, {}, 0, 0);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(net.lane(sim.lane(i)).road, road);
+    if (lane >= 0) {
+      EXPECT_EQ(net.lane(sim.lane(i)).road_lane, lane);
+    }
+  }
+  EXPECT_EQ(sim.spawn(99, -1, 2.2f, {}, 0, 0), -1);
+  EXPECT_EQ(sim.spawn(0, 9, 2.2f, {}, 0, 0), -1);
+}
+
+TEST(TrafficSim, BusyGridNeverOverlapsAndKeepsMoving) {
+  LaneNetwork net = LaneNetwork::build(grid_map(4, 90.0f, 2));
+  TrafficSim sim(net, 11);
+  for (int n = 0; n < 160; ++n) sim.spawn(-1, -1, n % 3 == 0 ? 2.6f : 2.1f, {}, 0, 0);
+  ASSERT_GE(sim.count(), 150);
+  float junction_speed = sim.params().junction_speed;
+  double travelled = 0.0;
+  for (int step = 0; step < 4000; ++step) {
+    sim.step(dt, {});
+    for (int i = 0; i < sim.count(); ++i) {
+      travelled += sim.speed(i) * dt;
+      if (net.lane(sim.lane(i)).is_connector()) {
+        ASSERT_LE(sim.speed(i), junction_speed * 1.05f);
+      }
+    }
+    expect_no_overlap(sim, sim.params().min_gap);
+    if (HasFatalFailure()) return;
+  }
+  // 80 s: a free-flowing fleet covers well over 100 m a vehicle; a gridlock far less.
+  EXPECT_GT(travelled / sim.count(), 150.0);
+  int moving = 0;
+  for (int i = 0; i < sim.count(); ++i) moving += sim.speed(i) > 0.5f;
+  EXPECT_GT(moving, sim.count() / 4);
+}
+
+struct BusCase {
+  const char* name;
+  Vec3 bus_offset;  // from the car's spawn point: x across, z ahead
+  Vec3 bus_forward;
+  bool blocks;
+};
+
+class StopsForTheBus : public testing::TestWithParam<BusCase> {};
+
+TEST_P(StopsForTheBus, OnlyWhenTheBusIsInItsPath) {
+  const BusCase& c = GetParam();
+  LaneNetwork net = LaneNetwork::build(straight_map(400.0f));
+  TrafficSim sim(net, 5);
+  int car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
+  ASSERT_GE(car, 0);
+  // Put the car 20 m into the lane, the bus ahead of it.
+  while (sim.distance(car) > 30.0f) {
+    ASSERT_EQ(sim.remove(car), -1);
+    car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
+  }
+  Vec3 start = sim.position(car);
+  Monitor bus{start + c.bus_offset, c.bus_forward};
+  for (int step = 0; step < 1500; ++step) sim.step(dt, std::span(&bus, 1));
+  float ahead = bus.position.z - sim.position(car).z;
+  if (c.blocks) {
+    EXPECT_EQ(sim.speed(car), 0.0f);
+    float along = std::abs(c.bus_forward.z) * bus.half_length + std::abs(c.bus_forward.x) * bus.half_width;
+    EXPECT_GE(ahead, along + sim.half_length(car) + sim.params().min_gap - 1e-3f);
+    EXPECT_LE(ahead, along + sim.half_length(car) + 8.0f);  // it queues close behind, not far off
+  } else {
+    EXPECT_LT(ahead, 0.0f) << "the car should have driven past";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopsForTheBus,
+    testing::Values(BusCase{"InLane", Vec3(0, 0, 60), Vec3(0, 0, 1), true},
+                    BusCase{"Across", Vec3(2, 0, 60), Vec3(1, 0, 0), true},
+                    BusCase{"Oncoming", Vec3(-3.5f, 0, 60), Vec3(0, 0, -1), false},
+                    BusCase{"Behind", Vec3(0, 0, -15), Vec3(0, 0, 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrafficSim, SpawnsAroundMonitorsAndRecyclesFarOnes) {
+  LaneNetwork net = LaneNetwork::build(grid_map(8, 100.0f, 1));
+  TrafficSim sim(net, 9);
+  Monitor bus{Vec3(100, 0, 100), Vec3(0, 0, 1)};
+  std::span<const Monitor> monitors(&bus, 1);
+  auto distance_to_bus = [&](int i) {
+    Vec3 d = sim.position(i) - bus.position;
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  };
+  for (int n = 0; n < 40; ++n) ASSERT_GE(sim.spawn(-1, -1, 2.2f, monitors, 40.0f, 150.0f), 0);
+  for (int i = 0; i < sim.count(); ++i) {
+    EXPECT_GE(distance_to_bus(i), 40.0f);
+    EXPECT_LE(distance_to_bus(i), 150.0f);
+  }
+  bus.position = Vec3(600, 0, 600);
+  for (int step = 0; step < 20; ++step) {
+    sim.recycle(monitors, 200.0f, 40.0f, 150.0f, 4);
+    sim.step(dt, monitors);
+  }
+  for (int i = 0; i < sim.count(); ++i) EXPECT_LE(distance_to_bus(i), 160.0f);
+  expect_no_overlap(sim, sim.params().min_gap);
+}
+
+}  // namespace
+}  // namespace bl::traffic
