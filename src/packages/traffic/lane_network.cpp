@@ -70,8 +70,10 @@ std::vector<Vec3> offset_line(const std::vector<Vec3>& pts, float offset) {
   return out;
 }
 
+// Sideways offset of lane k (0 = kerbside, the rightmost) from the centreline.
 float lane_offset(int k, int this_side, int other_side, float width) {
-  return other_side > 0 ? (k + 0.5f) * width : (k + 0.5f - this_side * 0.5f) * width;
+  float from_centre = static_cast<float>(this_side - 1 - k) + 0.5f;
+  return other_side > 0 ? from_centre * width : (from_centre - this_side * 0.5f) * width;
 }
 
 struct Approach {

@@ -1,0 +1,69 @@
+#pragma once
+// The city: junctions and roads with their lanes (which become the traffic's road network),
+// blocks with buildings and trees, the bus depot where free drive starts, and named kerbside
+// places that mission levels start and stop at. assets/levels/README.md describes the format.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/traffic.h"
+
+namespace bl {
+
+class GameObject;
+class Log;
+class Scene;
+
+struct WorldPose {
+  Vec3 position{0, 0, 0};
+  float yaw = 0.0f;  // degrees about y; 0 faces +z
+};
+
+struct WorldBuilding {
+  Vec2 position{0, 0};  // centre on the ground (x, z)
+  Vec3 size{10, 10, 10};
+  float yaw = 0.0f;
+  Color color{0.75f, 0.72f, 0.68f, 1.0f};
+};
+
+struct WorldBlock {
+  std::string id;
+  std::string kind = "buildings";  // "buildings", "park" or "depot"
+  Vec2 min{0, 0}, max{0, 0};
+  std::vector<WorldBuilding> buildings;
+  std::vector<Vec2> trees;
+};
+
+struct WorldPlace {
+  std::string name;
+  WorldPose pose;
+  int road = -1;  // the road it lies on
+};
+
+struct WorldFile {
+  std::string name;
+  Vec2 ground_min{0, 0}, ground_max{0, 0};
+  std::vector<std::string> junction_ids, road_ids, road_names;
+  TrafficMap roads;  // junctions and roads as the traffic system takes them
+  std::vector<WorldBlock> blocks;
+  WorldPose depot;
+  std::vector<WorldPlace> places;
+
+  const WorldPlace* place(std::string_view name) const;
+};
+
+// Parses a world document; a bad one gives one log line naming the file, the JSON pointer and
+// the reason, and no world.
+std::optional<WorldFile> parse_world(std::string_view text, std::string_view source, Log& log);
+std::optional<WorldFile> load_world_file(const std::filesystem::path& path, Log& log);
+// The city that ships with the game.
+std::filesystem::path default_world_path();
+
+// Builds the city's static objects (ground, road surfaces, buildings, trees, the depot) under
+// a new top-level object "World". Buildings, trees and the ground carry static box colliders.
+GameObject& build_world(Scene& scene, const WorldFile& world);
+
+}  // namespace bl
