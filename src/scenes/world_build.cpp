@@ -1,0 +1,85 @@
+// Building the city's static objects from a WorldFile.
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "scenes/world_file.h"
+
+namespace bl {
+namespace {
+
+GameObject& child(Scene& scene, GameObject& parent, std::string name, Vec3 position, float yaw = 0.0f) {
+  GameObject& o = scene.create(std::move(name), &parent);
+  o.set_local_position(position);
+  if (yaw != 0.0f) o.set_local_rotation(euler_deg(0.0f, yaw, 0.0f));
+  return o;
+}
+
+void add_mesh(GameObject& o, const char* mesh, Vec3 size, Color color) {
+  auto& m = o.add_component<MeshRenderer>();
+  m.mesh = mesh;
+  m.size = size;
+  m.color = color;
+}
+
+void add_box(GameObject& o, Vec3 size, Vec3 center = Vec3(0)) {
+  auto& c = o.add_component<BoxCollider>();
+  c.size = size;
+  c.center = center;
+}
+
+}  // namespace
+
+GameObject& build_world(Scene& scene, const WorldFile& w) {
+  GameObject& root = scene.create("World");
+  const Color asphalt{0.22f, 0.23f, 0.25f, 1.0f}, pavement{0.62f, 0.62f, 0.6f, 1.0f},
+      grass{0.35f, 0.55f, 0.3f, 1.0f}, trunk{0.3f, 0.5f, 0.25f, 1.0f};
+
+  // The ground's top is at y = 0.
+  Vec2 gsize = w.ground_max - w.ground_min, gmid = (w.ground_max + w.ground_min) * 0.5f;
+  GameObject& ground = child(scene, root, "Ground", Vec3(gmid.x, -0.5f, gmid.y));
+  add_box(ground, Vec3(gsize.x, 1.0f, gsize.y));
+  add_mesh(ground, "box", Vec3(gsize.x, 1.0f, gsize.y), grass);
+
+  GameObject& roads = child(scene, root, "Roads", Vec3(0));
+  for (std::size_t r = 0; r < w.roads.roads.size(); ++r) {
+    const TrafficRoad& road = w.roads.roads[r];
+    GameObject& ro = child(scene, roads, w.road_ids[r], Vec3(0));
+    float width = (road.lanes_forward + road.lanes_backward) * road.lane_width;
+    // A two-way road's lanes meet on the centreline; a one-way road's lie across it.
+    for (std::size_t i = 1; i < road.points.size(); ++i) {
+      Vec3 a = road.points[i - 1], b = road.points[i];
+      Vec3 d = b - a;
+      float len = glm::length(Vec3(d.x, 0, d.z));
+      float yaw = glm::degrees(std::atan2(d.x, d.z));
+      GameObject& seg = child(scene, ro, "Segment", (a + b) * 0.5f + Vec3(0, 0.01f, 0), yaw);
+      add_mesh(seg, "road", Vec3(width, 0.02f, len + width * 0.5f), asphalt);
+    }
+  }
+  for (std::size_t j = 0; j < w.roads.junctions.size(); ++j) {
+    GameObject& jo = child(scene, roads, w.junction_ids[j], w.roads.junctions[j].position + Vec3(0, 0.012f, 0));
+    add_mesh(jo, "road", Vec3(16.0f, 0.02f, 16.0f), asphalt);
+  }
+
+  GameObject& blocks = child(scene, root, "Blocks", Vec3(0));
+  for (const WorldBlock& b : w.blocks) {
+    Vec2 size = b.max - b.min, mid = (b.max + b.min) * 0.5f;
+    GameObject& bo = child(scene, blocks, b.id.empty() ? "Block" : b.id, Vec3(mid.x, 0.0f, mid.y));
+    add_mesh(bo, "box", Vec3(size.x, 0.15f, size.y), b.kind == "park" ? grass : pavement);
+    for (const WorldBuilding& h : b.buildings) {
+      GameObject& ho = child(scene, bo, "Building",
+                             Vec3(h.position.x - mid.x, h.size.y * 0.5f, h.position.y - mid.y), h.yaw);
+      add_box(ho, h.size);
+      add_mesh(ho, "box", h.size, h.color);
+    }
+    for (Vec2 t : b.trees) {
+      GameObject& to = child(scene, bo, "Tree", Vec3(t.x - mid.x, 0.0f, t.y - mid.y));
+      add_box(to, Vec3(0.6f, 4.0f, 0.6f), Vec3(0, 2.0f, 0));
+      add_mesh(to, "tree", Vec3(3.0f, 6.0f, 3.0f), trunk);
+    }
+  }
+  child(scene, root, "Depot", w.depot.position, w.depot.yaw);
+  return root;
+}
+
+}  // namespace bl

@@ -1,0 +1,161 @@
+// World and level files: the shipped ones load; bad ones give one clear log line, never a crash.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/log.h"
+#include "packages/traffic/lane_network.h"
+#include "scenes/level_file.h"
+#include "scenes/world_file.h"
+#include "support/test_app.h"
+
+namespace bl {
+namespace {
+
+EngineLog quiet_log() { return EngineLog(EngineLog::Options{false, true, {}}); }
+
+TEST(WorldFile, ShippedCityLoadsAndEveryLaneLeadsOn) {
+  EngineLog log = quiet_log();
+  auto world = load_world_file(default_world_path(), log);
+  ASSERT_TRUE(world) << (log.lines().empty() ? "" : log.lines().back());
+  EXPECT_GE(world->roads.roads.size(), 100u);
+  EXPECT_GE(world->places.size(), 40u) << "room for 20 distinct mission routes";
+  auto net = traffic::LaneNetwork::build(world->roads);
+  for (int i = 0; i < net.lane_count(); ++i) ASSERT_GT(net.lane(i).next_count, 0) << "lane " << i;
+  EXPECT_EQ(net.road_lanes(-1, -1).size(), [&] {
+    std::size_t n = 0;
+    for (auto& r : world->roads.roads) n += r.lanes_forward + r.lanes_backward;
+    return n;
+  }());
+  ASSERT_NE(world->place("Market Street 3 eastbound"), nullptr);
+  EXPECT_FLOAT_EQ(world->place("Market Street 3 eastbound")->pose.yaw, 90.0f);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(LevelFile, ExamplesLoadWithTheirRouteAndChildOrder) {
+  EngineLog log = quiet_log();
+  auto run = load_level_file(std::filesystem::path(BUSLINE_ASSET_DIR) / "levels/example_passenger_run.json", log);
+  ASSERT_TRUE(run) << (log.lines().empty() ? "" : log.lines().back());
+  EXPECT_EQ(run->level, 3);
+  ASSERT_GE(run->environment.children.size(), 6u);
+  const auto& kids = run->environment.children;
+  EXPECT_FALSE(kids[0].active);
+  EXPECT_EQ(kids[1].kind, LevelObjectKind::Zone);
+  EXPECT_EQ(kids[1].tag, "park");
+  EXPECT_EQ(kids[4].tag, "finish");
+  EXPECT_FALSE(kids[4].active);
+  ASSERT_FALSE(run->autopilot.empty());
+  EXPECT_TRUE(run->autopilot.back().stop);
+
+  auto course = load_level_file(std::filesystem::path(BUSLINE_ASSET_DIR) / "levels/example_gate_course.json", log);
+  ASSERT_TRUE(course);
+  const auto& timer = course->environment.children[1].components.at(0);
+  EXPECT_EQ(timer.class_name, "Timer");
+  ASSERT_EQ(timer.fields.size(), 1u);
+  EXPECT_EQ(std::get<int>(timer.fields[0].second), 90);
+}
+
+struct BadFile {
+  const char* name;
+  std::string text;
+  std::string line;  // the expected log line after "KIND file SOURCE: "
+};
+
+std::string deep(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+const char* level_ok_head = R"({"format": 1, "level": 2, "start": {"position": [0, 0, 0]}, )";
+
+class BadLevel : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadLevel, GivesOneLineWithPointerAndReason) {
+  EngineLog log = quiet_log();
+  EXPECT_FALSE(parse_level(GetParam().text, "bad.json", log));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "level file bad.json: " + GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadLevel,
+    testing::Values(
+        BadFile{"Empty", "", "(document): not valid JSON (at byte 1)"},
+        BadFile{"Truncated", R"({"format": 1, "level": )", "(document): not valid JSON (at byte 24)"},
+        BadFile{"NotAnObject", "[1, 2]", "(document): expected an object, found array"},
+        BadFile{"TooDeep", R"({"format": 1, "x": )" + deep(100000) + "}", "(document): nested deeper than 64 levels"},
+        BadFile{"NoFormat", R"({"level": 1})", "/format: missing"},
+        BadFile{"NewerFormat", R"({"format": 2})", "/format: expected a whole number from 1 to 1, found 2"},
+        BadFile{"LevelOutOfRange", R"({"format": 1, "level": 0})", "/level: expected a whole number from 1 to 99, found 0"},
+        BadFile{"LevelAsText", R"({"format": 1, "level": "3"})", "/level: expected a whole number, found \"3\""},
+        BadFile{"StartNotAVector", R"({"format": 1, "level": 2, "start": {"position": [0, 0]}})",
+                "/start/position: expected [x, y, z]"},
+        BadFile{"NaNLikeNumber", R"({"format": 1, "level": 2, "start": {"position": [0, 1e300, 0]}})",
+                "/start/position/1: expected a number from -1e+06 to 1e+06, found 1e+300"},
+        BadFile{"NoEnvironment", std::string(level_ok_head) + R"("autopilot": []})", "/environment: missing"},
+        BadFile{"AutopilotTooFast", std::string(level_ok_head) + R"("autopilot": [{"position": [0, 0, 0], "speed": 500}]})",
+                "/autopilot/0/speed: expected a number from 1 to 90, found 500"},
+        BadFile{"UnknownKind", std::string(level_ok_head) + R"("environment": {"children": [{"kind": "volcano"}]}})",
+                "/environment/children/0/kind: unknown kind \"volcano\" (group, marker, zone, gate, obstacle, prop or passenger)"},
+        BadFile{"ZoneWithoutTag", std::string(level_ok_head) + R"("environment": {"children": [{}, {"kind": "zone", "size": [1, 1, 1]}]}})",
+                "/environment/children/1/tag: missing"},
+        BadFile{"ZeroSize", std::string(level_ok_head) + R"("environment": {"children": [{"kind": "obstacle", "size": [1, 0, 1]}]}})",
+                "/environment/children/0/size: sizes must be above 0 and at most 1000"},
+        BadFile{"BadColour", std::string(level_ok_head) + R"("environment": {"children": [{"mesh": {"color": "red"}}]}})",
+                "/environment/children/0/mesh/color: expected a colour \"#rrggbb\", found \"red\""},
+        BadFile{"FieldsNotAnObject", std::string(level_ok_head) + R"("environment": {"components": [{"class": "Timer", "fields": 3}]}})",
+                "/environment/components/0/fields: expected an object of field values"},
+        BadFile{"FieldValueObject", std::string(level_ok_head) + R"("environment": {"components": [{"class": "T", "fields": {"a~/b": {}}}]}})",
+                "/environment/components/0/fields/a~0~1b: expected true, false, a number, a text or a list of them"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+const char* world_head = R"({"format": 1, "ground": {"min": [0, 0], "max": [100, 100]}, "depot": {"position": [0, 0, 0]}, )";
+
+class BadWorld : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadWorld, GivesOneLineWithPointerAndReason) {
+  EngineLog log = quiet_log();
+  EXPECT_FALSE(parse_world(GetParam().text, "city.json", log));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "world file city.json: " + GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadWorld,
+    testing::Values(
+        BadFile{"GroundInsideOut", R"({"format": 1, "ground": {"min": [0, 0], "max": [100, -5]}})",
+                "/ground/max: must lie beyond \"min\" on both axes"},
+        BadFile{"NoRoads", std::string(world_head) + R"("junctions": [], "roads": []})", "/roads: a city needs at least one road"},
+        BadFile{"DuplicateJunction", std::string(world_head) + R"("junctions": [{"id": "A", "position": [0, 0, 0]}, {"id": "A", "position": [1, 0, 0]}]})",
+                "/junctions/1/id: \"A\" is used twice"},
+        BadFile{"UnknownJunction", std::string(world_head) + R"("junctions": [{"id": "A", "position": [0, 0, 0]}], "roads": [{"id": "R", "from": "A", "to": "B", "lanes": [1, 1]}]})",
+                "/roads/0/to: no junction \"B\""},
+        BadFile{"RoadTooShort", std::string(world_head) + R"("junctions": [{"id": "A", "position": [0, 0, 0]}], "roads": [{"id": "R", "from": "A", "lanes": [1, 1]}]})",
+                "/roads/0: a road needs two ends at least 1 m apart (\"from\", \"to\" or \"points\")"},
+        BadFile{"NoLanes", std::string(world_head) + R"("junctions": [], "roads": [{"id": "R", "points": [[0, 0, 0], [0, 0, 50]], "lanes": [0, 0]}]})",
+                "/roads/0/lanes: a road needs at least one lane"},
+        BadFile{"TooManyLanes", std::string(world_head) + R"("junctions": [], "roads": [{"id": "R", "points": [[0, 0, 0], [0, 0, 50]], "lanes": [9, 1]}]})",
+                "/roads/0/lanes/0: expected a whole number from 0 to 4, found 9"},
+        BadFile{"BlockKind", std::string(world_head) + R"("junctions": [], "roads": [{"id": "R", "points": [[0, 0, 0], [0, 0, 50]], "lanes": [1, 1]}], "blocks": [{"kind": "lake", "min": [0, 0], "max": [1, 1]}]})",
+                "/blocks/0/kind: expected \"buildings\", \"park\" or \"depot\""},
+        BadFile{"PlaceOnUnknownRoad", std::string(world_head) + R"("junctions": [], "roads": [{"id": "R", "points": [[0, 0, 0], [0, 0, 50]], "lanes": [1, 1]}], "places": [{"name": "P", "road": "Q", "position": [0, 0, 0]}]})",
+                "/places/0/road: no road \"Q\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataFiles, UnreadableAndOversizedFilesAreRefused) {
+  test::TempDir dir;
+  EngineLog log = quiet_log();
+  EXPECT_FALSE(load_level_file(dir.path() / "missing.json", log));
+  EXPECT_FALSE(load_world_file(dir.path(), log));  // a directory
+  std::filesystem::path big = dir.path() / "big.json";
+  {
+    std::ofstream out(big);
+    out << '"' << std::string(17u << 20, 'x') << '"';
+  }
+  EXPECT_FALSE(load_level_file(big, log));
+  auto lines = log.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "level file " + (dir.path() / "missing.json").string() + ": (document): cannot read the file");
+  EXPECT_EQ(lines[1], "world file " + dir.path().string() + ": (document): cannot read the file");
+  EXPECT_EQ(lines[2], "level file " + big.string() + ": (document): file larger than 16 MiB");
+}
+
+}  // namespace
+}  // namespace bl
