@@ -62,4 +62,13 @@ class TrafficSystem {
   virtual TrafficSettings& settings() = 0;
 };
 
+// Requests random vehicles (any road, any lane) until there are `target`, giving up after
+// `max_requests` requests, since the system declines when it finds no free spot. Returns the
+// number of vehicles.
+inline int seed_traffic(TrafficSystem& traffic, int target, int max_requests) {
+  for (int n = 0; n < max_requests && traffic.total_vehicles() < target; ++n)
+    traffic.spawn_random_vehicle(-1, -1);
+  return traffic.total_vehicles();
+}
+
 }  // namespace bl

@@ -1,8 +1,11 @@
+#include "engine/app.h"
 #include "engine/services.h"
-#include "platform/traffic.h"
+#include "packages/traffic/traffic_manager.h"
 
 namespace bl {
 
-std::unique_ptr<TrafficSystem> make_traffic_system(App&) { return nullptr; }
+std::unique_ptr<TrafficSystem> make_traffic_system(App& app) {
+  return std::make_unique<traffic::TrafficManager>(app, app.config().seed);
+}
 
 }  // namespace bl

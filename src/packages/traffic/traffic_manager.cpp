@@ -1,0 +1,165 @@
+#include "packages/traffic/traffic_manager.h"
+
+#include <algorithm>
+
+#include "packages/traffic/car_models.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+namespace bl::traffic {
+namespace {
+
+constexpr int recycle_budget = 8;  // vehicles looked at per step
+
+}  // namespace
+
+TrafficCar::~TrafficCar() {
+  if (manager_) manager_->forget(*this);
+}
+
+float TrafficCar::speed() const {
+  return manager_ && manager_->sim() ? manager_->sim()->speed(index_) : 0.0f;
+}
+
+BL_REFLECT(TrafficCar) { b.property("speed", &TrafficCar::speed); }
+
+TrafficWatch::~TrafficWatch() {
+  if (manager_) manager_->forget(*this);
+}
+
+BL_REFLECT(TrafficWatch) { (void)b; }
+
+TrafficManager::TrafficManager(Engine& engine, std::uint32_t seed) : engine_(engine), seed_(seed) {}
+
+TrafficManager::~TrafficManager() {
+  for (TrafficCar* c : cars_) c->manager_ = nullptr;
+  for (TrafficWatch* w : watches_) w->manager_ = nullptr;
+}
+
+void TrafficManager::load_map(int index, TrafficMap map) {
+  if (index == active_) {
+    clear_vehicles();
+    sim_.reset();
+  }
+  maps_[index] = std::make_unique<LaneNetwork>(LaneNetwork::build(map));
+  if (index == active_) sim_ = std::make_unique<TrafficSim>(*maps_[index], seed_);
+}
+
+bool TrafficManager::set_active_map(int index) {
+  auto it = maps_.find(index);
+  if (it == maps_.end()) return false;
+  clear_vehicles();
+  active_ = index;
+  sim_ = std::make_unique<TrafficSim>(*it->second, seed_ + static_cast<std::uint32_t>(index));
+  return true;
+}
+
+void TrafficManager::clear_vehicles() {
+  for (TrafficCar* c : cars_) {
+    c->manager_ = nullptr;
+    if (!c->object().destroyed()) c->object().scene().destroy(c->object());
+  }
+  cars_.clear();
+  while (sim_ && sim_->count() > 0) sim_->remove(sim_->count() - 1);
+}
+
+void TrafficManager::add_monitored_transform(GameObject& object) {
+  for (TrafficWatch* w : watches_)
+    if (&w->object() == &object) return;
+  auto& w = object.add_component<TrafficWatch>();
+  w.manager_ = this;
+  watches_.push_back(&w);
+}
+
+void TrafficManager::forget(TrafficWatch& watch) { std::erase(watches_, &watch); }
+
+void TrafficManager::forget(TrafficCar& car) {
+  int i = car.index_;
+  if (!sim_ || i < 0 || i >= static_cast<int>(cars_.size()) || cars_[i] != &car) return;
+  int moved = sim_->remove(i);
+  cars_[i] = cars_.back();
+  cars_.pop_back();
+  if (moved >= 0) cars_[moved]->index_ = moved;
+}
+
+void TrafficManager::gather_monitors() {
+  monitors_.clear();
+  for (TrafficWatch* w : watches_) {
+    GameObject& o = w->object();
+    if (o.destroyed() || !o.showing()) continue;
+    Monitor m;
+    m.position = o.position();
+    m.forward = forward_of(o.rotation());
+    if (auto* box = o.get_component_in_children<BoxCollider>()) {
+      Vec3 s = box->size * o.lossy_scale();
+      m.half_length = std::max(0.5f * s.z, 0.5f);
+      m.half_width = std::max(0.5f * s.x, 0.5f);
+    }
+    monitors_.push_back(m);
+  }
+}
+
+bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
+  if (!sim_ || sim_->count() >= settings_.max_vehicles) return false;
+  // xorshift: a shape and a paint, the same for the same run.
+  pick_ ^= pick_ << 13;
+  pick_ ^= pick_ >> 17;
+  pick_ ^= pick_ << 5;
+  const CarModel& model = car_models()[pick_ % car_models().size()];
+  const Color& colour = car_colours()[(pick_ >> 8) % car_colours().size()];
+  gather_monitors();
+  int i = sim_->spawn(forced_road, forced_lane, 0.5f * model.size.z, monitors_,
+                      settings_.spawn_min_distance, settings_.spawn_max_distance);
+  if (i < 0) return false;
+
+  Scene& scene = engine_.scenes().current();
+  GameObject& o = scene.create("TrafficCar");
+  o.set_tag("traffic");
+  if (int layer = layer_from_name("Traffic"); layer >= 0) o.set_layer(layer);
+  o.set_pose(sim_->position(i), look_rotation(sim_->direction(i)));
+  auto& body = o.add_component<Rigidbody>();
+  body.is_kinematic = true;
+  body.use_gravity = false;
+  auto& box = o.add_component<BoxCollider>();
+  box.size = model.size;
+  box.center = Vec3(0.0f, 0.5f * model.size.y, 0.0f);
+  auto& mesh = o.add_component<MeshRenderer>();
+  mesh.mesh = model.mesh;
+  mesh.size = model.size;
+  mesh.offset = box.center;
+  mesh.color = colour;
+  auto& car = o.add_component<TrafficCar>();
+  car.manager_ = this;
+  car.body_ = &body;
+  car.index_ = i;
+  cars_.push_back(&car);
+  sim_->take_teleported(i);
+  return true;
+}
+
+void TrafficManager::write_poses() {
+  for (int i = 0; i < sim_->count(); ++i) {
+    TrafficCar* car = cars_[i];
+    Vec3 p = sim_->position(i);
+    Quat q = look_rotation(sim_->direction(i));
+    if (sim_->take_teleported(i)) {
+      car->object().set_pose(p, q);  // a jump, not a sweep through whatever lies between
+    } else {
+      car->body_->move_position(p);
+      car->body_->move_rotation(q);
+    }
+  }
+}
+
+void TrafficManager::before_physics_step(double dt) {
+  if (!sim_ || sim_->count() == 0) return;
+  gather_monitors();
+  sim_->recycle(monitors_, settings_.recycle_distance, settings_.spawn_min_distance,
+                settings_.spawn_max_distance, recycle_budget);
+  sim_->step(static_cast<float>(dt), monitors_);
+  write_poses();
+}
+
+}  // namespace bl::traffic

@@ -1,0 +1,90 @@
+#pragma once
+// The traffic manager: the lane system of the active map, its vehicles as scene objects of the
+// current scene, and the objects traffic lives around. Vehicles move in the physics step, before
+// the world steps, as kinematic bodies the bus can hit.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/subsystem.h"
+#include "packages/traffic/lane_network.h"
+#include "packages/traffic/traffic_sim.h"
+#include "platform/object.h"
+#include "platform/traffic.h"
+
+namespace bl {
+
+class Engine;
+class Rigidbody;
+
+namespace traffic {
+
+class TrafficManager;
+
+// On each traffic vehicle: ties the scene object to its place in the lane system.
+class TrafficCar : public Component {
+  BL_COMPONENT(TrafficCar)
+ public:
+  ~TrafficCar() override;
+  float speed() const;  // m/s along its lane
+
+ private:
+  friend class TrafficManager;
+  TrafficManager* manager_ = nullptr;
+  Rigidbody* body_ = nullptr;
+  int index_ = -1;
+};
+
+// On each monitored object, so the manager forgets it when it goes.
+class TrafficWatch : public Component {
+  BL_COMPONENT(TrafficWatch)
+ public:
+  ~TrafficWatch() override;
+
+ private:
+  friend class TrafficManager;
+  TrafficManager* manager_ = nullptr;
+};
+
+class TrafficManager final : public TrafficSystem, public EngineSubsystem {
+ public:
+  TrafficManager(Engine& engine, std::uint32_t seed);
+  ~TrafficManager() override;
+
+  void load_map(int index, TrafficMap map) override;
+  bool set_active_map(int index) override;
+  int active_map() const override { return active_; }
+  void add_monitored_transform(GameObject& object) override;
+  bool spawn_random_vehicle(int forced_road, int forced_lane) override;
+  int total_vehicles() const override { return sim_ ? sim_->count() : 0; }
+  TrafficSettings& settings() override { return settings_; }
+
+  void before_physics_step(double dt) override;
+
+  // For tests and benchmarks.
+  TrafficSim* sim() { return sim_.get(); }
+  const std::vector<TrafficCar*>& cars() const { return cars_; }
+
+ private:
+  friend class TrafficCar;
+  friend class TrafficWatch;
+  void forget(TrafficCar& car);
+  void forget(TrafficWatch& watch);
+  void clear_vehicles();
+  void gather_monitors();
+  void write_poses();
+
+  Engine& engine_;
+  std::uint32_t seed_;
+  std::uint32_t pick_ = 0x2545F491u;
+  TrafficSettings settings_;
+  std::map<int, std::unique_ptr<LaneNetwork>> maps_;
+  int active_ = -1;
+  std::unique_ptr<TrafficSim> sim_;
+  std::vector<TrafficCar*> cars_;  // by vehicle index
+  std::vector<TrafficWatch*> watches_;
+  std::vector<Monitor> monitors_;
+};
+
+}  // namespace traffic
+}  // namespace bl
