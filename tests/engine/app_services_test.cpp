@@ -1,0 +1,56 @@
+// Links for the system browser and the log files, as the app hands them out.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/log.h"
+#include "support/test_app.h"
+
+namespace bl::test {
+namespace {
+
+struct LinkCase {
+  const char* url;
+  bool opened;
+};
+
+class Links : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(Links, OnlyPlainWebAddressesOpen) {
+  TestApp app;
+  const auto& c = GetParam();
+  EXPECT_EQ(app->open_url(c.url), c.opened);
+  EXPECT_EQ(app->last_opened_url(), c.opened ? c.url : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Links,
+                         ::testing::Values(LinkCase{"https://example.org/store/apps/details?id=a.b", true},
+                                           LinkCase{"http://example.org/", true},
+                                           LinkCase{"file:///etc/passwd", false},
+                                           LinkCase{"javascript:alert(1)", false},
+                                           LinkCase{"-https://example.org", false},
+                                           LinkCase{"https://example.org/\n--evil", false},
+                                           LinkCase{"https://exa mple.org", false},
+                                           LinkCase{"", false}));
+
+TEST(Log, KeepsTheLastThreeFiles) {
+  TempDir dir;
+  const auto file = dir.path() / "busline.log";
+  for (int run = 1; run <= 4; ++run) {
+    EngineLog log({.to_stderr = false, .keep_in_memory = true, .file = file});
+    log.line("run " + std::to_string(run));
+  }
+  auto first_line = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::string s;
+    std::getline(in, s);
+    return s;
+  };
+  EXPECT_EQ(first_line(file), "run 4");
+  EXPECT_EQ(first_line(file.string() + ".1"), "run 3");
+  EXPECT_EQ(first_line(file.string() + ".2"), "run 2");
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".3"));
+}
+
+}  // namespace
+}  // namespace bl::test
