@@ -1,0 +1,87 @@
+#include "app/desktop/clip_synth.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace bl {
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Fills `seconds` of sound from `wave(t)` (t in seconds, result in -1..1) at `gain`.
+template <class Wave>
+std::vector<std::int16_t> render(double seconds, float gain, Wave wave) {
+  std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * clip_sample_rate));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    double t = static_cast<double>(i) / clip_sample_rate;
+    double v = std::clamp(wave(t) * gain, -1.0, 1.0);
+    out[i] = static_cast<std::int16_t>(v * 32767.0);
+  }
+  return out;
+}
+
+double square(double phase) { return std::fmod(phase, 1.0) < 0.5 ? 1.0 : -1.0; }
+double saw(double phase) { return 2.0 * std::fmod(phase, 1.0) - 1.0; }
+
+// A fixed noise sequence (the same crash every run).
+double noise(std::size_t& state) {
+  state = state * 6364136223846793005ull + 1442695040888963407ull;
+  return static_cast<double>((state >> 33) & 0xFFFF) / 32767.5 - 1.0;
+}
+
+}  // namespace
+
+ClipKind clip_kind(std::string_view name) {
+  std::string n = lower(name);
+  auto has = [&](const char* word) { return n.find(word) != std::string::npos; };
+  if (has("click") || has("button")) return ClipKind::Click;
+  if (has("horn")) return ClipKind::Horn;
+  if (has("beep")) return ClipKind::Beep;
+  if (has("start")) return ClipKind::EngineStart;
+  if (has("engine") || has("loop")) return ClipKind::EngineLoop;
+  if (has("crash") || has("hit")) return ClipKind::Crash;
+  if (has("indicator") || has("tick")) return ClipKind::Tick;
+  return ClipKind::Blip;
+}
+
+std::vector<std::int16_t> synthesize_clip(ClipKind kind) {
+  switch (kind) {
+    case ClipKind::Click:
+      return render(0.04, 0.6f, [](double t) { return std::sin(two_pi * 1800 * t) * std::exp(-t * 120); });
+    case ClipKind::Horn:
+      return render(0.6, 0.35f, [](double t) {
+        double env = std::min(1.0, t * 40) * std::min(1.0, (0.6 - t) * 30);
+        return env * (square(311 * t) + square(392 * t)) * 0.5;
+      });
+    case ClipKind::Beep:
+      return render(0.15, 0.4f, [](double t) { return std::sin(two_pi * 880 * t) * std::min(1.0, (0.15 - t) * 60); });
+    case ClipKind::EngineStart:
+      return render(0.9, 0.45f, [](double t) {
+        double f = 30 + 40 * t + 8 * std::sin(two_pi * 7 * t);
+        return saw(f * t) * std::min(1.0, t * 8) * (1.0 - 0.4 * t);
+      });
+    case ClipKind::EngineLoop: {
+      // 0.5 s of a 40 Hz rumble with a 120 Hz overtone: 20 and 60 whole periods.
+      return render(0.5, 0.4f, [](double t) { return 0.7 * saw(40 * t) + 0.3 * std::sin(two_pi * 120 * t); });
+    }
+    case ClipKind::Crash: {
+      std::size_t state = 7;
+      return render(0.5, 0.7f, [&](double t) { return noise(state) * std::exp(-t * 9); });
+    }
+    case ClipKind::Tick:
+      return render(0.03, 0.5f, [](double t) { return square(2400 * t) * std::exp(-t * 150); });
+    case ClipKind::Blip:
+      break;
+  }
+  return render(0.1, 0.3f, [](double t) { return std::sin(two_pi * 660 * t) * std::exp(-t * 30); });
+}
+
+}  // namespace bl

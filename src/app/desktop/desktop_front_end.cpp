@@ -1,0 +1,359 @@
+#include "app/desktop/desktop_front_end.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/desktop/desktop.h"
+#include "app/desktop/desktop_input.h"
+#include "app/desktop/openal_backend.h"
+#include "engine/log.h"
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "render/imgui_layer.h"
+#include "render/scene_renderer.h"
+#include "render/screenshot.h"
+#include "render/texture_cache.h"
+#include "render/ui_painter.h"
+
+namespace bl {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double ms_since(SteadyClock::time_point t) {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
+}
+
+// A 32 x 32 window icon drawn in code: a yellow bus on a blue tile.
+SDL_Surface* make_icon() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto fill = [&](int x0, int y0, int x1, int y1, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, r, g, b, 255));
+  };
+  fill(0, 0, 32, 32, 40, 90, 160);
+  fill(3, 9, 29, 24, 245, 190, 40);
+  for (int x = 6; x < 26; x += 6) fill(x, 12, x + 4, 17, 30, 40, 60);
+  fill(6, 22, 11, 27, 20, 20, 20);
+  fill(21, 22, 26, 27, 20, 20, 20);
+  return s;
+}
+
+const char* help_lines[] = {
+    "Arrows or WASD   drive and steer",
+    "Space            brake",
+    "E                engine on / off",
+    "H                horn",
+    "Q / R            left / right indicator",
+    "Z                hazard lights",
+    "C                reset the bus",
+    "Escape           back",
+    "Mouse            click panels; drag and wheel in the garage",
+    "F1               this help",
+    "F11              full screen",
+    "F12              screenshot",
+};
+
+}  // namespace
+
+DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
+    : app_(app), options_(std::move(options)) {
+  Log& log = app_.log();
+  for (const std::string& e : options_.errors) log.line("Ignored option: " + e);
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log.line(std::string("Desktop: no display (") + SDL_GetError() + ")");
+    return;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    log.line(std::string("Desktop: no gamepad support (") + SDL_GetError() + ")");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Busline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             static_cast<int>(reference_width), static_cast<int>(reference_height), flags);
+  if (!window_) {
+    log.line(std::string("Desktop: cannot open a window (") + SDL_GetError() + ")");
+    return;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    log.line(std::string("Desktop: no OpenGL 3.3 context (") + SDL_GetError() + ")");
+    return;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  if (SDL_Surface* icon = make_icon()) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  // The benchmark draws uncapped; otherwise vsync paces frames, or our own cap where the
+  // display grants none (Xvfb never does).
+  bool bench = options_.bench_seconds.has_value();
+  vsync_ = !bench && options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
+  if (!vsync_ && !bench) limiter_ = std::make_unique<FrameLimiter>(options_.max_fps);
+
+  imgui_ = std::make_unique<ImGuiLayer>(window_, gl_);
+  painter_ = std::make_unique<UiPainter>(log);
+  renderer_ = std::make_unique<SceneRenderer>(log);
+  textures_ = std::make_unique<TextureCache>();
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  viewport_ = fit_reference_screen(width_, height_);
+}
+
+DesktopFrontEnd::~DesktopFrontEnd() {
+  textures_.reset();
+  renderer_.reset();
+  painter_.reset();
+  imgui_.reset();
+  if (pad_) SDL_GameControllerClose(pad_);
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+Vec2 DesktopFrontEnd::to_reference(int x, int y) const {
+  // Mouse events come in window points; the drawable may be larger on high-density screens.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  float sx = ww > 0 ? static_cast<float>(width_) / ww : 1.0f;
+  float sy = wh > 0 ? static_cast<float>(height_) / wh : 1.0f;
+  return viewport_.to_reference(Vec2(x * sx, y * sy));
+}
+
+void DesktopFrontEnd::read_input(Input& input) {
+  input.begin_frame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    imgui_->process_event(e);
+    handle_event(e, input);
+  }
+  // A drag with the left button is the desktop's touch.
+  auto& touches = input.touches_mut();
+  if (input.mouse_held(0)) {
+    if (touches.empty()) touches.push_back(Touch{0, mouse_ref_, Vec2(0, 0)});
+    touches[0].delta = mouse_ref_ - touches[0].position;
+    touches[0].position = mouse_ref_;
+  } else {
+    touches.clear();
+  }
+  input.set_drive(drive_axes(input, read_gamepad(pad_)));
+}
+
+void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
+  switch (e.type) {
+    case SDL_QUIT:
+      app_.quit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: app_.quit(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: app_.set_paused(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: app_.set_paused(false); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      auto key = key_from_sdl(e.key.keysym.sym);
+      if (!key) break;
+      input.press(*key);
+      if (*key == Key::F1) help_ = !help_;
+      if (*key == Key::F12) screenshot_requested_ = true;
+      if (*key == Key::F11) {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      break;
+    }
+    case SDL_KEYUP:
+      if (auto key = key_from_sdl(e.key.keysym.sym)) input.release(*key);
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_ref_ = to_reference(e.motion.x, e.motion.y);
+      input.set_mouse(mouse_ref_);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Unity's order: 0 left, 1 right, 2 middle.
+      int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      mouse_ref_ = to_reference(e.button.x, e.button.y);
+      input.set_mouse(mouse_ref_);
+      input.mouse_button(index, e.type == SDL_MOUSEBUTTONDOWN);
+      if (index == 0) handle_click(mouse_ref_, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      // One notch is 0.1, as the "Mouse ScrollWheel" axis reads.
+      input.add_wheel(0.1f * e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto key = key_from_gamepad(static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) input.press(*key);
+        else input.release(*key);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A click presses the button it went down on when it comes up over the same button, as UI
+// toolkits do. Widgets are gathered afresh: the last frame may have destroyed some.
+void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
+  collect_widgets(roots(), app_.clock().unscaled_time(), items_);
+  Button* hit = button_at(items_, point);
+  if (down) {
+    pressed_id_ = hit ? std::optional(hit->object().id()) : std::nullopt;
+    return;
+  }
+  bool same = hit && pressed_id_ && hit->object().id() == *pressed_id_;
+  pressed_id_.reset();
+  if (same && hit->clickable()) hit->press();
+}
+
+std::vector<GameObject*> DesktopFrontEnd::roots() const {
+  std::vector<GameObject*> out;
+  for (GameObject* o : app_.scenes().current().objects())
+    if (!o->parent()) out.push_back(o);
+  return out;
+}
+
+Camera* DesktopFrontEnd::main_camera(const std::vector<GameObject*>& roots) const {
+  std::vector<Camera*> cams;
+  for (GameObject* r : roots) r->get_components_in_children<Camera>(cams);
+  for (Camera* c : cams)
+    if (c->is_main && c->active_and_enabled()) return c;
+  return nullptr;
+}
+
+void DesktopFrontEnd::draw() {
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  viewport_ = fit_reference_screen(width_, height_);
+  std::vector<GameObject*> top = roots();
+
+  // Everything the GPU driver does is timed apart from the main thread's own work.
+  double gl_ms = 0.0;
+  Camera* camera = main_camera(top);
+  if (camera) {
+    CameraView view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
+    collect_draws(top, *camera, view, renderer_->lookup(), draw_list_);
+    SteadyClock::time_point t = SteadyClock::now();
+    renderer_->draw(draw_list_, view, width_, height_);
+    gl_ms += ms_since(t);
+  } else {
+    SteadyClock::time_point t = SteadyClock::now();
+    renderer_->clear(Color{0.08f, 0.09f, 0.11f, 1}, width_, height_);
+    gl_ms += ms_since(t);
+  }
+
+  imgui_->begin_frame();
+  collect_widgets(top, app_.clock().unscaled_time(), items_);
+  Button* hovered = button_at(items_, mouse_ref_);
+  const Button* held = nullptr;
+  if (pressed_id_)
+    for (const UiItem& item : items_)
+      if (auto* b = dynamic_cast<const Button*>(item.widget); b && b->object().id() == *pressed_id_) held = b;
+  painter_->paint(items_, viewport_, hovered, held, *textures_);
+  draw_overlays();
+  SteadyClock::time_point t = SteadyClock::now();
+  imgui_->end_frame();
+  gl_ms += ms_since(t);
+  textures_->collect();
+
+  take_due_screenshots();
+  t = SteadyClock::now();
+  SDL_GL_SwapWindow(window_);
+  gl_ms += ms_since(t);
+  finish_frame(gl_ms);
+}
+
+void DesktopFrontEnd::draw_overlays() {
+  if (!help_) return;
+  ImGui::SetNextWindowPos(ImVec2(width_ * 0.5f, height_ * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowBgAlpha(0.85f);
+  ImGui::Begin("Keys", &help_, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse);
+  ImGui::SetWindowFontScale(0.45f * viewport_.scale);
+  for (const char* line : help_lines) ImGui::TextUnformatted(line);
+  ImGui::End();
+}
+
+void DesktopFrontEnd::take_due_screenshots() {
+  double now = app_.clock().time();
+  while (next_timed_shot_ < options_.screenshots.size() && options_.screenshots[next_timed_shot_].time <= now)
+    save_screenshot(options_.screenshots[next_timed_shot_++].file);
+  if (screenshot_requested_) {
+    screenshot_requested_ = false;
+    char name[64];
+    std::time_t wall = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&wall, &local);
+    std::strftime(name, sizeof name, "busline-%Y%m%d-%H%M%S", &local);
+    std::filesystem::path dir = app_.screenshots_dir();
+    std::filesystem::path path = dir / (std::string(name) + ".png");
+    for (int n = 2; std::filesystem::exists(path); ++n) path = dir / (std::string(name) + "-" + std::to_string(n) + ".png");
+    save_screenshot(path);
+  }
+  if (capture_requested_) {
+    capture_requested_ = false;
+    picture_ = std::make_unique<Picture>(read_framebuffer(width_, height_));
+  }
+  if (options_.quit_at && now >= *options_.quit_at) app_.quit();
+}
+
+void DesktopFrontEnd::save_screenshot(const std::filesystem::path& path) {
+  std::string error;
+  if (write_png(path, read_framebuffer(width_, height_), error))
+    app_.log().line("Screenshot saved to " + path.string());
+  else
+    app_.log().line("Screenshot failed: " + error);
+}
+
+void DesktopFrontEnd::finish_frame(double gl_ms) {
+  if (limiter_) limiter_->wait();
+  if (!options_.bench_seconds) return;
+  SteadyClock::time_point now = SteadyClock::now();
+  // The first second warms caches and the driver's shader compiles up; it is not counted.
+  if (bench_start_ == SteadyClock::time_point{}) bench_start_ = now + std::chrono::seconds(1);
+  if (now > bench_start_ && last_frame_end_ > bench_start_) {
+    double frame_ms = std::chrono::duration<double, std::milli>(now - last_frame_end_).count();
+    stats_.add(frame_ms, std::max(0.0, frame_ms - gl_ms));
+  }
+  last_frame_end_ = now;
+  if (std::chrono::duration<double>(now - bench_start_).count() >= *options_.bench_seconds) {
+    std::printf("render bench: %s\n", stats_.summary().c_str());
+    std::fflush(stdout);
+    options_.bench_seconds.reset();
+    app_.quit();
+  }
+}
+
+std::unique_ptr<FrontEnd> make_desktop_front_end(App& app) {
+  auto front = std::make_unique<DesktopFrontEnd>(app, read_desktop_options(app));
+  if (!front->ok()) return nullptr;
+  return front;
+}
+
+}  // namespace bl

@@ -1,0 +1,86 @@
+#pragma once
+// The desktop front end (see desktop.h). Step 1 of a frame reads SDL's events into Input and
+// sends clicks to the buttons under them; step 6 draws the 3D view from the main camera, the
+// widgets and the overlays, takes the screenshots that are due and paces the frame.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "app/desktop/desktop_options.h"
+#include "app/desktop/frame_pacing.h"
+#include "engine/app.h"
+#include "render/draw_list.h"
+#include "render/ui_layout.h"
+
+namespace bl {
+
+class ImGuiLayer;
+class SceneRenderer;
+class TextureCache;
+class UiPainter;
+class Camera;
+struct Picture;
+
+class DesktopFrontEnd final : public FrontEnd {
+ public:
+  // Use make_desktop_front_end; this throws nothing but leaves `ok()` false on failure.
+  DesktopFrontEnd(App& app, DesktopOptions options);
+  ~DesktopFrontEnd() override;
+  bool ok() const { return window_ != nullptr && gl_ != nullptr; }
+
+  void read_input(Input& input) override;
+  void draw() override;
+
+  // The next drawn frame is kept as a picture (tests check its pixels).
+  void request_capture() { capture_requested_ = true; }
+  const Picture* captured() const { return picture_.get(); }
+  SDL_Window* window() const { return window_; }
+  // Window pixels to the reference screen and back, as the last frame laid them out.
+  const UiViewport& viewport() const { return viewport_; }
+  bool vsync_granted() const { return vsync_; }
+
+ private:
+  void handle_event(const SDL_Event& e, Input& input);
+  void handle_click(Vec2 window_pos, bool down);
+  std::vector<GameObject*> roots() const;
+  Camera* main_camera(const std::vector<GameObject*>& roots) const;
+  void draw_overlays();
+  void take_due_screenshots();
+  void save_screenshot(const std::filesystem::path& path);
+  void finish_frame(double gl_ms);
+  Vec2 to_reference(int x, int y) const;
+
+  App& app_;
+  DesktopOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  SDL_GameController* pad_ = nullptr;
+  bool vsync_ = false;
+  std::unique_ptr<ImGuiLayer> imgui_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<UiPainter> painter_;
+  std::unique_ptr<FrameLimiter> limiter_;
+  DrawList draw_list_;
+  std::vector<UiItem> items_;
+  UiViewport viewport_;
+  int width_ = 0, height_ = 0;
+  // The button under the left button's press, by object id so a destroyed one is never touched.
+  std::optional<std::uint64_t> pressed_id_;
+  Vec2 mouse_ref_{0, 0};
+  bool help_ = false;
+  bool screenshot_requested_ = false;
+  std::size_t next_timed_shot_ = 0;
+  std::unique_ptr<Picture> picture_;
+  bool capture_requested_ = false;
+  // The render benchmark.
+  FrameStats stats_;
+  std::chrono::steady_clock::time_point bench_start_{};
+  std::chrono::steady_clock::time_point last_frame_end_{};
+};
+
+}  // namespace bl

@@ -1,0 +1,85 @@
+#include "app/desktop/desktop_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bl {
+
+std::optional<Key> key_from_sdl(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Back;
+    case SDLK_g: return Key::G;
+    case SDLK_e: return Key::E;
+    case SDLK_h: return Key::H;
+    case SDLK_q: return Key::Q;
+    case SDLK_r: return Key::R;
+    case SDLK_z: return Key::Z;
+    case SDLK_c: return Key::C;
+    case SDLK_F1: return Key::F1;
+    case SDLK_F11: return Key::F11;
+    case SDLK_F12: return Key::F12;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Key> key_from_gamepad(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_B: return Key::Back;
+    case SDL_CONTROLLER_BUTTON_X: return Key::E;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::H;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Q;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::R;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Z;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::C;
+    case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return Key::F1;
+    default: return std::nullopt;
+  }
+}
+
+GamepadAxes read_gamepad(SDL_GameController* pad) {
+  GamepadAxes axes;
+  if (!pad) return axes;
+  auto norm = [&](SDL_GameControllerAxis a) {
+    return std::clamp(SDL_GameControllerGetAxis(pad, a) / 32767.0f, -1.0f, 1.0f);
+  };
+  axes.left_x = norm(SDL_CONTROLLER_AXIS_LEFTX);
+  axes.left_trigger = std::max(0.0f, norm(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+  axes.right_trigger = std::max(0.0f, norm(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+  return axes;
+}
+
+namespace {
+
+// Values inside the dead zone read 0; the rest is stretched back to the full range.
+float dead_zone(float v, float zone) {
+  if (!std::isfinite(v) || std::abs(v) <= zone) return 0.0f;
+  return std::copysign((std::abs(v) - zone) / (1.0f - zone), v);
+}
+
+}  // namespace
+
+DriveAxes drive_axes(const Input& input, const GamepadAxes& pad) {
+  auto held = [&](Key a, Key b) { return input.key_held(a) || input.key_held(b) ? 1.0f : 0.0f; };
+  DriveAxes d;
+  d.throttle = held(Key::W, Key::Up) - held(Key::S, Key::Down) + dead_zone(pad.right_trigger, 0.05f) -
+               dead_zone(pad.left_trigger, 0.05f);
+  d.steer = held(Key::D, Key::Right) - held(Key::A, Key::Left) + dead_zone(pad.left_x, 0.15f);
+  d.throttle = std::clamp(d.throttle, -1.0f, 1.0f);
+  d.steer = std::clamp(d.steer, -1.0f, 1.0f);
+  d.brake = input.key_held(Key::Space) ? 1.0f : 0.0f;
+  return d;
+}
+
+}  // namespace bl

@@ -1,0 +1,30 @@
+#pragma once
+// How the desktop's keyboard, mouse and gamepad reach the game's Input: key codes to the game's
+// keys (Escape is the back key), gamepad buttons to the same keys, and the drive axes from the
+// held keys and the gamepad's sticks and triggers.
+#include <optional>
+
+#include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_keycode.h>
+
+#include "platform/input.h"
+
+namespace bl {
+
+std::optional<Key> key_from_sdl(SDL_Keycode code);
+std::optional<Key> key_from_gamepad(SDL_GameControllerButton button);
+
+struct GamepadAxes {
+  float left_x = 0.0f;         // -1..1, right positive
+  float left_trigger = 0.0f;   // 0..1: reverse
+  float right_trigger = 0.0f;  // 0..1: throttle
+};
+
+// Reads a connected controller's axes (zero when none).
+GamepadAxes read_gamepad(SDL_GameController* pad);
+
+// Arrows or WASD drive, space brakes (as does the gamepad's brake button, mapped to space);
+// the left stick steers past a small dead zone, the right trigger drives on, the left reverses.
+DriveAxes drive_axes(const Input& input, const GamepadAxes& pad);
+
+}  // namespace bl

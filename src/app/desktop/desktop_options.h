@@ -1,0 +1,36 @@
+#pragma once
+// The desktop's own command-line options, read from the app's option table:
+//   no-vsync             "1": never ask for vsync (the frame cap still holds)
+//   fullscreen           "1": start in full screen
+//   max-fps N            the frame cap when vsync is not granted (default 60)
+//   screenshot-at T:FILE write the window as a PNG at game time T; several entries are
+//                        separated by newlines (the option may be given more than once)
+//   quit-at T            quit the normal way at game time T
+//   bench-render S       draw uncapped for S seconds of real time, then print frame times and quit
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bl {
+
+class AppServices;
+
+struct TimedScreenshot {
+  double time = 0.0;
+  std::filesystem::path file;
+};
+
+struct DesktopOptions {
+  bool vsync = true;
+  bool fullscreen = false;
+  double max_fps = 60.0;
+  std::vector<TimedScreenshot> screenshots;  // in time order
+  std::optional<double> quit_at;
+  std::optional<double> bench_seconds;
+  std::vector<std::string> errors;  // options that did not parse (each logged once)
+};
+
+DesktopOptions read_desktop_options(const AppServices& app);
+
+}  // namespace bl

@@ -1,0 +1,175 @@
+#include "app/desktop/openal_backend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/desktop/clip_synth.h"
+#include "platform/log.h"
+
+namespace bl {
+namespace {
+
+constexpr int one_shot_voices = 16;
+
+float safe_gain(float g) { return std::isfinite(g) ? std::clamp(g, 0.0f, 4.0f) : 0.0f; }
+float safe_pitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.05f, 4.0f) : 1.0f; }
+
+class SilentBackend final : public AudioBackend {
+ public:
+  void play_one_shot(const AudioSource&, const AudioClip&, float) override {}
+  void set_master_volume(float) override {}
+  void update_source(const AudioSource&) override {}
+  void remove_source(const AudioSource&) override {}
+  void set_paused(bool) override {}
+};
+
+ALint state_of(ALuint s) {
+  ALint state = 0;
+  alGetSourcei(s, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::open() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+  if (!context || !alcMakeContextCurrent(context)) {
+    if (context) alcDestroyContext(context);
+    if (device) alcCloseDevice(device);
+    return nullptr;
+  }
+  return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(device, context));
+}
+
+OpenAlBackend::OpenAlBackend(ALCdevice* device, ALCcontext* context)
+    : device_(device), context_(context) {
+  voices_.resize(one_shot_voices);
+  alGenSources(one_shot_voices, voices_.data());
+  for (ALuint v : voices_) alSourcei(v, AL_SOURCE_RELATIVE, AL_TRUE);
+}
+
+OpenAlBackend::~OpenAlBackend() {
+  for (auto& [src, voice] : sources_) alDeleteSources(1, &voice.name);
+  alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
+  for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context_);
+  alcCloseDevice(device_);
+}
+
+void OpenAlBackend::play_one_shot(const AudioSource& source, const AudioClip& clip, float volume) {
+  ALuint voice = free_voice();
+  alSourceStop(voice);
+  alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer(clip.name)));
+  alSourcei(voice, AL_LOOPING, AL_FALSE);
+  alSourcef(voice, AL_GAIN, safe_gain(volume));
+  alSourcef(voice, AL_PITCH, safe_pitch(source.pitch()));
+  if (!paused_) alSourcePlay(voice);
+}
+
+void OpenAlBackend::set_master_volume(float volume) { alListenerf(AL_GAIN, safe_gain(volume)); }
+
+void OpenAlBackend::update_source(const AudioSource& source) {
+  auto it = sources_.find(&source);
+  if (!source.playing() || !source.clip) {
+    if (it != sources_.end()) {
+      alSourceStop(it->second.name);
+      it->second.started = false;
+    }
+    return;
+  }
+  if (it == sources_.end()) {
+    Voice v;
+    alGenSources(1, &v.name);
+    alSourcei(v.name, AL_SOURCE_RELATIVE, AL_TRUE);
+    it = sources_.emplace(&source, v).first;
+  }
+  Voice& v = it->second;
+  ALuint wanted = buffer(source.clip->name);
+  ALint current = 0;
+  alGetSourcei(v.name, AL_BUFFER, &current);
+  if (static_cast<ALuint>(current) != wanted) {
+    alSourceStop(v.name);
+    alSourcei(v.name, AL_BUFFER, static_cast<ALint>(wanted));
+    v.started = false;
+  }
+  alSourcei(v.name, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+  alSourcef(v.name, AL_GAIN, safe_gain(source.volume()));
+  alSourcef(v.name, AL_PITCH, safe_pitch(source.pitch()));
+  // A clip that is not looping plays once per start; a volume change later does not replay it.
+  if (!v.started) {
+    v.started = true;
+    if (paused_) held_.push_back(v.name);
+    else alSourcePlay(v.name);
+  }
+}
+
+void OpenAlBackend::remove_source(const AudioSource& source) {
+  auto it = sources_.find(&source);
+  if (it == sources_.end()) return;
+  alSourceStop(it->second.name);
+  std::erase(held_, it->second.name);
+  alDeleteSources(1, &it->second.name);
+  sources_.erase(it);
+}
+
+void OpenAlBackend::set_paused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!paused) {
+    for (ALuint s : held_) alSourcePlay(s);
+    held_.clear();
+    return;
+  }
+  auto hold = [&](ALuint s) {
+    if (state_of(s) != AL_PLAYING) return;
+    alSourcePause(s);
+    held_.push_back(s);
+  };
+  for (ALuint v : voices_) hold(v);
+  for (auto& [src, voice] : sources_) hold(voice.name);
+}
+
+unsigned OpenAlBackend::source_of(const AudioSource& source) const {
+  auto it = sources_.find(&source);
+  return it == sources_.end() ? 0 : it->second.name;
+}
+
+ALuint OpenAlBackend::free_voice() {
+  for (std::size_t i = 0; i < voices_.size(); ++i) {
+    std::size_t k = (next_ + i) % voices_.size();
+    ALint state = state_of(voices_[k]);
+    if (state != AL_PLAYING && state != AL_PAUSED) {
+      next_ = (k + 1) % voices_.size();
+      return voices_[k];
+    }
+  }
+  // Every voice is busy: take the one started longest ago.
+  ALuint v = voices_[next_];
+  next_ = (next_ + 1) % voices_.size();
+  return v;
+}
+
+ALuint OpenAlBackend::buffer(const std::string& clip) {
+  auto it = buffers_.find(clip);
+  if (it != buffers_.end()) return it->second;
+  std::vector<std::int16_t> samples = synthesize_clip(clip_kind(clip));
+  ALuint b = 0;
+  alGenBuffers(1, &b);
+  alBufferData(b, AL_FORMAT_MONO16, samples.data(),
+               static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip_sample_rate);
+  buffers_.emplace(clip, b);
+  return b;
+}
+
+std::unique_ptr<AudioBackend> make_desktop_audio_backend(Log& log) {
+  if (auto backend = OpenAlBackend::open()) return backend;
+  log.line("Audio: no sound device, the game runs silent");
+  return std::make_unique<SilentBackend>();
+}
+
+}  // namespace bl

@@ -1,0 +1,56 @@
+#pragma once
+// Sound through OpenAL Soft: one-shot plays from a small pool of sources, one source for each
+// looping game source, the master volume as the listener's gain. With no sound device the game
+// runs silent on a backend that does nothing.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+
+struct ALCdevice_struct;
+struct ALCcontext_struct;
+
+namespace bl {
+
+class Log;
+
+class OpenAlBackend final : public AudioBackend {
+ public:
+  // Opens the default device; null when there is none.
+  static std::unique_ptr<OpenAlBackend> open();
+  ~OpenAlBackend() override;
+
+  void play_one_shot(const AudioSource& source, const AudioClip& clip, float volume) override;
+  void set_master_volume(float volume) override;
+  void update_source(const AudioSource& source) override;
+  void remove_source(const AudioSource& source) override;
+  void set_paused(bool paused) override;
+
+  // The OpenAL source that plays a game source, 0 if none (for tests and debugging).
+  unsigned source_of(const AudioSource& source) const;
+
+ private:
+  struct Voice {
+    unsigned name = 0;
+    bool started = false;  // play was called since the game source last started
+  };
+  OpenAlBackend(ALCdevice_struct* device, ALCcontext_struct* context);
+  unsigned free_voice();
+  unsigned buffer(const std::string& clip);
+
+  ALCdevice_struct* device_;
+  ALCcontext_struct* context_;
+  std::vector<unsigned> voices_;
+  std::size_t next_ = 0;
+  std::map<const AudioSource*, Voice> sources_;
+  std::map<std::string, unsigned> buffers_;
+  std::vector<unsigned> held_;
+  bool paused_ = false;
+};
+
+// OpenAL when a device opens, else the silent backend (one log line says so).
+std::unique_ptr<AudioBackend> make_desktop_audio_backend(Log& log);
+
+}  // namespace bl

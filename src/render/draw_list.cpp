@@ -1,0 +1,89 @@
+#include "render/draw_list.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/object.h"
+
+namespace bl {
+
+CameraView camera_view(const Camera& camera, float aspect) {
+  const GameObject& obj = camera.object();
+  Quat q = obj.rotation();
+  Vec3 c = obj.position(), r = right_of(q), u = up_of(q), f = forward_of(q);
+  CameraView out;
+  Mat4& v = out.view;
+  v = Mat4(1.0f);
+  // Rows: right, up and minus forward, as OpenGL's eye space looks down -z.
+  v[0][0] = r.x; v[1][0] = r.y; v[2][0] = r.z; v[3][0] = -glm::dot(r, c);
+  v[0][1] = u.x; v[1][1] = u.y; v[2][1] = u.z; v[3][1] = -glm::dot(u, c);
+  v[0][2] = -f.x; v[1][2] = -f.y; v[2][2] = -f.z; v[3][2] = glm::dot(f, c);
+  float near_clip = std::max(camera.near_clip, 0.001f);
+  float far_clip = std::max(camera.far_clip, near_clip * 2.0f);
+  float fov = std::clamp(camera.field_of_view, 1.0f, 179.0f);
+  out.projection = glm::perspective(glm::radians(fov), aspect > 0 ? aspect : 1.0f, near_clip, far_clip);
+  out.position = c;
+  out.far_clip = far_clip;
+  out.background = camera.background;
+  return out;
+}
+
+void DrawList::clear() {
+  for (auto& b : batches_) {
+    b.opaque.clear();
+    b.blended.clear();
+  }
+  count_ = 0;
+}
+
+void DrawList::add(int mesh, const MeshInstance& instance, bool blended) {
+  if (mesh < 0) return;
+  if (static_cast<std::size_t>(mesh) >= batches_.size()) batches_.resize(mesh + 1);
+  auto& batch = batches_[mesh];
+  (blended ? batch.blended : batch.opaque).push_back(instance);
+  ++count_;
+}
+
+bool sphere_in_view(const CameraView& view, Vec3 center, float radius) {
+  Mat4 m = view.projection * view.view;
+  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  const Vec4 w = row(3);
+  const Vec4 planes[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
+  for (const Vec4& p : planes) {
+    float len = glm::length(Vec3(p));
+    if (len <= 0.0f) continue;
+    if ((glm::dot(Vec3(p), center) + p.w) / len < -radius) return false;
+  }
+  return true;
+}
+
+namespace {
+
+void collect_object(const GameObject& obj, const Camera& camera, const CameraView& view,
+                    const MeshLookup& lookup, DrawList& out) {
+  if (!obj.active_self()) return;
+  for (const auto& c : obj.components()) {
+    auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
+    if (!mr || !mr->enabled() || mr->color.a <= 0.0f) continue;
+    Mat4 world = obj.world_matrix();
+    Vec3 center = Vec3(world * Vec4(mr->offset, 1.0f));
+    float radius = 0.5f * glm::length(mr->size * obj.lossy_scale());
+    if (!camera.within_distance(obj.layer(), center)) continue;
+    if (!sphere_in_view(view, center, radius)) continue;
+    MeshInstance inst;
+    inst.model = glm::scale(glm::translate(world, mr->offset), mr->size);
+    inst.color = Vec4(mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+    out.add(lookup(mr->mesh), inst, mr->color.a < 0.999f);
+  }
+  for (const GameObject* child : obj.children()) collect_object(*child, camera, view, lookup, out);
+}
+
+}  // namespace
+
+void collect_draws(const std::vector<GameObject*>& roots, const Camera& camera,
+                   const CameraView& view, const MeshLookup& lookup, DrawList& out) {
+  out.clear();
+  for (const GameObject* root : roots)
+    if (root && !root->destroyed()) collect_object(*root, camera, view, lookup, out);
+}
+
+}  // namespace bl

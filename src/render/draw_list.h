@@ -1,0 +1,61 @@
+#pragma once
+// What the 3D view draws this frame, gathered without touching OpenGL: the main camera's
+// matrices and, per mesh, the instances that are showing, within their layer's drawing distance
+// and inside the view. Opaque and see-through instances are kept apart (the latter are blended
+// after the former).
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/camera.h"
+
+namespace bl {
+
+class GameObject;
+
+struct CameraView {
+  Mat4 view{1.0f};
+  Mat4 projection{1.0f};
+  Vec3 position{0, 0, 0};
+  float far_clip = 1000.0f;
+  Color background;
+};
+
+// The view of a camera for a viewport of `aspect` = width / height. The screen's right is the
+// camera's right (its +x), up its +y, and it looks along its +z.
+CameraView camera_view(const Camera& camera, float aspect);
+
+struct MeshInstance {
+  Mat4 model{1.0f};
+  Vec4 color{1, 1, 1, 1};
+};
+
+struct MeshBatch {
+  std::vector<MeshInstance> opaque;
+  std::vector<MeshInstance> blended;
+};
+
+class DrawList {
+ public:
+  // Keeps one batch per mesh index; clearing keeps the memory for the next frame.
+  void clear();
+  void add(int mesh, const MeshInstance& instance, bool blended);
+  const std::vector<MeshBatch>& batches() const { return batches_; }
+  std::size_t instance_count() const { return count_; }
+
+ private:
+  std::vector<MeshBatch> batches_;
+  std::size_t count_ = 0;
+};
+
+// Maps a mesh name to its index in the renderer's mesh table.
+using MeshLookup = std::function<int(std::string_view)>;
+
+// True when the sphere at `center` of `radius` (world units) is at least partly in the view.
+bool sphere_in_view(const CameraView& view, Vec3 center, float radius);
+
+// Gathers every enabled MeshRenderer on a showing object below `roots` that `camera` draws.
+void collect_draws(const std::vector<GameObject*>& roots, const Camera& camera,
+                   const CameraView& view, const MeshLookup& lookup, DrawList& out);
+
+}  // namespace bl

@@ -1,0 +1,22 @@
+#pragma once
+// Dear ImGui over SDL2 and OpenGL 3: one context for the window's life. The game's widgets are
+// drawn into ImGui's background list; ImGui's own windows (help, adverts) sit on top.
+struct SDL_Window;
+union SDL_Event;
+
+namespace bl {
+
+class ImGuiLayer {
+ public:
+  // `gl_context` is the window's current SDL_GLContext.
+  ImGuiLayer(SDL_Window* window, void* gl_context);
+  ImGuiLayer(const ImGuiLayer&) = delete;
+  ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+  ~ImGuiLayer();
+  void process_event(const SDL_Event& event);
+  void begin_frame();
+  // Renders what was built since begin_frame into the bound framebuffer.
+  void end_frame();
+};
+
+}  // namespace bl

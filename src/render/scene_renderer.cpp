@@ -1,0 +1,241 @@
+#include "render/scene_renderer.h"
+
+#include <cstring>
+
+#include "platform/log.h"
+#include "render/gl.h"
+#include "render/mesh_library.h"
+
+namespace bl {
+namespace {
+
+constexpr int floats_per_instance = 20;  // model matrix, then colour
+
+// Flat shading comes from the screen-space derivatives of the world position, so meshes need
+// no normals and non-uniform scales light correctly.
+const char* mesh_vs = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_color;
+layout(location = 2) in float a_tint;
+layout(location = 3) in mat4 i_model;
+layout(location = 7) in vec4 i_color;
+uniform mat4 u_view_proj;
+out vec3 v_world;
+out vec4 v_color;
+void main() {
+  vec4 world = i_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_color = vec4(mix(a_color, a_color * i_color.rgb, a_tint), i_color.a);
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* mesh_fs = R"(#version 330 core
+in vec3 v_world;
+in vec4 v_color;
+uniform vec3 u_camera;
+uniform vec3 u_light;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;
+out vec4 o_color;
+void main() {
+  vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+  vec3 to_eye = u_camera - v_world;
+  if (dot(n, to_eye) < 0.0) n = -n;
+  float sun = max(dot(n, u_light), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 lit = v_color.rgb * (0.3 + 0.2 * sky + 0.6 * sun);
+  float fog = clamp((length(to_eye) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+  o_color = vec4(mix(lit, u_fog_color, fog * fog), v_color.a);
+}
+)";
+
+// One triangle covering the screen, shaded from the horizon colour at the bottom to the top.
+const char* sky_vs = R"(#version 330 core
+out float v_height;
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID & 2) * 2.0 - 1.0);
+  v_height = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* sky_fs = R"(#version 330 core
+in float v_height;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+out vec4 o_color;
+void main() { o_color = vec4(mix(u_horizon, u_top, clamp(v_height, 0.0, 1.0)), 1.0); }
+)";
+
+Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Log& log) : log_(log) {
+  if (!mesh_program_.build(mesh_vs, mesh_fs)) {
+    log_.line("Renderer: mesh shaders failed: " + mesh_program_.error());
+    return;
+  }
+  if (!sky_program_.build(sky_vs, sky_fs)) {
+    log_.line("Renderer: sky shaders failed: " + sky_program_.error());
+    return;
+  }
+  u_view_proj_ = mesh_program_.uniform("u_view_proj");
+  u_camera_ = mesh_program_.uniform("u_camera");
+  u_light_ = mesh_program_.uniform("u_light");
+  u_fog_color_ = mesh_program_.uniform("u_fog_color");
+  u_fog_range_ = mesh_program_.uniform("u_fog_range");
+  u_sky_top_ = sky_program_.uniform("u_top");
+  u_sky_horizon_ = sky_program_.uniform("u_horizon");
+
+  glGenVertexArrays(1, &sky_vao_);
+  glGenBuffers(1, &instance_vbo_);
+  for (const std::string& name : builtin_mesh_names()) {
+    MeshData data;
+    build_builtin_mesh(name, data);
+    GpuMesh m;
+    m.vertex_count = static_cast<int>(data.vertices.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
+    for (int i = 3; i <= 7; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribDivisor(i, 1);
+    }
+    names_.emplace(name, static_cast<int>(meshes_.size()));
+    meshes_.push_back(m);
+  }
+  glBindVertexArray(0);
+  ready_ = true;
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+  }
+  if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
+  if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
+}
+
+int SceneRenderer::mesh_index(std::string_view name) {
+  auto it = names_.find(name);
+  if (it != names_.end()) return it->second;
+  if (unknown_logged_.insert(std::string(name)).second)
+    log_.line("Renderer: unknown mesh \"" + std::string(name) + "\", drawn as a box");
+  it = names_.find("box");
+  return it != names_.end() ? it->second : -1;
+}
+
+void SceneRenderer::clear(Color color, int width, int height) {
+  glViewport(0, 0, width, height);
+  glClearColor(color.r, color.g, color.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::upload_instances(const DrawList& list) {
+  staging_.clear();
+  staging_.reserve(list.instance_count() * floats_per_instance);
+  auto put = [&](const std::vector<MeshInstance>& instances) {
+    for (const MeshInstance& inst : instances) {
+      const float* m = &inst.model[0][0];
+      staging_.insert(staging_.end(), m, m + 16);
+      staging_.insert(staging_.end(), {inst.color.r, inst.color.g, inst.color.b, inst.color.a});
+    }
+  };
+  for (const MeshBatch& b : list.batches()) put(b.opaque);
+  for (const MeshBatch& b : list.batches()) put(b.blended);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  std::size_t bytes = staging_.size() * sizeof(float);
+  if (bytes > instance_capacity_) instance_capacity_ = std::max<std::size_t>(bytes, instance_capacity_ * 2);
+  // Fresh storage each frame, so the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, instance_capacity_, nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+}
+
+void SceneRenderer::draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  const GLsizei stride = floats_per_instance * sizeof(float);
+  const std::size_t base = first * stride;
+  for (int col = 0; col < 4; ++col)
+    glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + 16 * sizeof(float)));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(count));
+}
+
+void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width, int height) {
+  glViewport(0, 0, width, height);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  if (!ready_) {
+    clear(view.background, width, height);
+    return;
+  }
+  Vec3 top = rgb(view.background) * 0.8f;
+  Vec3 horizon = glm::mix(rgb(view.background), Vec3(1.0f), 0.35f);
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_program_.id());
+  glUniform3fv(u_sky_top_, 1, &top.x);
+  glUniform3fv(u_sky_horizon_, 1, &horizon.x);
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  upload_instances(list);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  // The view maps the camera's right to the screen's right, a mirror of OpenGL's convention,
+  // so faces wound counter-clockwise from outside arrive clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glUseProgram(mesh_program_.id());
+  Mat4 view_proj = view.projection * view.view;
+  Vec3 light = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
+  Vec2 fog_range(view.far_clip * 0.45f, view.far_clip);
+  glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
+  glUniform3fv(u_camera_, 1, &view.position.x);
+  glUniform3fv(u_light_, 1, &light.x);
+  glUniform3fv(u_fog_color_, 1, &horizon.x);
+  glUniform2fv(u_fog_range_, 1, &fog_range.x);
+
+  const auto& batches = list.batches();
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
+    if (!batches[i].opaque.empty()) draw_batch(meshes_[i], first, batches[i].opaque.size());
+    first += batches[i].opaque.size();
+  }
+  // See-through meshes last, blended over the opaque ones without hiding each other.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
+    if (!batches[i].blended.empty()) draw_batch(meshes_[i], first, batches[i].blended.size());
+    first += batches[i].blended.size();
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace bl

@@ -1,0 +1,73 @@
+#include "render/ui_layout.h"
+
+#include <cmath>
+
+#include "platform/object.h"
+
+namespace bl {
+
+UiViewport fit_reference_screen(int window_width, int window_height) {
+  UiViewport v;
+  float w = static_cast<float>(std::max(window_width, 1));
+  float h = static_cast<float>(std::max(window_height, 1));
+  v.scale = std::min(w / reference_width, h / reference_height);
+  v.origin = Vec2((w - reference_width * v.scale) * 0.5f, (h - reference_height * v.scale) * 0.5f);
+  return v;
+}
+
+float pulse_scale(float speed, double time) {
+  return 1.0f + 0.06f * static_cast<float>(std::sin(time * speed * 3.14159265358979));
+}
+
+namespace {
+
+// p -> scale * p + shift: the pulses of the animated objects above a widget, combined.
+struct Pulse {
+  float scale = 1.0f;
+  Vec2 shift{0, 0};
+  Vec2 apply(Vec2 p) const { return p * scale + shift; }
+};
+
+void collect_object(GameObject& obj, Pulse pulse, double time, std::vector<UiItem>& out) {
+  if (!obj.active_self()) return;
+  Widget* first_widget = nullptr;
+  Animation* animation = nullptr;
+  for (const auto& c : obj.components()) {
+    if (!first_widget) first_widget = dynamic_cast<Widget*>(c.get());
+    if (!animation) animation = dynamic_cast<Animation*>(c.get());
+  }
+  if (animation && first_widget && animation->active_and_enabled()) {
+    const Rect& r = first_widget->rect;
+    Vec2 center(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    float s = pulse_scale(animation->speed, time);
+    Pulse own{s, center * (1.0f - s)};
+    pulse = Pulse{pulse.scale * own.scale, pulse.scale * own.shift + pulse.shift};
+  }
+  for (const auto& c : obj.components()) {
+    auto* w = dynamic_cast<Widget*>(c.get());
+    if (!w || !widget_visible(*w)) continue;
+    Vec2 a = pulse.apply(Vec2(w->rect.x, w->rect.y));
+    out.push_back({w, Rect{a.x, a.y, w->rect.w * pulse.scale, w->rect.h * pulse.scale}});
+  }
+  for (GameObject* child : obj.children()) collect_object(*child, pulse, time, out);
+}
+
+}  // namespace
+
+void collect_widgets(const std::vector<GameObject*>& roots, double time, std::vector<UiItem>& out) {
+  out.clear();
+  for (GameObject* root : roots)
+    if (root && !root->destroyed()) collect_object(*root, Pulse{}, time, out);
+}
+
+Button* button_at(const std::vector<UiItem>& items, Vec2 point) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (dynamic_cast<Text*>(it->widget) || !it->rect.contains(point)) continue;
+    for (GameObject* o = &it->widget->object(); o; o = o->parent())
+      if (auto* b = o->get_component<Button>()) return b;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace bl

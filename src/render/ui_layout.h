@@ -1,0 +1,47 @@
+#pragma once
+// Where the UI widgets land on the window, without drawing anything: the 1280 x 720 reference
+// screen is scaled uniformly to fit the window and centred; widgets are listed in draw order
+// (parents first, then each object's components in order) with their rectangles after any
+// attention pulse; a point is matched to the button under it.
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace bl {
+
+class GameObject;
+
+inline constexpr float reference_width = 1280.0f;
+inline constexpr float reference_height = 720.0f;
+
+struct UiViewport {
+  float scale = 1.0f;
+  Vec2 origin{0, 0};  // window pixel of the reference screen's top left corner
+  Vec2 to_window(Vec2 p) const { return origin + p * scale; }
+  Vec2 to_reference(Vec2 p) const { return (p - origin) / scale; }
+  Rect to_window(const Rect& r) const {
+    Vec2 p = to_window(Vec2(r.x, r.y));
+    return {p.x, p.y, r.w * scale, r.h * scale};
+  }
+};
+
+UiViewport fit_reference_screen(int window_width, int window_height);
+
+struct UiItem {
+  Widget* widget = nullptr;
+  Rect rect;  // reference space, pulse applied
+};
+
+// Every visible widget below `roots`, in draw order. `time` (seconds) drives the pulses.
+void collect_widgets(const std::vector<GameObject*>& roots, double time, std::vector<UiItem>& out);
+
+// How much an Animation of `speed` scales its widgets at `time`.
+float pulse_scale(float speed, double time);
+
+// The button that a click at `point` (reference space) reaches: the topmost image or button
+// under it catches the click, which goes to a button on that object or its nearest ancestor
+// with one. Null when nothing catches it or what catches it belongs to no button. Texts let
+// clicks through.
+Button* button_at(const std::vector<UiItem>& items, Vec2 point);
+
+}  // namespace bl

@@ -1,0 +1,153 @@
+#include "render/ui_painter.h"
+
+#include <imgui.h>
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/log.h"
+#include "platform/object.h"
+
+namespace bl {
+namespace {
+
+ImU32 to_u32(Color c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)));
+}
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+std::filesystem::path find_font() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path assets = fs::path(BUSLINE_ASSET_DIR) / "fonts";
+  if (fs::is_directory(assets, ec))
+    for (const auto& e : fs::directory_iterator(assets, ec))
+      if (e.path().extension() == ".ttf") return e.path();
+  fs::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return fs::exists(system, ec) ? system : fs::path();
+}
+
+// Lines of `text` wrapped to `width` pixels at `size`, paragraphs kept.
+std::vector<std::string_view> wrap_lines(ImFont& font, float size, std::string_view text, float width) {
+  std::vector<std::string_view> lines;
+  float scale = size / font.FontSize;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t nl = text.find('\n', start);
+    std::string_view para = text.substr(start, nl == std::string_view::npos ? text.npos : nl - start);
+    const char* p = para.data();
+    const char* end = para.data() + para.size();
+    if (p == end) lines.push_back(para);
+    while (p < end) {
+      const char* cut = font.CalcWordWrapPositionA(scale, p, end, width);
+      if (cut == p) ++cut;  // a word wider than the rectangle still takes a line
+      std::string_view line(p, static_cast<std::size_t>(cut - p));
+      while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+      lines.push_back(line);
+      p = cut;
+      while (p < end && *p == ' ') ++p;
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+void draw_lines(ImDrawList& dl, ImFont& font, float size, const Rect& r, ImU32 color,
+                Text::Align align, std::string_view text) {
+  auto lines = wrap_lines(font, size, text, std::max(r.w, 1.0f));
+  float y = r.y + (r.h - size * static_cast<float>(lines.size())) * 0.5f;
+  for (std::string_view line : lines) {
+    float w = font.CalcTextSizeA(size, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+    float x = r.x;
+    if (align == Text::Align::Center) x += (r.w - w) * 0.5f;
+    if (align == Text::Align::Right) x += r.w - w;
+    dl.AddText(&font, size, ImVec2(x, y), color, line.data(), line.data() + line.size());
+    y += size;
+  }
+}
+
+}  // namespace
+
+UiPainter::UiPainter(Log& log) {
+  ImGuiIO& io = ImGui::GetIO();
+  std::filesystem::path path = find_font();
+  if (!path.empty()) {
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.OversampleV = 1;
+    font_ = io.Fonts->AddFontFromFileTTF(path.string().c_str(), ui_font_pixels, &config, ranges);
+  }
+  if (!font_) {
+    log.line("UI: no font file found, using the built-in font");
+    font_ = io.Fonts->AddFontDefault();
+  }
+  io.FontDefault = font_;
+}
+
+void UiPainter::paint(const std::vector<UiItem>& items, const UiViewport& viewport,
+                      const Button* hovered, const Button* held, TextureCache& textures) {
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  for (const UiItem& item : items) {
+    Rect r = viewport.to_window(item.rect);
+    if (auto* t = dynamic_cast<const Text*>(item.widget)) {
+      paint_text(dl, *t, r, viewport.scale);
+    } else if (auto* i = dynamic_cast<const Image*>(item.widget)) {
+      paint_image(dl, *i, r, viewport.scale, textures);
+    } else if (auto* b = dynamic_cast<const Button*>(item.widget)) {
+      paint_button(dl, *b, r, viewport.scale, b == hovered, b == held);
+    }
+  }
+}
+
+void UiPainter::paint_text(ImDrawList& dl, const Text& text, const Rect& r, float scale) {
+  if (text.text.empty() || text.color.a <= 0.0f) return;
+  draw_lines(dl, *font_, std::max(text.font_size, 1.0f) * scale, r, to_u32(text.color), text.align, text.text);
+}
+
+void UiPainter::paint_image(ImDrawList& dl, const Image& image, const Rect& r, float scale,
+                            TextureCache& textures) {
+  Color c = times(image.color, image.tint);
+  if (c.a <= 0.0f) return;
+  float fill = image.filled ? image.fill() : 1.0f;
+  if (fill <= 0.0f) return;
+  ImVec2 p0(r.x, r.y), p1(r.x + r.w * fill, r.y + r.h);
+  if (unsigned tex = textures.get(image.texture)) {
+    dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), p0, p1,
+                ImVec2(0, 0), ImVec2(fill, 1), to_u32(c));
+  } else {
+    dl.AddRectFilled(p0, p1, to_u32(c), image.filled ? 0.0f : 4.0f * scale);
+  }
+}
+
+void UiPainter::paint_button(ImDrawList& dl, const Button& button, const Rect& r, float scale,
+                             bool hovered, bool held) {
+  ImVec2 p0(r.x, r.y), p1(r.x + r.w, r.y + r.h);
+  float rounding = std::min(10.0f * scale, r.h * 0.5f);
+  bool has_image = button.object().get_component<Image>() != nullptr;
+  bool live = button.interactable;
+  Color c = button.color;
+  if (!has_image) {
+    if (!live) c = {c.r * 0.45f + 0.25f, c.g * 0.45f + 0.25f, c.b * 0.45f + 0.25f, c.a * 0.6f};
+    dl.AddRectFilled(p0, p1, to_u32(c), rounding);
+    dl.AddRect(p0, p1, to_u32({0, 0, 0, 0.35f * c.a}), rounding, 0, std::max(1.0f, 2.0f * scale));
+  }
+  // Feedback drawn over the button's look, whether its own colour or an image.
+  if (!live) {
+    if (has_image) dl.AddRectFilled(p0, p1, to_u32({0.3f, 0.3f, 0.3f, 0.5f}), rounding);
+  } else if (held && hovered) {
+    dl.AddRectFilled(p0, p1, to_u32({0, 0, 0, 0.22f}), rounding);
+  } else if (hovered) {
+    dl.AddRectFilled(p0, p1, to_u32({1, 1, 1, 0.18f}), rounding);
+  }
+  if (button.label.empty()) return;
+  float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  Color ink = (has_image || luminance < 0.5f) ? Color{1, 1, 1, 1} : Color{0.1f, 0.1f, 0.12f, 1};
+  if (!live) ink.a = 0.6f;
+  float size = std::min(r.h * 0.5f, 30.0f * scale);
+  draw_lines(dl, *font_, size, r, to_u32(ink), Text::Align::Center, button.label);
+}
+
+}  // namespace bl

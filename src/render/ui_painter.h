@@ -1,0 +1,37 @@
+#pragma once
+// Draws the game's widgets with Dear ImGui, behind ImGui's own windows: images with fill, tint
+// and texture, texts in the game's font, buttons with hover and press (dimmed when not
+// interactable). Needs an ImGui context; construct it before the first ImGui frame so its
+// font makes it into the atlas.
+#include <vector>
+
+#include "render/texture_cache.h"
+#include "render/ui_layout.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace bl {
+
+class Log;
+
+class UiPainter {
+ public:
+  explicit UiPainter(Log& log);
+  // `hovered` is the button under the mouse, `held` the one being pressed.
+  void paint(const std::vector<UiItem>& items, const UiViewport& viewport, const Button* hovered,
+             const Button* held, TextureCache& textures);
+  ImFont* font() const { return font_; }
+
+ private:
+  void paint_text(ImDrawList& dl, const Text& text, const Rect& r, float scale);
+  void paint_image(ImDrawList& dl, const Image& image, const Rect& r, float scale, TextureCache& textures);
+  void paint_button(ImDrawList& dl, const Button& button, const Rect& r, float scale, bool hovered,
+                    bool held);
+  ImFont* font_ = nullptr;
+};
+
+// Font size at which the game's font is rasterised; larger texts are scaled up from it.
+inline constexpr float ui_font_pixels = 48.0f;
+
+}  // namespace bl
