@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "app/desktop/desktop_input.h"
+
+namespace bl {
+namespace {
+
+TEST(DesktopKeys, EscapeIsTheBackKeyAndDriveKeysMap) {
+  EXPECT_EQ(key_from_sdl(SDLK_ESCAPE), Key::Back);
+  EXPECT_EQ(key_from_sdl(SDLK_AC_BACK), Key::Back);
+  EXPECT_EQ(key_from_sdl(SDLK_w), Key::W);
+  EXPECT_EQ(key_from_sdl(SDLK_LEFT), Key::Left);
+  EXPECT_EQ(key_from_sdl(SDLK_F12), Key::F12);
+  EXPECT_EQ(key_from_sdl(SDLK_KP_ENTER), Key::Enter);
+  EXPECT_EQ(key_from_sdl(SDLK_m), std::nullopt);
+  EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_B), Key::Back);
+  EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_A), Key::Space);
+}
+
+TEST(DesktopKeys, DriveAxesComeFromHeldKeysAndTheGamepad) {
+  struct Case {
+    const char* what;
+    std::vector<Key> held;
+    GamepadAxes pad;
+    DriveAxes expected;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}, {0, 0, 0}},
+      {"W drives on", {Key::W}, {}, {1, 0, 0}},
+      {"Down reverses", {Key::Down}, {}, {-1, 0, 0}},
+      {"W and Up do not add up", {Key::W, Key::Up}, {}, {1, 0, 0}},
+      {"W and S cancel", {Key::W, Key::S}, {}, {0, 0, 0}},
+      {"A steers left, Right right", {Key::A}, {}, {0, -1, 0}},
+      {"space brakes", {Key::Space}, {}, {0, 0, 1}},
+      {"stick inside the dead zone", {}, {0.1f, 0, 0}, {0, 0, 0}},
+      {"stick fully right", {}, {1.0f, 0, 0}, {0, 1, 0}},
+      {"triggers: right on, left back", {}, {0, 1.0f, 0.0f}, {-1, 0, 0}},
+      {"key and stick never pass 1", {Key::D}, {1.0f, 0, 1.0f}, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input input;
+    for (Key k : c.held) input.press(k);
+    DriveAxes d = drive_axes(input, c.pad);
+    EXPECT_FLOAT_EQ(d.throttle, c.expected.throttle);
+    EXPECT_FLOAT_EQ(d.steer, c.expected.steer);
+    EXPECT_FLOAT_EQ(d.brake, c.expected.brake);
+  }
+  Input released;
+  released.press(Key::W);
+  released.release(Key::W);
+  EXPECT_FLOAT_EQ(drive_axes(released, {}).throttle, 0.0f);
+}
+
+}  // namespace
+}  // namespace bl
