@@ -8,7 +8,11 @@
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/openal_backend.h"
+#include "app/desktop/ad_overlay.h"
+#include "engine/audio_system.h"
 #include "engine/log.h"
+#include "engine/scene_runtime.h"
+#include "platform/ad_network.h"
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -131,7 +135,6 @@ Vec2 DesktopFrontEnd::to_reference(int x, int y) const {
 }
 
 void DesktopFrontEnd::read_input(Input& input) {
-  input.begin_frame();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     imgui_->process_event(e);
@@ -168,6 +171,11 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       if (e.key.repeat) break;
       auto key = key_from_sdl(e.key.keysym.sym);
       if (!key) break;
+      // The back key closes a shown advert, as on a phone, and the game does not see it.
+      if (*key == Key::Back && app_.ads().current_shown()) {
+        close_advert();
+        break;
+      }
       input.press(*key);
       if (*key == Key::F1) help_ = !help_;
       if (*key == Key::F12) screenshot_requested_ = true;
@@ -223,6 +231,14 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
 // A click presses the button it went down on when it comes up over the same button, as UI
 // toolkits do. Widgets are gathered afresh: the last frame may have destroyed some.
 void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
+  if (app_.ads().current_shown()) {
+    pressed_id_.reset();
+    if (down) return;
+    AdClick click = ad_click_at(point);
+    if (click == AdClick::Close) close_advert();
+    if (click == AdClick::LearnMore) app_.ads().click_shown();
+    return;
+  }
   collect_widgets(roots(), app_.clock().unscaled_time(), items_);
   Button* hit = button_at(items_, point);
   if (down) {
@@ -236,7 +252,7 @@ void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
 
 std::vector<GameObject*> DesktopFrontEnd::roots() const {
   std::vector<GameObject*> out;
-  for (GameObject* o : app_.scenes().current().objects())
+  for (GameObject* o : app_.scene_runtime().all_objects())
     if (!o->parent()) out.push_back(o);
   return out;
 }
@@ -290,7 +306,14 @@ void DesktopFrontEnd::draw() {
   finish_frame(gl_ms);
 }
 
+void DesktopFrontEnd::close_advert() {
+  auto shown = app_.ads().current_shown();
+  if (shown) app_.ads().close_shown(shown->seconds_until_reward <= 0.0);
+}
+
 void DesktopFrontEnd::draw_overlays() {
+  AdNetwork& ads = app_.ads();
+  draw_ad_overlay(ads.visible_banners(), ads.current_shown(), viewport_, painter_->font());
   if (!help_) return;
   ImGui::SetNextWindowPos(ImVec2(width_ * 0.5f, height_ * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowBgAlpha(0.85f);
@@ -353,6 +376,7 @@ void DesktopFrontEnd::finish_frame(double gl_ms) {
 std::unique_ptr<FrontEnd> make_desktop_front_end(App& app) {
   auto front = std::make_unique<DesktopFrontEnd>(app, read_desktop_options(app));
   if (!front->ok()) return nullptr;
+  app.audio_system().set_backend(make_desktop_audio_backend(app.log()));
   return front;
 }
 

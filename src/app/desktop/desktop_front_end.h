@@ -49,6 +49,8 @@ class DesktopFrontEnd final : public FrontEnd {
   std::vector<GameObject*> roots() const;
   Camera* main_camera(const std::vector<GameObject*>& roots) const;
   void draw_overlays();
+  // Closes the shown advert; a rewarded video that has played to its end pays.
+  void close_advert();
   void take_due_screenshots();
   void save_screenshot(const std::filesystem::path& path);
   void finish_frame(double gl_ms);

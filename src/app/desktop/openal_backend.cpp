@@ -76,10 +76,7 @@ void OpenAlBackend::set_master_volume(float volume) { alListenerf(AL_GAIN, safe_
 void OpenAlBackend::update_source(const AudioSource& source) {
   auto it = sources_.find(&source);
   if (!source.playing() || !source.clip) {
-    if (it != sources_.end()) {
-      alSourceStop(it->second.name);
-      it->second.started = false;
-    }
+    remove_source(source);
     return;
   }
   if (it == sources_.end()) {

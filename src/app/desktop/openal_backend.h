@@ -34,7 +34,7 @@ class OpenAlBackend final : public AudioBackend {
  private:
   struct Voice {
     unsigned name = 0;
-    bool started = false;  // play was called since the game source last started
+    bool started = false;  // play was called since the game source started
   };
   OpenAlBackend(ALCdevice_struct* device, ALCcontext_struct* context);
   unsigned free_voice();
