@@ -49,7 +49,7 @@ TEST_F(ViewTest, BoxesAppearWhereTheCameraSeesThemWithTheCamerasRightOnTheRight)
   EXPECT_FALSE(blueish(p.rgb_at(centre_x - four_metres, centre_y)));
   EXPECT_FALSE(reddish(p.rgb_at(centre_x, 40)));
   // Lit faces differ: the green box shows its sunlit front and its darker left side.
-  EXPECT_NE(p.rgb_at(centre_x + four_metres, centre_y), p.rgb_at(centre_x + four_metres - 80, centre_y));
+  EXPECT_NE(p.rgb_at(centre_x + four_metres, centre_y), p.rgb_at(centre_x + four_metres - 60, centre_y));
 }
 
 TEST_F(ViewTest, LayerDistancesHiddenObjectsAndTheViewDirectionDecideWhatIsDrawn) {

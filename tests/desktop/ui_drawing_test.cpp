@@ -1,0 +1,85 @@
+#include "desktop/desktop_fixture.h"
+
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace bl::test {
+namespace {
+
+class UiDrawingTest : public DesktopTest {
+ protected:
+  template <class W>
+  W& widget(Scene& s, const char* name, Rect r, GameObject* parent = nullptr) {
+    GameObject& o = s.create(name, parent);
+    auto& w = o.add_component<W>();
+    w.rect = r;
+    return w;
+  }
+  static int bright_pixels(const Picture& p, Rect r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); ++y)
+      for (int x = int(r.x); x < int(r.x + r.w); ++x)
+        if (((p.rgb_at(x, y) >> 8) & 0xFF) > 200) ++n;
+    return n;
+  }
+};
+
+TEST_F(UiDrawingTest, ImagesAndButtonsShowTheirColoursAtTheirRectangles) {
+  Image* plain = nullptr;
+  Image* half = nullptr;
+  Button* button = nullptr;
+  Canvas* canvas = nullptr;
+  start([&](Scene& s) {
+    plain = &widget<Image>(s, "Plain", {100, 100, 200, 100});
+    plain->color = {0.2f, 0.4f, 0.8f, 1};
+    half = &widget<Image>(s, "Half", {100, 300, 400, 50});
+    half->color = {1, 1, 1, 1};
+    half->set_tint({0, 1, 0, 1});
+    half->filled = true;
+    half->set_fill(0.5f);
+    button = &widget<Button>(s, "Button", {700, 100, 300, 120});
+    button->color = {0.9f, 0.1f, 0.1f, 1};
+    GameObject& panel = s.create("Panel");
+    canvas = &panel.add_component<Canvas>();
+    widget<Image>(s, "Covered", {700, 400, 200, 200}, &panel).color = {1, 1, 0, 1};
+  });
+  const Picture& p = frame();
+  EXPECT_TRUE(near_rgb(p.rgb_at(200, 150), 0x3366CC)) << std::hex << p.rgb_at(200, 150);
+  EXPECT_TRUE(near_rgb(p.rgb_at(150, 325), 0x00FF00)) << "tinted, inside the fill";
+  EXPECT_FALSE(greenish(p.rgb_at(450, 325))) << "beyond the fill";
+  EXPECT_TRUE(near_rgb(p.rgb_at(850, 160), 0xE61A1A)) << std::hex << p.rgb_at(850, 160);
+  EXPECT_TRUE(near_rgb(p.rgb_at(800, 500), 0xFFFF00));
+
+  button->interactable = false;
+  canvas->set_enabled(false);
+  const Picture& q = frame();
+  EXPECT_FALSE(near_rgb(q.rgb_at(850, 160), 0xE61A1A, 30)) << "shown dimmed";
+  EXPECT_FALSE(near_rgb(q.rgb_at(800, 500), 0xFFFF00, 30)) << "its canvas is off";
+}
+
+TEST_F(UiDrawingTest, TextsAndLabelsDrawInsideTheirRectanglesAndScaleWithTheWindow) {
+  start([&](Scene& s) {
+    Text& t = widget<Text>(s, "Title", {100, 500, 400, 80});
+    t.text = "BUS LINE";
+    t.font_size = 48;
+    t.color = {1, 1, 1, 1};
+    Button& b = widget<Button>(s, "Play", {700, 500, 300, 100});
+    b.color = {0.1f, 0.1f, 0.4f, 1};
+    b.label = "PLAY";
+  });
+  const Picture& p = frame();
+  EXPECT_GT(bright_pixels(p, {100, 500, 400, 80}), 200);
+  EXPECT_EQ(bright_pixels(p, {100, 420, 400, 70}), 0);
+  EXPECT_GT(bright_pixels(p, {700, 500, 300, 100}), 100) << "a white label on a dark button";
+
+  // Half the window: the reference screen is drawn at half the size.
+  SDL_SetWindowSize(desktop().window(), 640, 360);
+  frames(3);
+  const Picture& small = frame();
+  ASSERT_EQ(small.width, 640);
+  EXPECT_GT(bright_pixels(small, {50, 250, 200, 40}), 50);
+  EXPECT_FLOAT_EQ(desktop().viewport().scale, 0.5f);
+}
+
+}  // namespace
+}  // namespace bl::test
