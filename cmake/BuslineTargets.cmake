@@ -62,6 +62,7 @@ foreach(test_dir IN LISTS BL_TEST_DIRS)
   gtest_discover_tests(test_${suite} TEST_PREFIX "${suite}." DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${suite}")
 endforeach()
+include(${PROJECT_SOURCE_DIR}/cmake/DesktopTests.cmake)
 
 file(GLOB_RECURSE BL_SCENARIOS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scenarios/*.scn)
 foreach(script IN LISTS BL_SCENARIOS)

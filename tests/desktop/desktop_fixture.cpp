@@ -22,6 +22,8 @@ void DesktopTest::start(SceneBuilder build, std::map<std::string, std::string> o
   config.headless = false;
   config.data_dir = dir_.path();
   config.log_to_stderr = false;
+  // Frames run as fast as they draw: tests never wait on the wall clock.
+  options.emplace("max-fps", "1000");
   config.options = std::move(options);
   app_ = make_app(std::move(config));
   app_->scenes().register_scene(0, "DesktopTest", std::move(build));

@@ -1,0 +1,82 @@
+#include "desktop/desktop_fixture.h"
+
+namespace bl::test {
+namespace {
+
+SDL_Event key_event(Uint32 type, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+TEST_F(DesktopTest, KeysMouseAndWheelReachTheGamesInput) {
+  start([](Scene&) {});
+  push(key_event(SDL_KEYDOWN, SDLK_ESCAPE));
+  push(key_event(SDL_KEYDOWN, SDLK_w));
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+  wheel.wheel.preciseY = 2.0f;
+  push(wheel);
+  frames(1);
+  const Input& in = app().input();
+  EXPECT_TRUE(in.back_down());
+  EXPECT_FLOAT_EQ(in.drive().throttle, 1.0f);
+  EXPECT_FLOAT_EQ(in.scroll_wheel(), 0.2f);
+
+  frames(1);
+  EXPECT_FALSE(in.back_down()) << "down only in the frame it went down";
+  EXPECT_FLOAT_EQ(in.drive().throttle, 1.0f) << "still held";
+  EXPECT_FLOAT_EQ(in.scroll_wheel(), 0.0f);
+
+  push(key_event(SDL_KEYUP, SDLK_w));
+  frames(1);
+  EXPECT_FLOAT_EQ(in.drive().throttle, 0.0f);
+}
+
+TEST_F(DesktopTest, ALeftButtonDragIsATouchInReferencePixels) {
+  start([](Scene&) {});
+  // The display's own pointer moves there first, so its motion events agree with ours.
+  SDL_WarpMouseInWindow(desktop().window(), 400, 300);
+  frames(2);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 400;
+  e.button.y = 300;
+  push(e);
+  frames(1);
+  const Input& in = app().input();
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_TRUE(in.mouse_down(0));
+
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 430;
+  m.motion.y = 290;
+  push(m);
+  frames(1);
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_EQ(in.touches()[0].delta, Vec2(30, -10));
+  EXPECT_EQ(in.touches()[0].position, Vec2(430, 290));
+  EXPECT_TRUE(in.mouse_held(0));
+
+  e.type = SDL_MOUSEBUTTONUP;
+  push(e);
+  frames(1);
+  EXPECT_TRUE(in.touches().empty());
+}
+
+TEST_F(DesktopTest, ClosingTheWindowQuitsTheAppTheNormalWay) {
+  start([](Scene&) {});
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  push(e);
+  frames(1);
+  EXPECT_TRUE(app().quit_requested());
+}
+
+}  // namespace
+}  // namespace bl::test
