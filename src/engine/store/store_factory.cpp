@@ -1,8 +1,11 @@
+#include "engine/app.h"
 #include "engine/services.h"
-#include "platform/store.h"
+#include "engine/store/sqlite_store.h"
 
 namespace bl {
 
-std::unique_ptr<SettingsStore> make_settings_store(App&) { return nullptr; }
+std::unique_ptr<SettingsStore> make_settings_store(App& app) {
+  return std::make_unique<SqliteStore>(app.dirs().store_file, app.log());
+}
 
 }  // namespace bl

@@ -1,0 +1,188 @@
+#include "engine/store/sqlite_store.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/store/checkpointer.h"
+
+namespace bl {
+
+namespace {
+
+constexpr int kSyncNormal = 1;
+constexpr int kSyncFull = 2;
+
+// Equal as stored: same type and the same bits (a NaN equals itself, -0 differs from 0).
+bool same(const StoreValue& a, const StoreValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const int* i = std::get_if<int>(&a)) return *i == std::get<int>(b);
+  return std::bit_cast<std::uint32_t>(std::get<float>(a)) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+}
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::filesystem::path path, Log& log, Options options)
+    : path_(std::move(path)), log_(log), options_(options) {
+  OpenedStoreFile opened = open_store_file(path_, log_);
+  for (auto& [key, value] : opened.values) values_.insert_or_assign(std::move(key), value);
+  db_ = std::move(opened.db);
+  if (!db_) return;
+  const char* sql = "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
+    upsert_ = nullptr;  // a read-only file without our table: every save reports the failure
+  }
+  checkpointer_ = std::make_unique<Checkpointer>(path_, options_.checkpoint_pages);
+  checkpointer_->watch(db_.get());
+}
+
+SqliteStore::~SqliteStore() {
+  if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);
+  checkpointer_.reset();
+  save(Save::durable);
+  sqlite3_finalize(upsert_);
+  db_.reset();  // the last connection to close checkpoints the log into the file
+}
+
+int SqliteStore::get_int(std::string_view key, int fallback) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const int* value = std::get_if<int>(&it->second);
+  return value ? *value : fallback;
+}
+
+float SqliteStore::get_float(std::string_view key, float fallback) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const float* value = std::get_if<float>(&it->second);
+  return value ? *value : fallback;
+}
+
+bool SqliteStore::has_key(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  return values_.find(key) != values_.end();
+}
+
+void SqliteStore::set_int(std::string_view key, int value) { set(key, value); }
+void SqliteStore::set_float(std::string_view key, float value) { set(key, value); }
+
+void SqliteStore::set(std::string_view key, StoreValue value) {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), value).first;
+  } else if (same(it->second, value)) {
+    return;  // what is on disk, or already pending, stays right
+  } else {
+    it->second = value;
+  }
+  auto pending = pending_.find(key);
+  if (pending == pending_.end()) {
+    pending_.emplace(it->first, value);
+  } else {
+    pending->second = value;
+  }
+}
+
+bool SqliteStore::flush() { return save(Save::durable); }
+
+void SqliteStore::frame_end(float unscaled_dt) {
+  bool due = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) {
+      unsaved_for_ = 0.0;
+      return;
+    }
+    unsaved_for_ += unscaled_dt;
+    due = unsaved_for_ >= options_.autosave_after - 1e-9;
+  }
+  if (due) save(Save::autosave);
+}
+
+void SqliteStore::app_paused(bool paused) {
+  if (paused) save(Save::durable);
+}
+
+void SqliteStore::app_quitting() { save(Save::durable); }
+
+int SqliteStore::checkpoints() const { return checkpointer_ ? checkpointer_->checkpoints() : 0; }
+
+void SqliteStore::wait_for_checkpoints() {
+  if (checkpointer_) checkpointer_->wait_idle();
+}
+
+bool SqliteStore::save(Save kind) {
+  std::unique_lock db_lock(db_mutex_, std::defer_lock);
+  // The frame thread never waits behind another thread's durable flush: it tries next frame.
+  if (kind == Save::autosave) {
+    if (!db_lock.try_lock()) return false;
+  } else {
+    db_lock.lock();
+  }
+  Values batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(pending_);
+    unsaved_for_ = 0.0;
+    // Nothing changed since an autosave that was not synced: rewriting one value makes this
+    // commit sync the log, and with it that autosave.
+    if (kind == Save::durable && batch.empty() && unsynced_ && !values_.empty()) batch.insert(*values_.begin());
+  }
+  if (batch.empty()) return true;
+
+  std::string error = "no store file is open";
+  if (db_ && commit(batch, kind == Save::durable, error)) {
+    failing_ = false;
+    unsynced_ = kind == Save::autosave;
+    return true;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, value] : batch) pending_.try_emplace(key, value);  // a newer value wins
+  }
+  report_failure(kind, error);
+  return false;
+}
+
+bool SqliteStore::commit(const Values& batch, bool durable, std::string& error) {
+  sqlite3* db = db_.get();
+  const int level = durable ? kSyncFull : kSyncNormal;
+  bool ok = upsert_ != nullptr;
+  if (ok && synchronous_ != level) {
+    ok = exec(db, durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    synchronous_ = ok ? level : -1;
+  }
+  ok = ok && exec(db, "BEGIN IMMEDIATE");
+  for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
+    sqlite3_bind_text(upsert_, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&it->second)) {
+      sqlite3_bind_int(upsert_, 2, *i);
+    } else if (std::isnan(std::get<float>(it->second))) {
+      sqlite3_bind_null(upsert_, 2);  // SQLite stores a NaN as NULL; it reads back as NaN
+    } else {
+      sqlite3_bind_double(upsert_, 2, std::get<float>(it->second));
+    }
+    ok = sqlite3_step(upsert_) == SQLITE_DONE;
+    sqlite3_reset(upsert_);
+  }
+  ok = ok && exec(db, "COMMIT");
+  if (ok) return true;
+  error = upsert_ ? sqlite3_errmsg(db) : "the file is read-only";
+  if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+  return false;
+}
+
+void SqliteStore::report_failure(Save kind, const std::string& error) {
+  // An autosave that keeps failing retries every second: one line when the trouble starts.
+  if (kind == Save::autosave && failing_) return;
+  failing_ = true;
+  log_.line("Settings store: could not save to " + path_.string() + " (" + error +
+            "); the changes stay in memory for the next try");
+}
+
+}  // namespace bl

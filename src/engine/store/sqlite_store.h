@@ -1,0 +1,84 @@
+#pragma once
+// The settings store over one SQLite file in WAL mode. Values live in memory; a flush writes
+// every changed value in one transaction, so after a crash the file holds exactly the values
+// of some completed save, never part of one.
+//
+// Saves: flush() and the saves on pause and quit are durable (the log is synced: they survive
+// a power loss). The autosave 1 s of unscaled app time after an unflushed change commits
+// without a sync, which is cheap enough for the frame thread and still survives the game
+// crashing; the next checkpoint or durable save syncs it. Checkpoints run on their own thread.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/store/store_file.h"
+#include "engine/subsystem.h"
+#include "platform/log.h"
+#include "platform/store.h"
+
+namespace bl {
+
+class Checkpointer;
+
+class SqliteStore final : public SettingsStore, public EngineSubsystem {
+ public:
+  struct Options {
+    double autosave_after = 1.0;  // seconds of unscaled app time after an unflushed change
+    int checkpoint_pages = 1000;  // log size, in pages, from which a checkpoint is asked for
+  };
+  SqliteStore(std::filesystem::path path, Log& log, Options options);
+  SqliteStore(std::filesystem::path path, Log& log) : SqliteStore(std::move(path), log, Options{}) {}
+  // Saves what is still pending (durably), then closes the file.
+  ~SqliteStore() override;
+
+  int get_int(std::string_view key, int fallback = 0) const override;
+  void set_int(std::string_view key, int value) override;
+  float get_float(std::string_view key, float fallback = 0.0f) const override;
+  void set_float(std::string_view key, float value) override;
+  bool has_key(std::string_view key) const override;
+  bool flush() override;
+
+  void frame_end(float unscaled_dt) override;
+  void app_paused(bool paused) override;
+  void app_quitting() override;
+
+  // Whether a file is open (false: the store runs in memory only and every save fails).
+  bool persistent() const { return db_ != nullptr; }
+  // Checkpoints finished by the background thread (tests and benchmarks).
+  int checkpoints() const;
+  // Waits until the background thread has no checkpoint to do (tests and benchmarks).
+  void wait_for_checkpoints();
+
+ private:
+  using Values = std::map<std::string, StoreValue, std::less<>>;
+  enum class Save { durable, autosave };
+
+  void set(std::string_view key, StoreValue value);
+  bool save(Save kind);
+  bool commit(const Values& batch, bool durable, std::string& error);
+  void report_failure(Save kind, const std::string& error);
+
+  std::filesystem::path path_;
+  Log& log_;
+  Options options_;
+
+  // Lock order: db_mutex_ before mutex_. mutex_ guards the values and is held only briefly, so
+  // other threads never wait for a disk write to read or set a value.
+  mutable std::mutex mutex_;
+  Values values_;
+  Values pending_;     // changed since the last successful save, with their current values
+  double unsaved_for_ = 0.0;  // unscaled seconds with something pending (frame thread only)
+
+  std::mutex db_mutex_;
+  SqliteDb db_;
+  std::unique_ptr<Checkpointer> checkpointer_;
+  sqlite3_stmt* upsert_ = nullptr;
+  int synchronous_ = -1;      // the connection's current synchronous level
+  bool unsynced_ = false;     // an autosave committed without a sync since the last durable save
+  bool failing_ = false;      // the last save failed (autosaves log only the first failure)
+};
+
+}  // namespace bl
