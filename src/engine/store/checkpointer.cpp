@@ -51,11 +51,18 @@ void Checkpointer::run() {
       std::string error;
       int rc = SQLITE_OK;
       db = open_store_connection(path_, error, rc);
+      // A connection learns that the file is in WAL mode from its first read.
+      if (db && sqlite3_exec(db.get(), "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        db.reset();
+      }
     }
     // A passive checkpoint never waits for the writer; the next commit starts the log over once
     // every frame of it is back in the store file. A failed checkpoint only leaves the log longer.
-    const bool ok =
-        db && sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+    int log_frames = -1;
+    const bool ok = db &&
+                    sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, nullptr) ==
+                        SQLITE_OK &&
+                    log_frames >= 0;
     lock.lock();
     running_ = false;
     if (ok) ++done_;

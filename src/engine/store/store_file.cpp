@@ -1,5 +1,8 @@
 #include "engine/store/store_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -111,13 +114,46 @@ int load_values(sqlite3* db, std::vector<std::pair<std::string, StoreValue>>& ou
   return rc == SQLITE_DONE ? fin : rc;
 }
 
+// Builds an empty store beside `path` and renames it into place, so that a game killed on its
+// very first start leaves either no file or a whole one, never an empty file that would read as
+// damage next time.
+bool create_fresh(const fs::path& path, std::string& error) {
+  const fs::path tmp = with_suffix(path, ".new");
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(with_suffix(tmp, suffix), ec);  // a killed creation
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  SqliteDb db(raw);
+  if (rc == SQLITE_OK) rc = exec_one(raw, "PRAGMA journal_mode=WAL");
+  if (rc == SQLITE_OK) rc = exec_one(raw, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+  if (rc != SQLITE_OK) {
+    error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    db.reset();
+    fs::remove(tmp, ec);
+    return false;
+  }
+  db.reset();  // closing copies the log into the file and removes it
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);  // the new name survives a power loss too
+    ::close(dir);
+  }
+  return true;
+}
+
 Attempt try_open(const fs::path& path, Log& log) {
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
+  std::string error;
+  if (!existed && !create_fresh(path, error)) return fail(Verdict::unusable, error);
   if (existed && !fs::is_regular_file(path, ec)) return fail(Verdict::damaged, "it is not a regular file");
   if (existed && fs::file_size(path, ec) == 0) return fail(Verdict::damaged, "the file is empty");
 
-  std::string error;
   int rc = SQLITE_OK;
   SqliteDb db = open_store_connection(path, error, rc);
   // A file that exists but cannot even be opened is unreadable (its permissions).
@@ -125,22 +161,35 @@ Attempt try_open(const fs::path& path, Log& log) {
   sqlite3* raw = db.get();
   const bool read_only = sqlite3_db_readonly(raw, "main") == 1;
 
+  // Nothing is written before the file is known to be ours and sound: a file set aside stays
+  // exactly as it was found.
   std::string text;
   rc = exec_one(raw, "PRAGMA quick_check", &text);
   if (rc != SQLITE_OK) return fail(verdict_for(rc), sqlite3_errmsg(raw));
   if (text != "ok") return fail(Verdict::damaged, text);
-
-  rc = exec_one(raw, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
-  if (rc != SQLITE_OK && !read_only) return fail(verdict_for(rc), sqlite3_errmsg(raw));
+  rc = exec_one(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", &text);
+  if (rc != SQLITE_OK) return fail(verdict_for(rc), sqlite3_errmsg(raw));
+  const bool has_table = text != "0";
 
   Attempt a;
   int skipped = 0;
-  if (rc == SQLITE_OK) {
+  if (has_table) {
     rc = load_values(raw, a.file.values, skipped);
-    // A readable database whose table has another shape is some other program's file.
+    // A table of another shape belongs to some other program's file.
     if (rc != SQLITE_OK) {
       return fail((rc & 0xff) == SQLITE_ERROR ? Verdict::damaged : verdict_for(rc), sqlite3_errmsg(raw));
     }
+  }
+  if (!read_only) {
+    std::string mode;
+    rc = exec_one(raw, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && !has_table) {
+      rc = exec_one(raw, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    }
+    // Failing to open something here concerns the -wal or -shm companions (a read-only
+    // folder), not the store file itself: the file is left alone.
+    if (rc != SQLITE_OK) return fail(Verdict::unusable, sqlite3_errmsg(raw));
   }
   if (skipped > 0) {
     log.line("Settings store: ignored " + std::to_string(skipped) + " entries of " + path.string() +
@@ -190,17 +239,6 @@ SqliteDb open_store_connection(const fs::path& path, std::string& error, int& rc
   }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-  std::string mode;
-  rc = exec_one(raw, "PRAGMA journal_mode=WAL", &mode);
-  const bool read_only = sqlite3_db_readonly(raw, "main") == 1;
-  if (rc != SQLITE_OK || (mode != "wal" && !read_only)) {
-    error = rc != SQLITE_OK ? sqlite3_errmsg(raw) : "cannot switch to write-ahead logging";
-    if (rc == SQLITE_OK) rc = SQLITE_ERROR;
-    // Failing to open something here concerns the -wal or -shm companions (a read-only
-    // folder), not the store file itself: leave the file alone.
-    if ((rc & 0xff) == SQLITE_CANTOPEN) rc = SQLITE_IOERR;
-    return nullptr;
-  }
   // Checkpoints run on a thread of their own, never inside a commit on the frame thread.
   sqlite3_wal_autocheckpoint(raw, 0);
   return db;
