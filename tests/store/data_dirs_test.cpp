@@ -29,8 +29,8 @@ class Env {
 
 TEST(DataDirs, FollowTheXdgRules) {
   test::TempDir tmp;
-  const std::string home = (tmp / "home").string();
-  const std::string xdg = (tmp / "xdg").string();
+  const std::string home = (tmp.path() / "home").string();
+  const std::string xdg = (tmp.path() / "xdg").string();
   const std::string d = xdg + "/d", s = xdg + "/s", c = xdg + "/c";
   struct Case {
     const char* name;
@@ -69,13 +69,13 @@ TEST(DataDirs, FollowTheXdgRules) {
 
 TEST(DataDirs, DataDirPutsEverythingUnderOneFolder) {
   test::TempDir tmp;
-  const Env env{{"XDG_DATA_HOME", (tmp / "unused").c_str()}};
-  const DataDirs dirs = resolve_data_dirs(tmp / "game");
-  EXPECT_EQ(dirs.store_file, tmp / "game" / "settings.sqlite3");
-  EXPECT_EQ(dirs.log_file, tmp / "game" / "busline.log");
-  EXPECT_EQ(dirs.persistent, tmp / "game" / "files");
+  const Env env{{"XDG_DATA_HOME", (tmp.path() / "unused").c_str()}};
+  const DataDirs dirs = resolve_data_dirs(tmp.path() / "game");
+  EXPECT_EQ(dirs.store_file, tmp.path() / "game" / "settings.sqlite3");
+  EXPECT_EQ(dirs.log_file, tmp.path() / "game" / "busline.log");
+  EXPECT_EQ(dirs.persistent, tmp.path() / "game" / "files");
   EXPECT_TRUE(fs::is_directory(dirs.persistent));
-  EXPECT_FALSE(fs::exists(tmp / "unused"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "unused"));
   EXPECT_TRUE(resolve_data_dirs(fs::path("relative")).store_file.is_absolute());
   fs::remove_all("relative");
 }

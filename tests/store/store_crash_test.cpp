@@ -28,7 +28,8 @@ std::string key(int k) { return "key_" + std::to_string(k); }
     if (round % 2 == 1) {
       if (!store.flush()) _exit(3);
     } else {
-      store.frame_end(1.0f);  // the autosave's cheap commit
+      store.frame_end(1.0f);  // the autosave's cheap commit, on the store's thread
+      store.wait_for_background();
     }
     if (write(report, &round, sizeof round) != sizeof round) _exit(4);
   }
@@ -36,7 +37,7 @@ std::string key(int k) { return "key_" + std::to_string(k); }
 
 TEST(StoreCrash, KilledAtRandomMomentsReopensToTheLastCompletedSave) {
   test::TempDir dir;
-  const std::filesystem::path file = dir / "settings.sqlite3";
+  const std::filesystem::path file = dir.path() / "settings.sqlite3";
   std::mt19937 rng(2024);
   std::uniform_int_distribution<int> delay_us(0, 20000);
   int last_seen = -1;  // the round the previous reopen found (-1: nothing saved yet)

@@ -27,6 +27,7 @@ void make_store(const fs::path& file, int n) {
   EngineLog log(test::quiet_log());
   SqliteStore store(file, log);
   for (int i = 0; i < n; ++i) store.set_int("key_" + std::to_string(i), i);
+  store.app_quitting();
 }
 
 struct Damage {
@@ -57,7 +58,7 @@ TEST(StoreDamage, DamagedFileIsSetAsideAndTheGameStartsOnDefaults) {
   for (const Damage& damage : kDamages) {
     SCOPED_TRACE(damage.name);
     test::TempDir dir;
-    const fs::path file = dir / "settings.sqlite3";
+    const fs::path file = dir.path() / "settings.sqlite3";
     damage.make(file);
     const bool was_dir = fs::is_directory(file);
     const std::string before = was_dir ? "" : test::read_bytes(file);
@@ -73,7 +74,7 @@ TEST(StoreDamage, DamagedFileIsSetAsideAndTheGameStartsOnDefaults) {
       store.set_int("GameScore", 150);
       EXPECT_TRUE(store.flush());
     }
-    const fs::path aside = dir / "settings.sqlite3.damaged-1";
+    const fs::path aside = dir.path() / "settings.sqlite3.damaged-1";
     if (was_dir) {
       EXPECT_TRUE(fs::is_directory(aside));
     } else {
@@ -87,31 +88,31 @@ TEST(StoreDamage, DamagedFileIsSetAsideAndTheGameStartsOnDefaults) {
 
 TEST(StoreDamage, GarbageLogIsSetAsideAndTheFileKeepsItsValues) {
   test::TempDir dir;
-  const fs::path file = dir / "settings.sqlite3";
+  const fs::path file = dir.path() / "settings.sqlite3";
   make_store(file, 3);
   const std::string garbage = random_bytes(5000);
-  test::write_bytes(dir / "settings.sqlite3-wal", garbage);
+  test::write_bytes(dir.path() / "settings.sqlite3-wal", garbage);
 
   EngineLog log(test::quiet_log());
   SqliteStore store(file, log);
   EXPECT_EQ(log.line_count(), 1u);
   EXPECT_EQ(count_lines(log, "settings.sqlite3-wal is damaged"), 1);
   EXPECT_EQ(store.get_int("key_2"), 2);
-  EXPECT_TRUE(test::read_bytes(dir / "settings.sqlite3.damaged-1-wal") == garbage);
+  EXPECT_TRUE(test::read_bytes(dir.path() / "settings.sqlite3.damaged-1-wal") == garbage);
   store.set_int("key_2", 20);
   EXPECT_TRUE(store.flush());
 }
 
 TEST(StoreDamage, EachDamagedFileGetsItsOwnAsideName) {
   test::TempDir dir;
-  const fs::path file = dir / "settings.sqlite3";
+  const fs::path file = dir.path() / "settings.sqlite3";
   EngineLog log(test::quiet_log());
   for (int i = 1; i <= 2; ++i) {
     test::write_bytes(file, random_bytes(100 + static_cast<std::size_t>(i)));
     SqliteStore store(file, log);
   }
-  EXPECT_EQ(fs::file_size(dir / "settings.sqlite3.damaged-1"), 101u);
-  EXPECT_EQ(fs::file_size(dir / "settings.sqlite3.damaged-2"), 102u);
+  EXPECT_EQ(fs::file_size(dir.path() / "settings.sqlite3.damaged-1"), 101u);
+  EXPECT_EQ(fs::file_size(dir.path() / "settings.sqlite3.damaged-2"), 102u);
 }
 
 // Permissions apply to the game's user, so these run as user nobody when the tests run as root.
@@ -170,6 +171,7 @@ TEST(StoreDamage, PermissionsTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);  // the unprivileged child works in it
     c.prepare(dir.path());
     EXPECT_EQ(test::in_child([&] { return c.check(dir.path()); }, true), "");
   }
@@ -177,7 +179,7 @@ TEST(StoreDamage, PermissionsTable) {
 
 TEST(StoreDamage, FullDiskFailsTheFlushAndTheNextTrySucceeds) {
   test::TempDir dir;
-  const fs::path file = dir / "settings.sqlite3";
+  const fs::path file = dir.path() / "settings.sqlite3";
   make_store(file, 3);
   const std::string result = test::in_child([&] {
     std::signal(SIGXFSZ, SIG_IGN);  // writes past the limit then fail with EFBIG, as on a full disk

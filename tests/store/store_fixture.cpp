@@ -9,18 +9,6 @@
 
 namespace bl::test {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busline-store-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
-  // Open to every user, so an unprivileged child can work in it.
-  std::filesystem::permissions(path_, std::filesystem::perms::all);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::map<std::string, StoreValue> read_disk(const std::filesystem::path& db_path) {
   std::map<std::string, StoreValue> out;
   sqlite3* db = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the store's tests: a temporary folder, a quiet in-memory log, a reader that looks at
+// Shared by the store's tests: a quiet in-memory log, a reader that looks at
 // what is really on disk, and child processes (for kills, limits and an unprivileged user).
 #include <gtest/gtest.h>
 
@@ -10,19 +10,9 @@
 
 #include "engine/log.h"
 #include "engine/store/sqlite_store.h"
+#include "support/test_app.h"
 
 namespace bl::test {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline EngineLog::Options quiet_log() {
   EngineLog::Options o;

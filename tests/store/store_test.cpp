@@ -14,7 +14,7 @@ using test::read_disk;
 struct StoreTest : ::testing::Test {
   test::TempDir dir;
   EngineLog log{test::quiet_log()};
-  std::filesystem::path file = dir / "settings.sqlite3";
+  std::filesystem::path file = dir.path() / "settings.sqlite3";
 };
 
 TEST_F(StoreTest, FreshInstallReadsTheFirstRunState) {
@@ -73,10 +73,12 @@ TEST_F(StoreTest, ReadModifyWriteStartsFromTheReadersDefault) {
     SqliteStore store(file, log);
     EXPECT_EQ(keys::game_score.add(store, 100), 200);  // a win on a fresh install
     keys::km.add(store, 1.5f);
+    store.app_quitting();
   }
   for (int run = 0; run < 2; ++run) {  // the odometer keeps growing over restarts
     SqliteStore store(file, log);
     keys::km.add(store, 1.0f);
+    store.app_quitting();
   }
   SqliteStore store(file, log);
   EXPECT_EQ(keys::game_score.get(store), 200);
@@ -88,23 +90,28 @@ TEST_F(StoreTest, ReadModifyWriteStartsFromTheReadersDefault) {
 TEST_F(StoreTest, AutosavesOneSecondOfUnscaledTimeAfterTheFirstUnsavedChange) {
   const float frame = 1.0f / 60.0f;
   SqliteStore store(file, log);
+  // The autosave commits on the store's thread; waiting for it shows whether one was asked for.
+  auto disk = [&] {
+    store.wait_for_background();
+    return read_disk(file);
+  };
   for (int i = 0; i < 120; ++i) store.frame_end(frame);  // nothing pending: the clock does not run
   store.set_int("Sound", 0);
   for (int i = 0; i < 30; ++i) store.frame_end(frame);
   store.set_int("counts", 1);  // a second change does not push the save back
   for (int i = 0; i < 29; ++i) store.frame_end(frame);
-  EXPECT_TRUE(read_disk(file).empty());
+  EXPECT_TRUE(disk().empty());
   store.frame_end(frame);  // 60 frames: one second
-  EXPECT_EQ(read_disk(file), (std::map<std::string, StoreValue>{{"Sound", 0}, {"counts", 1}}));
+  EXPECT_EQ(disk(), (std::map<std::string, StoreValue>{{"Sound", 0}, {"counts", 1}}));
 
   store.set_int("Sound", 1);  // the next change starts a new second
   for (int i = 0; i < 59; ++i) store.frame_end(frame);
-  EXPECT_EQ(std::get<int>(read_disk(file).at("Sound")), 0);
+  EXPECT_EQ(std::get<int>(disk().at("Sound")), 0);
   store.frame_end(frame);
-  EXPECT_EQ(std::get<int>(read_disk(file).at("Sound")), 1);
+  EXPECT_EQ(std::get<int>(disk().at("Sound")), 1);
 }
 
-TEST_F(StoreTest, SavesOnPauseQuitAndClose) {
+TEST_F(StoreTest, SavesOnPauseAndQuit) {
   struct Case {
     const char* name;
     std::function<void(SqliteStore&)> event;
@@ -124,10 +131,10 @@ TEST_F(StoreTest, SavesOnPauseQuitAndClose) {
   store.app_paused(false);  // coming back saves nothing
   EXPECT_EQ(std::get<int>(read_disk(file).at("PlayerNo")), value);
   {
-    SqliteStore other(dir / "other.sqlite3", log);
+    SqliteStore other(dir.path() / "other.sqlite3", log);
     other.set_int("tuto", 1);
-  }  // closing saves what is still pending
-  EXPECT_EQ(std::get<int>(read_disk(dir / "other.sqlite3").at("tuto")), 1);
+  }  // closed without quitting, as a killed game: nothing more is saved
+  EXPECT_TRUE(read_disk(dir.path() / "other.sqlite3").empty());
 }
 
 TEST_F(StoreTest, CheckpointsKeepTheLogShort) {
@@ -140,12 +147,12 @@ TEST_F(StoreTest, CheckpointsKeepTheLogShort) {
       store.set_int("levels", burst * 100 + i);
       ASSERT_TRUE(store.flush());
     }
-    store.wait_for_checkpoints();
+    store.wait_for_background();
   }
   EXPECT_GT(store.checkpoints(), 0);
   // Without checkpoints the log would hold a page for each of the 300 commits; with them it
   // starts over after each burst.
-  EXPECT_LT(std::filesystem::file_size(dir / "settings.sqlite3-wal"), 40u * 4096u);
+  EXPECT_LT(std::filesystem::file_size(dir.path() / "settings.sqlite3-wal"), 40u * 4096u);
 }
 
 }  // namespace

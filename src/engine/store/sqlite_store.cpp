@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/store/checkpointer.h"
+#include "engine/store/store_worker.h"
 
 namespace bl {
 
@@ -34,14 +34,13 @@ SqliteStore::SqliteStore(std::filesystem::path path, Log& log, Options options)
   if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
     upsert_ = nullptr;  // a read-only file without our table: every save reports the failure
   }
-  checkpointer_ = std::make_unique<Checkpointer>(path_, options_.checkpoint_pages);
-  checkpointer_->watch(db_.get());
+  worker_ = std::make_unique<StoreWorker>(path_, options_.checkpoint_pages, [this] { save(Save::autosave); });
+  worker_->watch(db_.get());
 }
 
 SqliteStore::~SqliteStore() {
+  worker_.reset();
   if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);
-  checkpointer_.reset();
-  save(Save::durable);
   sqlite3_finalize(upsert_);
   db_.reset();  // the last connection to close checkpoints the log into the file
 }
@@ -91,7 +90,6 @@ void SqliteStore::set(std::string_view key, StoreValue value) {
 bool SqliteStore::flush() { return save(Save::durable); }
 
 void SqliteStore::frame_end(float unscaled_dt) {
-  bool due = false;
   {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) {
@@ -99,9 +97,14 @@ void SqliteStore::frame_end(float unscaled_dt) {
       return;
     }
     unsaved_for_ += unscaled_dt;
-    due = unsaved_for_ >= options_.autosave_after - 1e-9;
+    if (unsaved_for_ < options_.autosave_after - 1e-9) return;
+    unsaved_for_ = 0.0;  // a failed autosave tries again a second later
   }
-  if (due) save(Save::autosave);
+  if (worker_) {
+    worker_->request_autosave();
+  } else {
+    save(Save::autosave);  // no file: only reports the failure
+  }
 }
 
 void SqliteStore::app_paused(bool paused) {
@@ -110,20 +113,14 @@ void SqliteStore::app_paused(bool paused) {
 
 void SqliteStore::app_quitting() { save(Save::durable); }
 
-int SqliteStore::checkpoints() const { return checkpointer_ ? checkpointer_->checkpoints() : 0; }
+int SqliteStore::checkpoints() const { return worker_ ? worker_->checkpoints() : 0; }
 
-void SqliteStore::wait_for_checkpoints() {
-  if (checkpointer_) checkpointer_->wait_idle();
+void SqliteStore::wait_for_background() {
+  if (worker_) worker_->wait_idle();
 }
 
 bool SqliteStore::save(Save kind) {
-  std::unique_lock db_lock(db_mutex_, std::defer_lock);
-  // The frame thread never waits behind another thread's durable flush: it tries next frame.
-  if (kind == Save::autosave) {
-    if (!db_lock.try_lock()) return false;
-  } else {
-    db_lock.lock();
-  }
+  std::lock_guard db_lock(db_mutex_);
   Values batch;
   {
     std::lock_guard lock(mutex_);

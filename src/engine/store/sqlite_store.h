@@ -4,9 +4,10 @@
 // of some completed save, never part of one.
 //
 // Saves: flush() and the saves on pause and quit are durable (the log is synced: they survive
-// a power loss). The autosave 1 s of unscaled app time after an unflushed change commits
-// without a sync, which is cheap enough for the frame thread and still survives the game
-// crashing; the next checkpoint or durable save syncs it. Checkpoints run on their own thread.
+// a power loss). The autosave, 1 s of unscaled app time after an unflushed change (counted by
+// frame_end, so headless runs stay deterministic), commits without a sync on the store's own
+// thread: the frame thread only asks for it. It survives the game crashing; the next
+// checkpoint or durable save syncs it. Checkpoints run on that thread too.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,17 +22,21 @@
 
 namespace bl {
 
-class Checkpointer;
+class StoreWorker;
 
 class SqliteStore final : public SettingsStore, public EngineSubsystem {
  public:
   struct Options {
     double autosave_after = 1.0;  // seconds of unscaled app time after an unflushed change
-    int checkpoint_pages = 1000;  // log size, in pages, from which a checkpoint is asked for
+    // Log size, in pages, from which a checkpoint is asked for. A short log is rewritten in place
+    // once it starts over, so a durable flush syncs no change of file size (about 1.5x faster).
+    int checkpoint_pages = 64;
   };
   SqliteStore(std::filesystem::path path, Log& log, Options options);
   SqliteStore(std::filesystem::path path, Log& log) : SqliteStore(std::move(path), log, Options{}) {}
-  // Saves what is still pending (durably), then closes the file.
+  // Finishes an autosave already asked for, then closes the file without saving anything else,
+  // as a killed game would: the app saves on quit (app_quitting), and scripts rely on
+  // destroying the app to play a crash.
   ~SqliteStore() override;
 
   int get_int(std::string_view key, int fallback = 0) const override;
@@ -47,10 +52,10 @@ class SqliteStore final : public SettingsStore, public EngineSubsystem {
 
   // Whether a file is open (false: the store runs in memory only and every save fails).
   bool persistent() const { return db_ != nullptr; }
-  // Checkpoints finished by the background thread (tests and benchmarks).
+  // Checkpoints finished by the store's thread (tests and benchmarks).
   int checkpoints() const;
-  // Waits until the background thread has no checkpoint to do (tests and benchmarks).
-  void wait_for_checkpoints();
+  // Waits until the store's thread has no autosave or checkpoint to do (tests and benchmarks).
+  void wait_for_background();
 
  private:
   using Values = std::map<std::string, StoreValue, std::less<>>;
@@ -70,11 +75,11 @@ class SqliteStore final : public SettingsStore, public EngineSubsystem {
   mutable std::mutex mutex_;
   Values values_;
   Values pending_;     // changed since the last successful save, with their current values
-  double unsaved_for_ = 0.0;  // unscaled seconds with something pending (frame thread only)
+  double unsaved_for_ = 0.0;  // unscaled seconds with something pending
 
   std::mutex db_mutex_;
   SqliteDb db_;
-  std::unique_ptr<Checkpointer> checkpointer_;
+  std::unique_ptr<StoreWorker> worker_;
   sqlite3_stmt* upsert_ = nullptr;
   int synchronous_ = -1;      // the connection's current synchronous level
   bool unsynced_ = false;     // an autosave committed without a sync since the last durable save
