@@ -41,6 +41,9 @@ struct TrafficSettings {
   float spawn_min_distance = 40.0f;
   float spawn_max_distance = 220.0f;
   float recycle_distance = 280.0f;
+  // Within this distance of a monitored object vehicle bodies follow every physics step;
+  // farther out, every fourth.
+  float physics_near_distance = 150.0f;
 };
 
 class TrafficSystem {

@@ -140,11 +140,25 @@ bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
 }
 
 void TrafficManager::write_poses() {
+  ++steps_;
+  const float near2 = settings_.physics_near_distance * settings_.physics_near_distance;
   for (int i = 0; i < sim_->count(); ++i) {
     TrafficCar* car = cars_[i];
     Vec3 p = sim_->position(i);
+    bool teleported = sim_->take_teleported(i);
+    // Far from every monitored object a vehicle's body moves on every fourth step only (a
+    // quarter of them each step): nothing there can touch it, and that spares the physics
+    // world most of its broadphase work in dense traffic.
+    if (!teleported && ((static_cast<std::uint32_t>(i) + steps_) & 3u) != 0u) {
+      bool near = monitors_.empty();
+      for (const Monitor& m : monitors_) {
+        Vec3 d = p - m.position;
+        near = near || d.x * d.x + d.z * d.z < near2;
+      }
+      if (!near) continue;
+    }
     Quat q = look_rotation(sim_->direction(i));
-    if (sim_->take_teleported(i)) {
+    if (teleported) {
       car->object().set_pose(p, q);  // a jump, not a sweep through whatever lies between
     } else {
       car->body_->move_position(p);

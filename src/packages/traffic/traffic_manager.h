@@ -77,6 +77,7 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   Engine& engine_;
   std::uint32_t seed_;
   std::uint32_t pick_ = 0x2545F491u;
+  std::uint32_t steps_ = 0;
   TrafficSettings settings_;
   std::map<int, std::unique_ptr<LaneNetwork>> maps_;
   int active_ = -1;
