@@ -1,8 +1,11 @@
+#include "engine/app.h"
 #include "engine/services.h"
-#include "platform/web.h"
+#include "engine/web/curl_web_client.h"
 
 namespace bl {
 
-std::unique_ptr<WebClient> make_web_client(App&) { return nullptr; }
+std::unique_ptr<WebClient> make_web_client(App& app) {
+  return std::make_unique<CurlWebClient>(app.headless());
+}
 
 }  // namespace bl

@@ -1,0 +1,213 @@
+#include "engine/web/curl_web_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/images.h"
+
+#ifndef BUSLINE_VERSION
+#define BUSLINE_VERSION "dev"
+#endif
+
+namespace bl {
+
+namespace {
+struct CurlGlobal {
+  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+bool is_file_url(std::string_view url) {
+  if (url.size() < 7) return false;
+  std::string head(url.substr(0, 7));
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  return head == "file://";
+}
+}  // namespace
+
+struct CurlWebClient::Transfer {
+  std::uint64_t id = 0;
+  std::string url;
+  WebLimits limits;
+  CURL* easy = nullptr;
+  std::vector<std::uint8_t> body;
+  bool too_large = false;
+  char error_buffer[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+  }
+
+  // Counts the bytes as they arrive: the body is cut off at the cap whatever length the server
+  // declared (libcurl's own size cap only sees a declared length).
+  static size_t on_data(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    size_t n = size * count;
+    if (t->body.size() + n > t->limits.max_bytes) {
+      t->too_large = true;
+      return 0;  // ends the transfer with a write error
+    }
+    t->body.insert(t->body.end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + n);
+    return n;
+  }
+
+  void configure() {
+    easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, limits.allow_file ? "http,https,file" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.max_redirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.low_speed_seconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Loopback (the test and script servers) never goes through a proxy from the environment.
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "busline/" BUSLINE_VERSION);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::on_data);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  }
+
+  WebRequest::Result result(CURLcode code) {
+    WebRequest::Result r;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    r.status = status;
+    if (too_large) {
+      r.error = "response larger than " + std::to_string(limits.max_bytes) + " bytes";
+    } else if (code != CURLE_OK) {
+      r.error = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
+    } else if (!is_file_url(url) && (status < 200 || status > 299)) {
+      r.error = "HTTP error " + std::to_string(status);
+    }
+    if (r.error.empty()) {
+      if (limits.decode_image) r.texture = decode_image(body);
+      r.body = std::move(body);
+    }
+    return r;
+  }
+};
+
+CurlWebClient::CurlWebClient(bool wait_each_frame) : wait_each_frame_(wait_each_frame) {
+  static CurlGlobal global;
+  multi_ = curl_multi_init();
+  // One connection per host, kept alive between requests: transfers to the same host queue.
+  curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 1L);
+  worker_ = std::thread([this] { run(); });
+}
+
+CurlWebClient::~CurlWebClient() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  curl_multi_wakeup(multi_);
+  worker_.join();
+  curl_multi_cleanup(multi_);
+}
+
+WebRequestPtr CurlWebClient::get(std::string_view url, const WebLimits& limits) {
+  auto request = std::make_shared<WebRequest>(std::string(url));
+  ++requests_;
+  std::uint64_t id = next_id_++;
+  waiting_[id] = request;
+  if (!is_http_url(url) && !(limits.allow_file && is_file_url(url))) {
+    // Refused before any transfer; it completes in the next frame like any other request.
+    std::lock_guard lock(mutex_);
+    finished_.push_back({id, {"address not allowed: " + std::string(url.substr(0, 200)), 0, {}, {}}});
+    return request;
+  }
+  auto t = std::make_unique<Transfer>();
+  t->id = id;
+  t->url = std::string(url);
+  t->limits = limits;
+  {
+    std::lock_guard lock(mutex_);
+    queued_.push_back(std::move(t));
+    ++in_flight_;
+  }
+  curl_multi_wakeup(multi_);
+  return request;
+}
+
+WebClient::Stats CurlWebClient::stats() const { return {requests_, connections_.load()}; }
+
+void CurlWebClient::frame_begin() {
+  std::deque<Finished> done;
+  {
+    std::unique_lock lock(mutex_);
+    if (wait_each_frame_) idle_.wait(lock, [this] { return in_flight_ == 0; });
+    done.swap(finished_);
+  }
+  for (auto& f : done) {
+    auto it = waiting_.find(f.id);
+    if (it == waiting_.end()) continue;
+    if (auto request = it->second.lock()) request->complete(std::move(f.result));
+    waiting_.erase(it);
+  }
+}
+
+void CurlWebClient::run() {
+  auto* multi = static_cast<CURLM*>(multi_);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_) break;
+    }
+    start_transfers(multi);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    finish_transfers(multi);
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  // Transfers still running end with the client.
+  for (auto& [easy, t] : running_) curl_multi_remove_handle(multi, easy);
+  running_.clear();
+  std::lock_guard lock(mutex_);
+  queued_.clear();
+}
+
+void CurlWebClient::start_transfers(void* m) {
+  auto* multi = static_cast<CURLM*>(m);
+  std::vector<std::unique_ptr<Transfer>> fresh;
+  {
+    std::lock_guard lock(mutex_);
+    fresh.swap(queued_);
+  }
+  for (auto& t : fresh) {
+    t->configure();
+    curl_multi_add_handle(multi, t->easy);
+    running_[t->easy] = std::move(t);
+  }
+}
+
+void CurlWebClient::finish_transfers(void* m) {
+  auto* multi = static_cast<CURLM*>(m);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    auto it = running_.find(msg->easy_handle);
+    if (it == running_.end()) continue;
+    std::unique_ptr<Transfer> t = std::move(it->second);
+    running_.erase(it);
+    CURLcode code = msg->data.result;
+    long connects = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_NUM_CONNECTS, &connects);
+    connections_ += static_cast<std::uint64_t>(connects);
+    curl_multi_remove_handle(multi, t->easy);
+    Finished f{t->id, t->result(code)};
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(f));
+    --in_flight_;
+    idle_.notify_all();
+  }
+}
+
+}  // namespace bl

@@ -1,0 +1,63 @@
+#pragma once
+// The web client over libcurl's multi interface. One worker thread owns the multi handle and
+// runs every transfer; the main thread hands requests to it and takes results back at the
+// start of each frame (frame_begin). One connection per host is kept alive and reused.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/subsystem.h"
+#include "platform/web.h"
+
+namespace bl {
+
+class CurlWebClient final : public WebClient, public EngineSubsystem {
+ public:
+  // With `wait_each_frame` (headless) frame_begin waits until every transfer in flight has
+  // ended (each is bounded by its timeouts), so a request always completes in the next frame.
+  explicit CurlWebClient(bool wait_each_frame);
+  ~CurlWebClient() override;
+
+  WebRequestPtr get(std::string_view url, const WebLimits& limits) override;
+  Stats stats() const override;
+
+  // Publishes the results of finished transfers to their requests.
+  void frame_begin() override;
+  // Requests started and not yet published.
+  std::size_t pending() const { return waiting_.size(); }
+
+ private:
+  struct Transfer;
+  struct Finished {
+    std::uint64_t id;
+    WebRequest::Result result;
+  };
+
+  void run();
+  void start_transfers(void* multi);
+  void finish_transfers(void* multi);
+
+  bool wait_each_frame_;
+  std::map<std::uint64_t, std::weak_ptr<WebRequest>> waiting_;  // main thread only
+  std::uint64_t next_id_ = 1;
+  std::uint64_t requests_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
+  std::vector<std::unique_ptr<Transfer>> queued_;  // handed to the worker
+  std::deque<Finished> finished_;                  // handed back
+  std::size_t in_flight_ = 0;                      // queued or running
+  bool stop_ = false;
+  void* multi_ = nullptr;
+  std::map<void*, std::unique_ptr<Transfer>> running_;  // worker thread only
+  std::atomic<std::uint64_t> connections_{0};
+  std::thread worker_;
+};
+
+}  // namespace bl

@@ -1,0 +1,201 @@
+// The web client against a real HTTP server on loopback: limits, schemes, status, reuse.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/web/curl_web_client.h"
+#include "support/loopback_server.h"
+#include "support/scratch_dir.h"
+#include "support/test_images.h"
+
+namespace bl {
+namespace {
+
+constexpr std::size_t kCap = 4096;
+
+class WebClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = server.server;
+    s.Get("/ok.txt", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+    s.Get("/img.png", [](const httplib::Request&, httplib::Response& r) {
+      auto png = test::make_png(8, 4);
+      r.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
+      r.status = 404;
+      r.set_content("<html><body>Not here</body></html>", "text/html");
+    });
+    s.Get("/to-file", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); });
+    s.Get("/to-ftp", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("ftp://127.0.0.1/x"); });
+    s.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
+    s.Get("/hop", [this](const httplib::Request&, httplib::Response& r) { r.set_redirect(server.url("/ok.txt")); });
+    s.Get("/chunked", [](const httplib::Request&, httplib::Response& r) {
+      r.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+        std::string block(1024, 'x');
+        for (std::size_t sent = 0; sent < kCap * 10; sent += block.size())
+          if (!sink.write(block.data(), block.size())) return false;
+        sink.done();
+        return true;
+      });
+    });
+    // Declares a length under the cap and sends ten times the cap.
+    s.Get("/short-length", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content_provider(kCap / 2, "application/octet-stream", [](size_t, size_t, httplib::DataSink& sink) {
+        std::string body(kCap * 10, 'y');
+        sink.write(body.data(), body.size());
+        return true;
+      });
+    });
+    // Declares and sends ten times the cap.
+    s.Get("/long-length", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(std::string(kCap * 10, 'z'), "application/octet-stream");
+    });
+    s.Get("/drip", [](const httplib::Request&, httplib::Response& r) {
+      r.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset > 20) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return sink.write("x", 1);
+      });
+    });
+    server.start();
+  }
+
+  WebRequestPtr fetch(const std::string& url, WebLimits limits = small()) {
+    auto req = client.get(url, limits);
+    client.frame_begin();  // headless: waits for the transfer
+    EXPECT_TRUE(req->done()) << url;
+    return req;
+  }
+  static WebLimits small() {
+    WebLimits l;
+    l.max_bytes = kCap;
+    return l;
+  }
+
+  test::LoopbackServer server;
+  CurlWebClient client{true};
+};
+
+TEST_F(WebClientTest, CompletesInTheNextFrameWithBodyAndStatus) {
+  auto req = client.get(server.url("/ok.txt"), small());
+  EXPECT_FALSE(req->done());
+  client.frame_begin();
+  ASSERT_TRUE(req->ok()) << req->error();
+  EXPECT_EQ(req->text(), "hello");
+  EXPECT_EQ(req->status(), 200);
+  EXPECT_FALSE(req->texture());
+}
+
+TEST_F(WebClientTest, ImageLimitsDecodeOnTheWorker) {
+  auto req = fetch(server.url("/img.png"), WebLimits::image());
+  ASSERT_TRUE(req->ok()) << req->error();
+  ASSERT_TRUE(req->texture());
+  EXPECT_EQ(req->texture()->width, 8);
+  EXPECT_EQ(req->texture()->height, 4);
+  EXPECT_FALSE(req->bytes().empty());
+}
+
+TEST_F(WebClientTest, FollowsAnHttpRedirect) {
+  auto req = fetch(server.url("/hop"));
+  ASSERT_TRUE(req->ok()) << req->error();
+  EXPECT_EQ(req->text(), "hello");
+}
+
+// Every hostile answer ends as an error with no more than the cap kept, or within the cap.
+TEST_F(WebClientTest, HostileTransfers) {
+  EXPECT_EQ(fetch(server.url("/missing"))->status(), 404);
+  struct Case {
+    const char* path;
+    bool fails;
+  } cases[] = {
+      {"/to-file", true}, {"/to-ftp", true}, {"/loop", true}, {"/chunked", true},
+      {"/long-length", true}, {"/missing", true},
+      {"/short-length", false},  // last: the bytes it sends beyond its length spoil the connection
+  };
+  for (const auto& c : cases) {
+    auto req = fetch(server.url(c.path));
+    EXPECT_EQ(!req->error().empty(), c.fails) << c.path << ": " << req->error();
+    EXPECT_LE(req->bytes().size(), kCap) << c.path;
+    if (c.fails) {
+      EXPECT_TRUE(req->bytes().empty()) << c.path;
+    } else {
+      EXPECT_EQ(req->bytes().size(), kCap / 2) << "the body ends at the declared length";
+    }
+  }
+}
+
+TEST_F(WebClientTest, ADripEndsAtTheLowSpeedLimit) {
+  WebLimits l = small();
+  l.low_speed_bytes = 10;
+  l.low_speed_seconds = 1;
+  auto started = std::chrono::steady_clock::now();
+  auto req = fetch(server.url("/drip"), l);
+  EXPECT_FALSE(req->error().empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST_F(WebClientTest, SchemesOutsideTheLimitsAreRefusedWithoutATransfer) {
+  test::ScratchDir tmp;
+  auto dir = tmp.path();
+  std::ofstream(dir / "a b.txt") << "local";
+  std::string local = file_url(dir / "a b.txt");
+
+  for (const std::string& url : {std::string("ftp://127.0.0.1/x"), std::string("gopher://x"), local,
+                                 std::string("not a url"), std::string("")}) {
+    auto req = fetch(url);
+    EXPECT_FALSE(req->error().empty()) << url;
+  }
+  WebLimits files = small();
+  files.allow_file = true;
+  auto req = fetch(local, files);
+  ASSERT_TRUE(req->ok()) << req->error();
+  EXPECT_EQ(req->text(), "local");
+  EXPECT_FALSE(fetch(file_url(dir / "absent.txt"), files)->error().empty());
+}
+
+TEST_F(WebClientTest, ReusesOneConnectionPerHost) {
+  std::vector<WebRequestPtr> reqs;
+  for (int i = 0; i < 6; ++i) reqs.push_back(client.get(server.url("/ok.txt"), small()));
+  client.frame_begin();
+  for (auto& r : reqs) EXPECT_TRUE(r->ok()) << r->error();
+  fetch(server.url("/img.png"));
+  EXPECT_EQ(client.stats().requests, 7u);
+  EXPECT_EQ(client.stats().connections, 1u);
+}
+
+TEST_F(WebClientTest, DesktopModePublishesWithoutBlocking) {
+  CurlWebClient desktop(false);
+  auto req = desktop.get(server.url("/drip"), small());
+  auto started = std::chrono::steady_clock::now();
+  desktop.frame_begin();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+  EXPECT_FALSE(req->done());
+}
+
+TEST(LinkChecks, OnlyPlainHttpLinksOpen) {
+  struct Case {
+    std::string url;
+    bool ok;
+  } cases[] = {
+      {"https://store.example/details?id=com.a.b", true},
+      {"http://store.example/", true},
+      {"market://details?id=com.a.b", false},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"$(id)", false},
+      {"https://x/$(id)", true},  // harmless: links never pass through a shell
+      {"https://x/a\nb", false},
+      {"https://x/a b", false},
+      {"-https://x/", false},
+      {"https://", false},
+      {"https://x/" + std::string(2100, 'a'), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_openable_link(c.url), c.ok) << c.url;
+}
+
+}  // namespace
+}  // namespace bl
