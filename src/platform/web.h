@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,8 @@ bool is_http_url(std::string_view url);
 // Whether a link from outside may be handed to the system browser: http(s), at most 2 KB, no
 // control characters or spaces, not starting with '-'.
 bool is_openable_link(std::string_view url);
+// The local path of a file:// address (percent escapes decoded); nothing for other addresses.
+std::optional<std::filesystem::path> file_url_path(std::string_view url);
 // The file:// address of an absolute path, with every byte outside A-Z a-z 0-9 - . _ ~ / escaped.
 std::string file_url(const std::filesystem::path& path);
 

@@ -25,6 +25,25 @@ bool is_openable_link(std::string_view url) {
   return true;
 }
 
+std::optional<std::filesystem::path> file_url_path(std::string_view url) {
+  if (!starts_with_nocase(url, "file://")) return std::nullopt;
+  std::string_view rest = url.substr(7);
+  if (starts_with_nocase(rest, "localhost/")) rest.remove_prefix(9);
+  if (rest.empty() || rest.front() != '/') return std::nullopt;
+  std::string path;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+      c = static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    }
+    if (c == '\0') return std::nullopt;
+    path += c;
+  }
+  return std::filesystem::path(path);
+}
+
 std::string file_url(const std::filesystem::path& path) {
   static const char* hex = "0123456789ABCDEF";
   std::string out = "file://";
