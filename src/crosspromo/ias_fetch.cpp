@@ -60,7 +60,7 @@ Routine IAS_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
   DebugLog(std::string("Fetching main banners..") + (rerun ? kRerun : ""));
   if (!MainRootNode) {
     auto req = engine().web().get(IAS_AdURL, feed_limits(IAS_AdURL));
-    co_await until([req] { return req->done(); });
+    co_await wait_for(req);
     auto doc = read_feed(*req, "main");
     if (!doc) co_return;
     MainRootNode = crosspromo::reverse_slots(*doc);
@@ -108,7 +108,7 @@ Routine IAS_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
   DebugLog(std::string("Fetching backscreen banners..") + (SkipInstalledCheck ? kRerun : ""));
   if (!BackscreenRootNode) {
     auto req = engine().web().get(IAS_AdURL_Backscreen, feed_limits(IAS_AdURL_Backscreen));
-    co_await until([req] { return req->done(); });
+    co_await wait_for(req);
     auto doc = read_feed(*req, "backscreen");
     if (!doc) co_return;
     BackscreenRootNode = std::move(doc);
@@ -161,7 +161,7 @@ Routine IAS_Manager::ImageStage(Set set) {
         store_image(set, i, nullptr);
         break;
       }
-      co_await until([req = load.request] { return req->done(); });
+      co_await wait_for(load.request);
       TexturePtr tex;
       ImageOutcome outcome = finish_image(load, tex);
       if (outcome == ImageOutcome::Retry) continue;

@@ -31,18 +31,18 @@ void IAS_Handler::start() {
 }
 
 bool IAS_Handler::set_ready() const {
-  auto* m = IAS_Manager::Instance;
+  auto* m = IAS_Manager::Instance.get();
   return m && (backscreen_ad ? m->Backscreen_IASReady : m->Main_IASReady);
 }
 
 float IAS_Handler::set_time() const {
-  auto* m = IAS_Manager::Instance;
+  auto* m = IAS_Manager::Instance.get();
   return backscreen_ad ? m->BackscreenLastUpdated : m->MainLastUpdated;
 }
 
 void IAS_Handler::LoadTexture() {
   if (!set_ready()) return;
-  auto* m = IAS_Manager::Instance;
+  auto* m = IAS_Manager::Instance.get();
   if (!m->GetAdTexture(bannerID, backscreen_ad)) return;
   if (!TextureIas) return;
   TextureIas->texture = m->GetAdTexture(bannerID, backscreen_ad);

@@ -22,7 +22,7 @@
 
 namespace bl {
 
-IAS_Manager* IAS_Manager::Instance = nullptr;
+ClassInstance<IAS_Manager> IAS_Manager::Instance;
 
 BL_REFLECT(IAS_Manager) {
   b.field("BundleID", &IAS_Manager::BundleID)
@@ -73,7 +73,7 @@ std::vector<int> texture_ids(const std::vector<TexturePtr>& list) {
 void IAS_Manager::awake() { Instance = this; }
 
 void IAS_Manager::on_destroy() {
-  if (Instance == this) Instance = nullptr;
+  Instance.release(this);
 }
 
 void IAS_Manager::start() {
@@ -188,7 +188,7 @@ void IAS_Manager::SetCachedTexture(const std::string& URL, int TimeStamp, Textur
 void IAS_Manager::ProcessRequest(std::string URL) {
   start_routine([](IAS_Manager* self, std::string url) -> Routine {
     auto req = self->engine().web().get(url, WebLimits::feed());
-    co_await until([req] { return req->done(); });
+    co_await wait_for(req);
   }(this, std::move(URL)));
 }
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/texture.h"
 #include "platform/web.h"
@@ -20,7 +21,7 @@ class IAS_Manager : public Component {
   BL_COMPONENT(IAS_Manager)
  public:
   // The manager of the current scene, the most recently woken one; null when none is alive.
-  static IAS_Manager* Instance;
+  static ClassInstance<IAS_Manager> Instance;
 
   // Settings (scene data).
   std::string BundleID = "com.Marrowind.Vantorial";

@@ -2,6 +2,7 @@
 
 #include "platform/android.h"
 #include "platform/engine.h"
+#include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 
@@ -13,21 +14,22 @@ bool JarLoader::ActivityContext = false;
 bool JarLoader::JavaClass = false;
 
 namespace {
-const Engine* run_engine = nullptr;     // the app whose run the class-wide state belongs to
-const JarLoader* made_here = nullptr;   // the loader GetInstance created (it may wake later)
+const JarLoader* made_here = nullptr;  // the loader GetInstance created (it may wake later)
+
+// The class-wide state lasts for one app run: it is cleared when an app starts.
+[[maybe_unused]] const bool cleared_at_app_start = [] {
+  detail::instance_resets().push_back([] {
+    JarLoader::ScriptReady = JarLoader::ActivityContext = JarLoader::JavaClass = false;
+    made_here = nullptr;
+  });
+  return true;
+}();
 }  // namespace
 
 // Its state is class-wide, so the table has nothing to list.
 BL_REFLECT(JarLoader) {}
 
-void JarLoader::begin_run(Engine& engine) {
-  if (run_engine == &engine) return;
-  run_engine = &engine;
-  ScriptReady = ActivityContext = JavaClass = false;
-}
-
 void JarLoader::awake() {
-  begin_run(engine());
   if (ScriptReady && this != made_here) {
     DebugLog(engine(), "Destroyed duplicate JarLoader!");
     object().scene().destroy(object());
@@ -41,7 +43,6 @@ void JarLoader::DebugLog(Engine& engine, const std::string& Message) {
 }
 
 void JarLoader::GetInstance(Engine& engine) {
-  begin_run(engine);
   DebugLog(engine, "Running GetInstance..");
   if (!ScriptReady) {
     made_here = &engine.scenes().current().create("JarLoaderObj").add_component<JarLoader>();

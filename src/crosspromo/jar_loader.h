@@ -25,10 +25,6 @@ class JarLoader : public Component {
   static void DebugLog(Engine& engine, const std::string& Message);
 
   void awake() override;
-
- private:
-  // Clears the class-wide state when a new app run begins.
-  static void begin_run(Engine& engine);
 };
 
 }  // namespace bl

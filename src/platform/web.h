@@ -5,7 +5,7 @@
 // the client's worker thread and the frame loop publishes its result at the start of a frame.
 // A routine waits for it with
 //   auto req = engine().web().get(url, WebLimits::feed());
-//   co_await until([&] { return req->done(); });
+//   co_await wait_for(req);
 // Headless, each transfer completes within the frame that follows its request, so scripts give
 // the same result every run.
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/routine.h"
 #include "platform/texture.h"
 
 namespace bl {
@@ -98,6 +99,14 @@ class WebClient {
   };
   virtual Stats stats() const = 0;
 };
+
+// Waits until the request completes; the routine keeps `request` alive meanwhile. The wait
+// holds only a plain pointer: GCC 12 destroys a lambda handed to until() inside a co_await
+// twice, which frees whatever the lambda owns (a shared_ptr copy) while it is still in use.
+inline detail::WaitAwaiter wait_for(const WebRequestPtr& request) {
+  const WebRequest* r = request.get();
+  return until([r] { return r->done(); });
+}
 
 // Whether an address is an http or https address (checked before anything is requested).
 bool is_http_url(std::string_view url);

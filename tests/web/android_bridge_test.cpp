@@ -4,13 +4,13 @@
 #include <fstream>
 
 #include "packages/android/desktop_android_bridge.h"
-#include "support/scratch_dir.h"
+#include "support/test_app.h"
 
 namespace bl {
 namespace {
 
 TEST(DesktopAndroidBridge, ListsReverseDnsIdsInThePluginFormat) {
-  test::ScratchDir tmp;
+  test::TempDir tmp;
   auto apps = tmp.path() / "flatpak", entries = tmp.path() / "applications";
   std::filesystem::create_directories(apps / "com.marrowind.Racer");
   std::filesystem::create_directories(apps / "not-an-id");
@@ -26,7 +26,7 @@ TEST(DesktopAndroidBridge, ListsReverseDnsIdsInThePluginFormat) {
 }
 
 TEST(DesktopAndroidBridge, TheOverrideFileAndAScriptListReplaceTheScan) {
-  test::ScratchDir tmp;
+  test::TempDir tmp;
   auto entries = tmp.path() / "applications";
   std::filesystem::create_directories(entries);
   std::ofstream(entries / "com.marrowind.Bus.desktop") << "";

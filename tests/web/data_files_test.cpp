@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/files.h"
-#include "support/scratch_dir.h"
+#include "support/test_app.h"
 
 namespace bl {
 namespace {
@@ -20,7 +20,7 @@ TEST(DataFiles, NamesOutsideTheAllowListAreRefused) {
 }
 
 TEST(DataFiles, WriteTouchListRemove) {
-  test::ScratchDir tmp;
+  test::TempDir tmp;
   DataFiles files(tmp.path() / "files");
   std::vector<std::uint8_t> bytes{1, 2, 3};
   auto before = DataFiles::operations();

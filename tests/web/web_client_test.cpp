@@ -8,7 +8,7 @@
 
 #include "engine/web/curl_web_client.h"
 #include "support/loopback_server.h"
-#include "support/scratch_dir.h"
+#include "support/test_app.h"
 #include "support/test_images.h"
 
 namespace bl {
@@ -139,7 +139,7 @@ TEST_F(WebClientTest, ADripEndsAtTheLowSpeedLimit) {
 }
 
 TEST_F(WebClientTest, SchemesOutsideTheLimitsAreRefusedWithoutATransfer) {
-  test::ScratchDir tmp;
+  test::TempDir tmp;
   auto dir = tmp.path();
   std::ofstream(dir / "a b.txt") << "local";
   std::string local = file_url(dir / "a b.txt");
