@@ -1,9 +1,144 @@
 #include "scenes/driving_scene.h"
 
-#include "scenes/placeholder_panel.h"
+#include <filesystem>
+#include <string>
+
+#include "driving/bus_templates.h"
+#include "driving/drive_levels.h"
+#include "driving/game_manager.h"
+#include "driving/hud.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/traffic.h"
+#include "platform/ui.h"
+#include "progress/keys.h"
+#include "scenes/level_file.h"
+#include "scenes/mission_environment.h"
+#include "scenes/world_file.h"
 
 namespace bl {
 
-void build_driving_scene(Scene& scene) { build_placeholder_panel(scene, "GamePlay", "Drive"); }
+namespace {
+constexpr int mission_levels = 20;
+// Free drive has no time limit to speak of: its clock only paces the fuel.
+constexpr int free_drive_seconds = 3600;
+constexpr const char* store_page = "https://play.google.com/store/apps/details?id=com.ostrel.busline";
+
+// One line for each level, level 1 first.
+constexpr const char* descriptions[mission_levels] = {
+    "Warm up: drive through the 5 checkpoints.",
+    "Collect all 10 stars along the harbour.",
+    "Pick up the passengers at the stop and take them to the station.",
+    "Morning rush: the market stop, then the depot.",
+    "Take the shoppers from Mill Street across town.",
+    "A school run: the children wait at the chapel.",
+    "Collect the gifts on the way, then park at the finish.",
+    "The late shift: passengers wait by the quay.",
+    "Follow the 10 checkpoints through the old town.",
+    "A longer course of 10 checkpoints: keep an eye on the fuel.",
+    "Market day: the stop is busy and the roads are full.",
+    "Take the commuters to the far side of the city.",
+    "Roadworks ahead: pick your way to the stop.",
+    "A tight stop between parked cars.",
+    "Evening passengers bound for the quay.",
+    "Ten checkpoints against the clock.",
+    "Rush hour across every district.",
+    "A narrow route with obstacles on both sides.",
+    "Ten checkpoints through the busiest junctions.",
+    "The final course: ten checkpoints, no mistakes.",
+};
+
+GameObject& start_point(Scene& scene, GameObject& parent, std::string name, Vec3 position, float yaw) {
+  GameObject& p = scene.create(std::move(name), &parent);
+  p.set_pose(position, euler_deg(0, yaw, 0));
+  return p;
+}
+
+// A level's start comes from its level file; a level without one starts at a kerbside place of
+// the city, so every level of the ladder has a bus.
+void add_level_starts(Scene& scene, const WorldFile* world, GameManager& gm) {
+  GameObject& starts = scene.create("levels_position");
+  Log& log = scene.engine().log();
+  for (int level = 1; level <= mission_levels; ++level) {
+    const std::string name = "LevelStart" + std::to_string(level);
+    const std::filesystem::path file = level_path(level);
+    std::error_code ec;
+    std::optional<LevelFile> data;
+    if (std::filesystem::exists(file, ec)) data = load_level_file(file, log);
+    if (data) {
+      gm.levels_position.push_back(&start_point(scene, starts, name, data->start_position, data->start_yaw));
+    } else if (world && !world->places.empty()) {
+      const auto& place = world->places[static_cast<std::size_t>(level * 13) % world->places.size()];
+      gm.levels_position.push_back(&start_point(scene, starts, name, place.pose.position, place.pose.yaw));
+    } else {
+      gm.levels_position.push_back(&start_point(scene, starts, name, {0, 0, 0}, 0));
+    }
+  }
+}
+
+GameObject& add_camera(Scene& scene) {
+  GameObject& holder = scene.create("mainCamera");
+  holder.set_pose({0, 6, -14}, identity_rotation());
+  holder.add_component<Camera>();
+  holder.add_component<AudioSource>();
+  return holder;
+}
+
+void fill_game_manager(Scene& scene, GameManager& gm, const WorldFile* world) {
+  Audio& audio = scene.engine().audio();
+  gm.source = &gm.object().add_component<AudioSource>();
+  gm.button_sound = audio.clip("button_sound");
+  gm.horn = audio.clip("horn");
+  gm.beep = audio.clip("beep");
+  for (const Template& t : bus_templates()) gm.player_cars.push_back(&t);
+  const WorldPose depot = world ? world->depot : WorldPose{};
+  gm.position_to_create_player = &scene.create("position_to_create_player");
+  gm.position_to_create_player->set_pose(depot.position, euler_deg(0, depot.yaw, 0));
+  add_level_starts(scene, world, gm);
+  for (int i = 0; i < mission_levels; ++i) {
+    gm.finish_walk.push_back(&finish_walk_template());
+    gm.mission_description_string.emplace_back(descriptions[i]);
+  }
+  gm.time_of_game_play = free_drive_seconds;
+  gm.store_page_url = store_page;
+}
+
+// Missions build the level's environment now, hidden: the controller brings it to life when
+// it sets up the mission.
+void add_mission(Scene& scene, GameManager& gm) {
+  SettingsStore& store = scene.engine().store();
+  if (keys::level_mode.get(store) == 0) return;
+  const int level = drive_level(keys::levels.get(store), mission_levels);
+  if (GameObject* env = build_mission_environment(scene, level)) {
+    env->hide();
+    gm.prepared_mission = env;
+  }
+}
+}  // namespace
+
+void build_driving_scene(Scene& scene) {
+  Engine& engine = scene.engine();
+  std::optional<WorldFile> world = load_world_file(default_world_path(), engine.log());
+  if (world) {
+    build_world(scene, *world);
+    engine.traffic().load_map(0, world->roads);
+  }
+  add_camera(scene);
+
+  GameObject& manager = scene.create("GameManager");
+  auto& gm = manager.add_component<GameManager>();
+  fill_game_manager(scene, gm, world ? &*world : nullptr);
+  add_mission(scene, gm);
+
+  GameObject& canvas = scene.create("Canvas");
+  canvas.add_component<Canvas>();
+  build_driving_hud(scene, canvas, gm);
+  build_driving_panels(scene, canvas, gm);
+}
 
 }  // namespace bl

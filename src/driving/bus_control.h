@@ -1,0 +1,22 @@
+#pragma once
+// What the driving scene asks of the bus and of the follow camera, in one place: speed, engine,
+// drag, the reset lift and the camera switch.
+#include "platform/object.h"
+
+namespace bl {
+
+// The bus's speed in km/h (0 without a bus).
+float bus_speed_kmh(const GameObject* bus);
+void bus_start_engine(GameObject* bus);
+// Clears the engine-running flag and the throttle input.
+void bus_kill_engine(GameObject* bus);
+bool bus_engine_running(const GameObject* bus);
+void bus_set_drag(GameObject* bus, float drag);
+// Upright again, turned 10 degrees further, lifted by 3 units.
+void bus_reset(GameObject* bus);
+
+// The object that carries the follow camera, or null.
+GameObject* find_follow_camera(const Scene& scene);
+void set_follow_camera_enabled(GameObject* camera_holder, bool enabled);
+
+}  // namespace bl

@@ -1,0 +1,21 @@
+#pragma once
+// The seven buses of the garage, as templates indexed by "PlayerNo". Each bus carries its
+// vehicle controller and rigid body; its children are, in this order: 0 and 1 the points the
+// boarding passengers walk to, 2 an object shown while passengers board, 3 where the passengers
+// of the finish appear, 4 the body collider tagged "Player_collider". The root is tagged
+// "Player" and carries the chassis collider.
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace bl {
+
+inline constexpr int bus_count = 7;
+
+// The templates, built once and kept for the program's life.
+const std::vector<Template>& bus_templates();
+
+// Passengers leaving the bus at the finish (one template serves every level).
+const Template& finish_walk_template();
+
+}  // namespace bl

@@ -1,0 +1,166 @@
+#pragma once
+// The driving scene's controller: creates the chosen bus at the level's start, runs the driving
+// screen's controls, the once-a-second mission clock with its fuel gauge and refuel panel, and
+// the level's end (stars, cash, unlock, result panels with their advert break).
+//
+// Set-up and screen controls live in game_manager.cpp, the clock and fuel in
+// game_manager_clock.cpp, the level's end in game_manager_outcome.cpp.
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/instance.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace bl {
+
+class GameManager : public Component {
+  BL_COMPONENT(GameManager)
+ public:
+  static inline ClassInstance<GameManager> instance;
+
+  // Identity and mode.
+  int current_parking = 0;  // the level being played, from "levels"
+  bool fail = false;        // the level has ended (won or failed)
+
+  // Bus and start points.
+  std::vector<const Template*> player_cars;     // by "PlayerNo"
+  std::vector<GameObject*> levels_position;     // entry N-1: start of level N
+  GameObject* position_to_create_player = nullptr;  // the free-drive start
+  GameObject* player = nullptr;                 // the bus of this drive
+  GameObject* main_camera = nullptr;            // carries the follow camera
+
+  // Screens and panels.
+  GameObject* game_play = nullptr;
+  GameObject* pause_panel = nullptr;
+  GameObject* quit_panel = nullptr;
+  GameObject* rate_us_panel = nullptr;
+  GameObject* unlock_box_panel = nullptr;
+  GameObject* start_dummy_loading = nullptr;
+  GameObject* black_screen = nullptr;
+  GameObject* loading_advert_panel = nullptr;
+  GameObject* fuel_panel = nullptr;
+  GameObject* fuel_bar = nullptr;
+  GameObject* fuel_bar2 = nullptr;
+  GameObject* video_icon_for_2x_fuel = nullptr;
+  GameObject* timer_object_new = nullptr;
+  GameObject* mini_map = nullptr;  // child 1 holds the minimap's canvas
+  GameObject* checkpoints = nullptr;
+  GameObject* messages_panel = nullptr;
+  GameObject* demage_bar = nullptr;
+  GameObject* park_here = nullptr;
+  GameObject* level_complete = nullptr;
+  GameObject* level_fail_object = nullptr;
+  GameObject* mission_description_obj = nullptr;
+  GameObject* mission_des_text = nullptr;
+  GameObject* on_start_engine = nullptr;
+  GameObject* onstop_engine = nullptr;
+  GameObject* indicator_left = nullptr;
+  GameObject* indicator_right = nullptr;
+  GameObject* caution_full = nullptr;
+
+  // HUD texts and gauges.
+  Text* cash_text = nullptr;
+  Text* speed_text = nullptr;
+  Text* timer_text = nullptr;
+  Image* fill_image = nullptr;
+  Image* fill_img_on_panel = nullptr;
+  Image* fill_image2 = nullptr;
+  Image* fuel_mssion_bar = nullptr;
+  Image* demage_bar_image = nullptr;
+
+  // Sound.
+  AudioSource* source = nullptr;
+  ClipRef button_sound = nullptr;
+  ClipRef horn = nullptr;
+  ClipRef beep = nullptr;
+
+  // Mission.
+  GameObject* current_mission = nullptr;  // this level's environment
+  std::vector<std::string> mission_description_string;  // level 1 at index 0
+  std::vector<GameObject*> stars_objects;               // "Stars": the result panel's three
+  std::vector<const Template*> finish_walk;             // entry N-1: level N
+  GameObject* walking_people = nullptr;
+  GameObject* tutorial = nullptr;  // "_tutorial": the object of the tutorial component
+
+  // Mission counters.
+  int time_of_game_play = 0;
+  int show_timer = 0;
+  int message_index = 0;
+  bool messages = true;
+  bool fill_fuel_start = false;
+  bool pickup = false;
+  bool final_reached = false;  // "final"
+
+  std::string store_page_url;
+
+  // The environment the scene built for this level (hidden until the mission is set up).
+  GameObject* prepared_mission = nullptr;
+
+  void awake() override;
+  void start() override;
+  void update() override;
+  void on_destroy() override;
+
+  // Driving screen.
+  void Start_Engine();
+  void Kill_Engine();
+  void Horn();
+  void Reset_player();
+  void Pause_Resume();
+  void Quit();
+  void Quit_Yes();
+  void Restart_Game();
+  void BackToMainMenu();
+  void Rate_us();
+  void rateUspopUp_close();
+  void update_cash();
+  void ShowMiniMap();
+  void HideMiniMap();
+  void GetBoxSound();
+  void off();
+  void Find_Player();
+  void PlayParking();
+  void Dummyloadingoff();
+
+  // Mission clock and fuel.
+  void Timer_Start();
+  void callTime();
+  void stopTimer();
+  void Off_Message();
+  void Call_Fuel();
+  void fillfuel();
+  void OnClickFuelFill();
+  void WatchVideoAdForFreeFuel();
+  void timer();
+  void show_admob();
+  void Load_admob();
+
+  // Level outcome.
+  void CallComplete();
+  void CallFail();
+  void stars();
+  void OnLevelCompleteParkings();
+  void NextFunc();
+  void Continue_Afterwin();
+  void Back_from_desc();
+  void show_admob_Pass();
+  void show_admob_Fail();
+
+ private:
+  void click(float volume);
+  void toggle_panel(GameObject* panel, bool reset_banners);
+  void create_bus();
+  void seed_traffic();
+  void apply_fuel_video();
+  void advance_refuel();
+  void show_mission_time();
+  void end_on_time_up();
+  void stop_for_refuel();
+  bool interstitial_ready() const;
+  Routine advert_break(GameObject* panel_after, double wait_before_reload);
+};
+
+}  // namespace bl

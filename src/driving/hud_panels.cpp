@@ -1,0 +1,124 @@
+#include "driving/canvascontro.h"
+#include "driving/game_manager.h"
+#include "driving/hud.h"
+#include "driving/hud_widgets.h"
+#include "platform/text_animation.h"
+
+namespace bl {
+
+namespace {
+constexpr Rect centre{340, 160, 600, 400};
+constexpr Rect full_screen{0, 0, 1280, 720};
+
+GameObject& dialog(Scene& scene, std::string name, GameObject& canvas, const char* title) {
+  GameObject& p = hud::panel(scene, std::move(name), &canvas, centre);
+  hud::text(scene, p.name() + "Title", &p, {340, 180, 600, 60}, title, 34);
+  return p;
+}
+
+void build_menus(Scene& scene, GameObject& canvas, GameManager& gm) {
+  GameObject& pause = dialog(scene, "PausePanel", canvas, "Paused");
+  hud::button(scene, "ResumeButton", &pause, {440, 280, 400, 60}, "Resume", gm, "Pause_Resume");
+  hud::button(scene, "PauseRestartButton", &pause, {440, 360, 400, 60}, "Restart", gm, "Restart_Game");
+  hud::button(scene, "PauseMenuButton", &pause, {440, 440, 400, 60}, "Menu", gm, "BackToMainMenu");
+  gm.pause_panel = &pause;
+
+  GameObject& quit = dialog(scene, "Quit_panel", canvas, "Quit the game?");
+  hud::button(scene, "QuitYesButton", &quit, {400, 400, 220, 70}, "Yes", gm, "Quit_Yes");
+  hud::button(scene, "QuitNoButton", &quit, {660, 400, 220, 70}, "No", gm, "Quit");
+  gm.quit_panel = &quit;
+
+  GameObject& rate = dialog(scene, "Rate_us_panel", canvas, "Enjoying the ride?");
+  hud::button(scene, "RateButton", &rate, {400, 400, 220, 70}, "Rate us", gm, "Rate_us");
+  hud::button(scene, "RateCloseButton", &rate, {660, 400, 220, 70}, "Later", gm, "rateUspopUp_close");
+  gm.rate_us_panel = &rate;
+
+  GameObject& box = dialog(scene, "Unlock_Box_panel", canvas, "Gift unlocked");
+  auto& ok = hud::button(scene, "UnlockBoxOkButton", &box, {540, 400, 200, 70}, "OK", gm, "GetBoxSound");
+  ok.bind(gm, "off");
+  gm.unlock_box_panel = &box;
+}
+
+// Child 0 of the panel holds the continue button as its own child 0.
+void build_refuel(Scene& scene, GameObject& canvas, GameManager& gm) {
+  GameObject& fuel = dialog(scene, "Fuel_Panel", canvas, "Refuelling");
+  GameObject& frame = hud::panel(scene, "FuelPanelFrame", &fuel, {390, 250, 500, 280}, {0, 0, 0, 0.3f});
+  hud::button(scene, "FuelContinueButton", &frame, {540, 440, 200, 70}, "Continue", gm, "OnClickFuelFill");
+  gm.fill_img_on_panel = &hud::gauge(scene, "fill_img_on_panel", &fuel, {440, 300, 400, 30},
+                                     {0.95f, 0.7f, 0.1f, 1.0f}, 0.0f);
+  hud::button(scene, "FuelVideoButton", &fuel, {440, 350, 400, 60}, "Watch a video: fill now", gm,
+              "WatchVideoAdForFreeFuel");
+  gm.fuel_panel = &fuel;
+}
+
+void build_results(Scene& scene, GameObject& canvas, GameManager& gm) {
+  GameObject& win = dialog(scene, "levelComplete", canvas, "Level complete");
+  GameObject& stars = scene.create("Stars", &win);
+  for (int i = 0; i < 3; ++i)
+    gm.stars_objects.push_back(&hud::panel(scene, "Star" + std::to_string(i + 1), &stars,
+                                           {490.0f + 110.0f * static_cast<float>(i), 250, 80, 80},
+                                           {1.0f, 0.85f, 0.1f, 1.0f}));
+  hud::button(scene, "NextButton", &win, {360, 460, 170, 70}, "Next", gm, "NextFunc");
+  hud::button(scene, "WinReplayButton", &win, {555, 460, 170, 70}, "Replay", gm, "Restart_Game");
+  hud::button(scene, "WinMenuButton", &win, {750, 460, 170, 70}, "Menu", gm, "BackToMainMenu");
+  hud::button(scene, "ContinueButton", &win, {440, 360, 400, 60}, "Next mission", gm, "Continue_Afterwin");
+  // The capped level advance stays on the panel for scene wiring; the buttons use the drive
+  // controller's.
+  win.add_component<canvascontro>();
+  gm.level_complete = &win;
+
+  GameObject& lose = dialog(scene, "levelFailObject", canvas, "Mission failed");
+  hud::button(scene, "FailReplayButton", &lose, {400, 420, 220, 70}, "Replay", gm, "Restart_Game");
+  hud::button(scene, "FailMenuButton", &lose, {660, 420, 220, 70}, "Menu", gm, "BackToMainMenu");
+  gm.level_fail_object = &lose;
+
+  GameObject& desc = dialog(scene, "MissionDescriptionObj", canvas, "Next mission");
+  Text& line = hud::text(scene, "MissionDesText", &desc, {380, 250, 520, 160}, "", 24);
+  line.object().add_component<TextAnimation>();
+  gm.mission_des_text = &line.object();
+  hud::button(scene, "DescriptionPlayButton", &desc, {400, 440, 220, 70}, "Play", gm, "NextFunc");
+  hud::button(scene, "DescriptionBackButton", &desc, {660, 440, 220, 70}, "Back", gm, "Back_from_desc");
+  gm.mission_description_obj = &desc;
+}
+
+void build_covers(Scene& scene, GameObject& canvas, GameManager& gm) {
+  gm.loading_advert_panel = &hud::panel(scene, "loading_advert_panel", &canvas, full_screen, {0, 0, 0, 0.9f});
+  hud::text(scene, "AdvertCoverText", gm.loading_advert_panel, {440, 330, 400, 60}, "Advertisement", 30);
+  gm.start_dummy_loading = &hud::panel(scene, "StartDummyLoading", &canvas, full_screen, {0.05f, 0.05f, 0.1f, 1});
+  hud::text(scene, "LoadingText", gm.start_dummy_loading, {440, 330, 400, 60}, "Loading...", 34);
+  gm.black_screen = &hud::panel(scene, "blackScreen", &canvas, full_screen, {0, 0, 0, 1});
+}
+
+// The tutorial's pointers over the controls and its caption; the tutorial component itself is
+// added with the mission behaviours.
+void build_tutorial_pointers(Scene& scene, GameObject& canvas, GameManager& gm) {
+  GameObject& tour = scene.create("_tutorial", &canvas);
+  const Color arrow{0.2f, 0.9f, 1.0f, 0.9f};
+  hud::panel(scene, "Gas", &tour, {1080, 560, 60, 60}, arrow);
+  hud::panel(scene, "Brake", &tour, {940, 560, 60, 60}, arrow);
+  hud::panel(scene, "Steer", &tour, {80, 560, 60, 60}, arrow);
+  hud::panel(scene, "Reset", &tour, {1090, 400, 60, 60}, arrow);
+  hud::panel(scene, "Garag", &tour, {1090, 320, 60, 60}, arrow);
+  hud::panel(scene, "Cam", &tour, {1090, 560, 60, 60}, arrow);
+  for (GameObject* pointer : tour.children()) pointer->hide();
+  GameObject& caption = hud::panel(scene, "TextObj", &tour, {340, 500, 600, 60});
+  hud::text(scene, "TutorialText", &caption, {340, 500, 600, 60}, "", 24).object().add_component<TextAnimation>();
+  caption.hide();
+  tour.hide();
+  gm.tutorial = &tour;
+}
+}  // namespace
+
+void build_driving_panels(Scene& scene, GameObject& canvas, GameManager& gm) {
+  build_menus(scene, canvas, gm);
+  build_refuel(scene, canvas, gm);
+  build_results(scene, canvas, gm);
+  build_tutorial_pointers(scene, canvas, gm);
+  build_covers(scene, canvas, gm);
+  for (GameObject* p : {gm.pause_panel, gm.quit_panel, gm.rate_us_panel, gm.unlock_box_panel, gm.fuel_panel,
+                        gm.level_complete, gm.level_fail_object, gm.mission_description_obj,
+                        gm.loading_advert_panel, gm.start_dummy_loading, gm.black_screen})
+    p->hide();
+}
+
+}  // namespace bl

@@ -1,0 +1,19 @@
+#pragma once
+// Fills the roads around the bus with traffic when a drive starts.
+namespace bl {
+
+class GameObject;
+class Log;
+class TrafficSystem;
+
+inline constexpr int drive_traffic_target = 50;
+// The traffic system may decline a spawn (no free spot, its vehicle limit): after this many
+// requests in all the drive starts with the vehicles it has.
+inline constexpr int drive_traffic_max_requests = 4 * drive_traffic_target;
+
+// Map 0 becomes the active map, the bus is monitored, and random vehicles are requested until
+// the system counts `drive_traffic_target` of them or the request bound is reached (one log
+// line then). Returns the number of traffic vehicles.
+int seed_drive_traffic(TrafficSystem& traffic, GameObject& bus, Log& log);
+
+}  // namespace bl
