@@ -48,6 +48,7 @@ void add_kind(GameObject& o, const LevelObject& d) {
     case LevelObjectKind::Prop: {
       auto& body = o.add_component<Rigidbody>();
       body.mass = d.mass;
+      if (int layer = layer_from_name("Props"); layer >= 0) o.set_layer(layer);
       add_box(o, d.size, false);
       if (!d.mesh) add_mesh(o, LevelMesh{"box", d.size, {0.75f, 0.6f, 0.4f, 1.0f}});
       break;

@@ -62,6 +62,7 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
   }
 
   GameObject& blocks = child(scene, root, "Blocks", Vec3(0));
+  const int buildings_layer = layer_from_name("Buildings");
   for (const WorldBlock& b : w.blocks) {
     Vec2 size = b.max - b.min, mid = (b.max + b.min) * 0.5f;
     GameObject& bo = child(scene, blocks, b.id.empty() ? "Block" : b.id, Vec3(mid.x, 0.0f, mid.y));
@@ -71,6 +72,7 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
                              Vec3(h.position.x - mid.x, h.size.y * 0.5f, h.position.y - mid.y), h.yaw);
       add_box(ho, h.size);
       add_mesh(ho, "box", h.size, h.color);
+      if (buildings_layer >= 0) ho.set_layer(buildings_layer);
     }
     for (Vec2 t : b.trees) {
       GameObject& to = child(scene, bo, "Tree", Vec3(t.x - mid.x, 0.0f, t.y - mid.y));

@@ -50,6 +50,11 @@ TEST(LaneNetwork, GridLanesAllLeadSomewhereAndKeepRight) {
     EXPECT_GT(dir.x, 0.99f);
   }
   for (int lane : net.road_lanes(0, 2)) EXPECT_GT(net.point_at(lane, 10.0f, seg, dir).z, 0.0f);
+  // Lane 0 is the kerbside one, outside lane 1.
+  float kerb = net.point_at(net.road_lanes(0, 0).at(0), 10.0f, seg, dir).z;
+  float inner = net.point_at(net.road_lanes(0, 1).at(0), 10.0f, seg, dir).z;
+  EXPECT_NEAR(kerb, -5.25f, 1e-3f);
+  EXPECT_NEAR(inner, -1.75f, 1e-3f);
 }
 
 TEST(LaneNetwork, BadRoadsAreLeftOut) {
