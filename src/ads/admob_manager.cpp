@@ -11,7 +11,7 @@
 
 namespace bl {
 
-AdmobManager* AdmobManager::instance = nullptr;
+ClassInstance<AdmobManager> AdmobManager::instance;
 
 BL_REFLECT(AdmobManager) {
   b.field("ANDROID_AppId", &AdmobManager::android_app_id)
@@ -60,11 +60,11 @@ AdmobManager::~AdmobManager() {
     std::lock_guard lock(link_->mutex);
     link_->manager = nullptr;
   }
-  if (instance == this) instance = nullptr;
+  instance.release(this);
 }
 
 void AdmobManager::awake() {
-  if (instance && instance != this) {
+  if (instance && !(instance == this)) {
     // A later copy (every return to the menu scene loads one): the first manager stays.
     removed_ = true;
     object().scene().destroy(object());
@@ -198,7 +198,7 @@ void AdmobManager::show_reward_based_video() {
     video().show();
     return;
   }
-  AdmobManager& live = instance ? *instance : *this;
+  AdmobManager& live = instance ? *instance.get() : *this;
   live.request_rewarded_video("Vehicle");
   live.request_rewarded_video("Fuel");
 }

@@ -13,6 +13,7 @@
 #include "ads/banner_ad_sizes.h"
 #include "platform/ad_network.h"
 #include "platform/math.h"
+#include "platform/instance.h"
 #include "platform/object.h"
 
 namespace bl {
@@ -26,9 +27,8 @@ class AdmobManager : public Component {
   AdmobManager();
   ~AdmobManager() override;
 
-  // The live ad manager; set by the first one created, cleared only when that one ends with
-  // its app.
-  static AdmobManager* instance;
+  // The live ad manager: the first one created. A scene change never clears it; a new app does.
+  static ClassInstance<AdmobManager> instance;
 
   // Scene data.
   std::string android_app_id;

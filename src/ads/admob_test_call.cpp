@@ -20,25 +20,25 @@ BL_REFLECT(AdmobTestCall) {
 
 // Every button goes to the live ad manager; with none in the game it does nothing.
 void AdmobTestCall::load_interstitial() {
-  if (auto* m = AdmobManager::instance) m->request_interstitial(false);
+  if (auto* m = AdmobManager::instance.get()) m->request_interstitial(false);
 }
 void AdmobTestCall::show_interstitial() {
-  if (auto* m = AdmobManager::instance) m->show_interstitial();
+  if (auto* m = AdmobManager::instance.get()) m->show_interstitial();
 }
 void AdmobTestCall::load_banner() {
-  if (auto* m = AdmobManager::instance) m->request_banner();
+  if (auto* m = AdmobManager::instance.get()) m->request_banner();
 }
 void AdmobTestCall::show_banner() {
-  if (auto* m = AdmobManager::instance) m->show_banner_ad();
+  if (auto* m = AdmobManager::instance.get()) m->show_banner_ad();
 }
 void AdmobTestCall::hide_banner() {
-  if (auto* m = AdmobManager::instance) m->hide_banner_ad();
+  if (auto* m = AdmobManager::instance.get()) m->hide_banner_ad();
 }
 void AdmobTestCall::destroy_banner() {
-  if (auto* m = AdmobManager::instance) m->destroy_banner_ad();
+  if (auto* m = AdmobManager::instance.get()) m->destroy_banner_ad();
 }
 void AdmobTestCall::show_rewarded_video() {
-  if (auto* m = AdmobManager::instance) m->show_reward_based_video();
+  if (auto* m = AdmobManager::instance.get()) m->show_reward_based_video();
 }
 
 void AdmobTestCall::scene_load() { engine().scenes().load(scene_to_load); }
