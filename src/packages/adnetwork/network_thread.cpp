@@ -43,11 +43,14 @@ void NetworkThread::post_after(double delay, std::function<void()> work) {
 }
 
 void NetworkThread::publish(double time) {
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     if (time > now_) now_ = time;
+    wake = due_locked();
   }
-  work_cv_.notify_one();
+  // Most frames have nothing due: then the thread sleeps on and the frame pays only the lock.
+  if (wake) work_cv_.notify_one();
 }
 
 void NetworkThread::wait_delivered() {
