@@ -1,13 +1,52 @@
 #include "scenes/menu_scene.h"
 
 #include "ads/ad_objects.h"
-#include "scenes/placeholder_panel.h"
+#include "crosspromo/cross_promotion.h"
+#include "frontend/main_menu.h"
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "scenes/menu_parts.h"
+#include "scenes/menu_widgets.h"
 
 namespace bl {
 
+namespace {
+
+// The game's own page in the app store; the rate button opens it.
+constexpr const char* store_page_url = "https://play.google.com/store/apps/details?id=com.Marrowind.Vantorial";
+
+}  // namespace
+
 void build_menu_scene(Scene& scene) {
-  add_ad_objects(scene);  // first: the ad manager is the scene's first object
-  build_placeholder_panel(scene, "StartPanel", "busline");
+  // The ad manager comes first: every later scene keeps the first one.
+  AdObjects ads = add_ad_objects(scene);
+
+  GameObject& menu_object = scene.create("MainMenu");
+  menu_object.add_component<AudioSource>();
+  MainMenu& menu = menu_object.add_component<MainMenu>();
+  menu.store_page_url = store_page_url;
+
+  // Cross-promotion for the menu's banner; it lives as long as the menu scene.
+  add_cross_promotion(scene);
+
+  MenuWidgets w{scene};
+  build_garage_stage(w, menu);
+
+  GameObject& canvas = scene.create("Canvas");
+  canvas.add_component<Canvas>();
+  build_main_menu_panel(w, menu, canvas);
+  build_garage_panels(w, menu, canvas);
+  build_level_choice(w, menu, canvas);
+  build_gift_panel(w, menu, canvas);
+  build_menu_screens(w, menu, canvas);
+
+  // The consent panel goes over everything else until it has been answered.
+  GameObject& consent_canvas = scene.create("ConsentOverlay");
+  consent_canvas.add_component<Canvas>();
+  for (GameObject* o : {ads.ad_panel, ads.consent_panel})
+    if (o) o->set_parent(&consent_canvas);
 }
 
 }  // namespace bl

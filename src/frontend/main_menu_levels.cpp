@@ -1,0 +1,64 @@
+// The menu's side of the mode and level choice: opening the level panel, the locked-mission
+// message, and the two ways into the driving scene (free drive and the chosen mission level).
+#include "frontend/main_menu.h"
+#include "platform/store.h"
+#include "platform/text_animation.h"
+#include "progress/keys.h"
+
+namespace bl {
+
+namespace {
+void set_active(GameObject* o, bool on) {
+  if (o) o->set_active(on);
+}
+}  // namespace
+
+void MainMenu::level_mode_open() {
+  click(0.75f);
+  set_active(level_panel, false);
+  set_active(level_count_panel, true);
+  set_active(main_menu_panel, false);
+  set_active(ias_image, false);
+  set_active(play_button, false);
+  set_orbit_camera(false);
+}
+
+void MainMenu::open_level_panel() {
+  click(0.75f);
+  overlay_then("Level_Panel", 0.5);
+}
+
+void MainMenu::level_panel_open() {
+  level_mode_open();
+  set_active(ias_image, false);
+  set_active(gift_panel, false);
+  set_active(buy_panel, false);
+}
+
+void MainMenu::free_mode() {
+  click(0.75f);
+  enter_driving_scene();
+}
+
+void MainMenu::level_mode_play() {
+  click(0.75f);
+  enter_driving_scene();
+  // Written in the same call, so the driving scene (let in at the end of this frame at the
+  // earliest) always finds mission mode.
+  keys::level_mode.set(store(), 1);
+}
+
+void MainMenu::next_error() {
+  set_active(next_mission_error, true);
+  if (error_text) {
+    if (auto* anim = error_text->get_component<TextAnimation>()) {
+      anim->set_text("Please complete preivious misson to unlock this mission.");
+      anim->play();
+    }
+  }
+  invoke("OffError", 3.0);
+}
+
+void MainMenu::off_error() { set_active(next_mission_error, false); }
+
+}  // namespace bl

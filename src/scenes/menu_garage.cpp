@@ -1,0 +1,168 @@
+// The garage: a stage with the seven bus models, the menu camera with its orbit camera, and the
+// buy panel and showroom over it.
+#include <array>
+#include <string>
+
+#include "frontend/main_menu.h"
+#include "frontend/water_flow_orbit_camera.h"
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "scenes/menu_parts.h"
+#include "scenes/menu_widgets.h"
+
+namespace bl {
+
+namespace {
+
+struct BusLook {
+  const char* name;
+  const char* price_label;  // none for bus 0
+  Color body;
+  Vec3 size;
+};
+
+const std::array<BusLook, 7> buses{{
+    {"Town Runner", "", {0.95f, 0.78f, 0.16f, 1}, {2.5f, 3.0f, 9.0f}},
+    {"City Shuttle", "1000", {0.20f, 0.55f, 0.90f, 1}, {2.5f, 3.1f, 10.0f}},
+    {"Metro Liner", "1500", {0.85f, 0.22f, 0.20f, 1}, {2.55f, 3.2f, 11.0f}},
+    {"Express Coach", "3000", {0.18f, 0.70f, 0.42f, 1}, {2.55f, 3.4f, 12.0f}},
+    {"Intercity", "6000", {0.95f, 0.95f, 0.95f, 1}, {2.6f, 3.5f, 12.5f}},
+    {"Night Star", "8000", {0.22f, 0.22f, 0.35f, 1}, {2.6f, 3.6f, 13.0f}},
+    {"Grand Tourer", "10000", {0.65f, 0.30f, 0.80f, 1}, {2.6f, 3.8f, 13.5f}},
+}};
+
+// Where the bus on show stands: in front of the camera's home pose.
+const Vec3 stage_spot{1.2f, 0.0f, 0.5f};
+
+GameObject& bus_model(Scene& scene, GameObject& parent, std::string name, const BusLook& look, bool shown) {
+  GameObject& o = scene.create(std::move(name), &parent);
+  auto& mesh = o.add_component<MeshRenderer>();
+  mesh.mesh = "bus";
+  mesh.size = look.size;
+  mesh.offset = Vec3(0, look.size.y * 0.5f, 0);
+  mesh.color = look.body;
+  o.set_active(shown);
+  return o;
+}
+
+// The rating bars and texts of one panel, top to bottom: passengers, comfort, fuel.
+struct RatingRow {
+  Image* bar;
+  Text* text;
+};
+RatingRow rating_row(MenuWidgets& w, GameObject& panel, const std::string& bar_name, const std::string& text_name,
+                     const char* caption, float x, float y) {
+  w.label(panel, bar_name + "_caption", Rect{x, y, 150, 32}, caption, 22, Text::Align::Left);
+  Image& bar = w.bar(panel, bar_name, Rect{x + 150, y + 6, 200, 20}, menu_accent);
+  Text& text = w.label(panel, text_name, Rect{x + 360, y, 80, 32}, "", 22, Text::Align::Left);
+  return {&bar, &text};
+}
+
+}  // namespace
+
+void build_garage_stage(MenuWidgets& w, MainMenu& menu) {
+  Scene& scene = w.scene;
+  GameObject& floor = scene.create("Stage");
+  auto& ground = floor.add_component<MeshRenderer>();
+  ground.mesh = "cylinder";
+  ground.size = Vec3(18, 0.2f, 18);
+  ground.color = Color{0.30f, 0.32f, 0.36f, 1};
+  floor.set_position(stage_spot - Vec3(0, 0.1f, 0));
+
+  GameObject& buy_models = scene.create("BuyStage");
+  buy_models.set_position(stage_spot);
+  GameObject& show_models = scene.create("ShowStage");
+  show_models.set_position(stage_spot);
+  for (std::size_t i = 0; i < buses.size(); ++i) {
+    // Nothing is on the stage until a garage panel opens.
+    menu.cars.push_back(&bus_model(scene, buy_models, "cars_" + std::to_string(i), buses[i], false));
+    menu.unlock_cars.push_back(&bus_model(scene, show_models, "unlock_Cars_" + std::to_string(i), buses[i], false));
+    menu.new_name.emplace_back(buses[i].name);
+    if (i > 0) menu.price_text_string.emplace_back(buses[i].price_label);
+  }
+  // The main view shows the first showroom model, as On_Main leaves it.
+  menu.unlock_cars[0]->show();
+
+  GameObject& cam = scene.create("mainCamera");
+  cam.set_pose(Vec3(-3.449985f, 2.176874f, -9.016046f), euler_deg(4.831f, 27.695f, -0.413f));
+  auto& camera = cam.add_component<Camera>();
+  camera.field_of_view = 60.0f;
+  // The orbit camera waits for a garage panel to give it a bus to circle.
+  cam.add_component<WaterFlowOrbitCamera>().set_enabled(false);
+  menu.main_camera = &cam;
+}
+
+void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
+  Scene& scene = w.scene;
+  // The garage's container: the Buses and My buses buttons show it, the way back hides it.
+  GameObject& garage = scene.create("level_Panel", &canvas);
+  garage.hide();
+  menu.level_panel = &garage;
+
+  // Buy panel: one bus at a time, browsed with Next and Previous.
+  GameObject& buy = w.panel(garage, "buy_Panel", Rect{40, 110, 470, 470}, menu_panel, false);
+  menu.buy_panel = &buy;
+  menu.bus_name = &w.label(buy, "busName", Rect{60, 120, 430, 50}, "", 34);
+  const RatingRow p = rating_row(w, buy, "passenger", "passenger_Text", "Passengers", 60, 190);
+  const RatingRow c = rating_row(w, buy, "comfort", "comfort_Text", "Comfort", 60, 235);
+  const RatingRow f = rating_row(w, buy, "fuel", "fuel_Text", "Fuel", 60, 280);
+  menu.passenger = p.bar;
+  menu.passenger_text = p.text;
+  menu.comfort = c.bar;
+  menu.comfort_text = c.text;
+  menu.fuel = f.bar;
+  menu.fuel_text = f.text;
+  w.button(buy, "Previous_button", Rect{60, 340, 90, 60}, "<", menu, "Previous");
+  w.button(buy, "Next_button", Rect{400, 340, 90, 60}, ">", menu, "Next");
+  GameObject& lock = w.panel(buy, "LockBtn", Rect{215, 340, 120, 60}, Color{0.5f, 0.1f, 0.1f, 0.9f});
+  w.label(lock, "LockBtn_text", Rect{215, 350, 120, 40}, "Locked", 24);
+  menu.lock_btn = &lock;
+  GameObject& price = w.panel(buy, "price_bar", Rect{60, 420, 200, 60}, menu_dark);
+  menu.bus_price_text = &w.label(price, "busPrice_text", Rect{60, 430, 200, 40}, "", 28).object();
+  menu.price_bar = &price;
+  menu.buy_button = &w.button(buy, "buyButton", Rect{290, 420, 200, 60}, "Buy", menu, "Purchase_vehical").object();
+  GameObject& select = w.panel(buy, "selectButton", Rect{60, 420, 430, 140}, Color{0, 0, 0, 0});
+  w.button(select, "Select_button", Rect{60, 420, 200, 60}, "Select", menu, "Select_Bus");
+  w.button(select, "SelectPlay_button", Rect{290, 420, 200, 60}, "Drive", menu, "Select_Bus2");
+  menu.select_button = &select;
+  w.button(buy, "BuyBack_button", Rect{60, 500, 160, 56}, "Back", menu, "Back_To_Garage");
+  GameObject& arrow = w.panel(buy, "arrow_image", Rect{290, 490, 200, 40}, Color{0.1f, 0.5f, 0.2f, 0.9f}, false);
+  w.label(arrow, "arrow_text", Rect{290, 490, 200, 40}, "Selected!", 24);
+  menu.arrow_image = &arrow;
+
+  // Showroom: a button for each owned bus.
+  GameObject& show = w.panel(garage, "show_Panel", Rect{40, 110, 470, 470}, menu_panel, false);
+  menu.show_panel = &show;
+  menu.bus_name_show = &w.label(show, "busName_show", Rect{60, 120, 430, 50}, buses[0].name, 34);
+  const RatingRow ps = rating_row(w, show, "passenger_show", "passenger_Text_show", "Passengers", 60, 190);
+  const RatingRow cs = rating_row(w, show, "comfort_show", "comfort_Text_show", "Comfort", 60, 235);
+  const RatingRow fs = rating_row(w, show, "fuel_show", "fuel_Text_show", "Fuel", 60, 280);
+  menu.passenger_show = ps.bar;
+  menu.passenger_text_show = ps.text;
+  menu.comfort_show = cs.bar;
+  menu.comfort_text_show = cs.text;
+  menu.fuel_show = fs.bar;
+  menu.fuel_text_show = fs.text;
+  for (std::size_t i = 0; i < buses.size(); ++i) {
+    const float x = 60.0f + static_cast<float>(i % 4) * 108.0f;
+    const float y = 340.0f + static_cast<float>(i / 4) * 70.0f;
+    Button& b = w.button(show, "choose_Button_" + std::to_string(i), Rect{x, y, 100, 60}, std::to_string(i + 1),
+                         menu, "Choose_Bus", static_cast<int>(i));
+    b.object().hide();
+    menu.choose_button.push_back(&b.object());
+  }
+  w.button(show, "ShowBack_button", Rect{60, 500, 160, 56}, "Back", menu, "Back_To_Garage");
+
+  // Messages over the garage.
+  GameObject& coins = w.panel(garage, "enoughCoins", Rect{390, 250, 500, 200}, menu_dark, false);
+  w.label(coins, "enoughCoins_text", Rect{410, 270, 460, 80}, "Not enough cash to buy this bus.", 28);
+  w.button(coins, "EnoughOff_button", Rect{540, 370, 200, 60}, "OK", menu, "Enough_Off");
+  menu.enough_coins = &coins;
+  GameObject& failed = w.panel(garage, "failed", Rect{390, 250, 500, 200}, menu_dark, false);
+  w.label(failed, "failed_text", Rect{410, 270, 460, 80}, "Something went wrong. Please try again.", 28);
+  w.button(failed, "TransOff_button", Rect{540, 370, 200, 60}, "OK", menu, "Trans_off");
+  menu.failed = &failed;
+}
+
+}  // namespace bl

@@ -1,0 +1,100 @@
+// The level choice: 20 level buttons with lock overlays (a locked level's overlay explains why
+// it is locked), the mission description with its play button, the free drive, and the
+// "last played" badge of the level that "levels" holds.
+#include <array>
+#include <string>
+
+#include "frontend/levelselection.h"
+#include "frontend/main_menu.h"
+#include "frontend/parking_levels_locking.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/text_animation.h"
+#include "scenes/menu_parts.h"
+#include "scenes/menu_widgets.h"
+
+namespace bl {
+
+namespace {
+
+constexpr int level_count = 20;
+
+const std::array<const char*, level_count> descriptions{{
+    "Drive to the first stop, let the passengers board and bring them to the terminal.",
+    "Pick up the passengers at two stops and reach the terminal before the time runs out.",
+    "Follow the checkpoints through the old town without hitting the barriers.",
+    "The morning rush: three stops and a tight schedule.",
+    "Take the ring road to the market and collect the shoppers.",
+    "Drive through the countdown zone before the clock reaches zero.",
+    "Carry the school children to the station; mind the narrow streets.",
+    "A long route across the city with four stops.",
+    "Weave through the checkpoint course by the harbour.",
+    "Fuel is short: plan the route to the terminal carefully.",
+    "Pick up the late shift workers at the factory gates.",
+    "The stadium has emptied: two full stops and heavy traffic.",
+    "Drive the hill road to the park without a scratch.",
+    "Five stops before noon: keep the bus moving.",
+    "A checkpoint course through the industrial estate.",
+    "Take the tourists from the hotel to the old bridge.",
+    "Night service: three quiet stops and a long drive home.",
+    "Beat the clock through two countdown zones.",
+    "The express route: every stop, no second chances.",
+    "The final run: the whole city, every stop, against the clock.",
+}};
+
+}  // namespace
+
+void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
+  Scene& scene = w.scene;
+  GameObject& panel = w.panel(canvas, "levelCount_Panel", Rect{0, 0, 1280, 720}, menu_dark, false);
+  menu.level_count_panel = &panel;
+  auto& choice = panel.add_component<Levelselection>();
+
+  choice.level_text_object = &w.label(panel, "level_Text_Object", Rect{340, 24, 600, 60}, "Choose a mission", 40).object();
+  Text& hint = w.label(panel, "Unlock_first_object", Rect{240, 24, 800, 60}, "", 30);
+  hint.object().add_component<TextAnimation>().set_text("Win the missions in order to unlock the next one.");
+  hint.object().hide();
+  choice.unlock_first_object = &hint.object();
+
+  // The badge of the level last chosen: ParkingLevelsLocking shows the one that "levels" names.
+  GameObject& last_played = scene.create("ParkingLevelsLocking");
+  auto& badges = last_played.add_component<ParkingLevelsLocking>();
+
+  for (int level = 1; level <= level_count; ++level) {
+    const int i = level - 1;
+    const float x = 150.0f + static_cast<float>(i % 5) * 200.0f;
+    const float y = 110.0f + static_cast<float>(i / 5) * 110.0f;
+    const std::string n = std::to_string(level);
+    Button& b = w.button(panel, "Level_" + n, Rect{x, y, 170, 90}, "Level " + n, choice, "Goto_Level_X", level);
+    b.interactable = false;
+    choice.buttons_all.push_back(&b);
+    GameObject& badge = w.panel(b.object(), "LastPlayed_" + n, Rect{x, y + 70, 170, 20}, menu_accent);
+    badge.hide();
+    badges.level_objects.push_back(&badge);
+    // A locked level's overlay takes the tap: it says why the mission cannot be played yet.
+    Button& lock = w.button(b.object(), "Lock_" + n, Rect{x, y, 170, 90}, "Locked", menu, "NextError");
+    lock.bind(choice, "OPS");
+    lock.color = Color{0.25f, 0.25f, 0.3f, 0.95f};
+    choice.locks.push_back(&lock.object());
+    choice.mission_descriptions.emplace_back(descriptions[static_cast<std::size_t>(i)]);
+  }
+
+  w.button(panel, "FreeDrive_button", Rect{780, 580, 220, 80}, "Free drive", menu, "Free_Mode");
+  w.button(panel, "LevelBack_button", Rect{280, 580, 220, 80}, "Back", menu, "Back_To_Garage");
+
+  GameObject& description = w.panel(panel, "MissionDescriptionObj", Rect{290, 160, 700, 400}, menu_panel, false);
+  choice.mission_description_obj = &description;
+  Text& words = w.label(description, "MissionDesText", Rect{320, 190, 640, 220}, "", 28);
+  words.object().add_component<TextAnimation>();
+  choice.mission_des_text = &words.object();
+  w.button(description, "MissionPlay_button", Rect{680, 460, 240, 80}, "Play", menu, "Level_Mode_Play");
+  w.button(description, "MissionBack_button", Rect{360, 460, 240, 80}, "Back", choice, "Back");
+
+  GameObject& error = w.panel(canvas, "nextMissionError", Rect{340, 280, 600, 160}, Color{0.45f, 0.1f, 0.1f, 0.95f}, false);
+  Text& error_words = w.label(error, "errorText", Rect{360, 300, 560, 120}, "", 28);
+  error_words.object().add_component<TextAnimation>();
+  menu.next_mission_error = &error;
+  menu.error_text = &error_words.object();
+}
+
+}  // namespace bl

@@ -1,0 +1,52 @@
+// The main menu: title, cash, the banner, the play button and the row of garage, level and gift
+// buttons, and the sound, rate and exit buttons.
+#include "crosspromo/cross_promotion.h"
+#include "crosspromo/ias_handler.h"
+#include "frontend/main_menu.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "scenes/menu_parts.h"
+#include "scenes/menu_widgets.h"
+
+namespace bl {
+
+namespace {
+
+// The main menu's cross-promotion banner: the first banner of the main set.
+GameObject& banner_view(MenuWidgets& w, GameObject& parent) {
+  return add_banner_view(w.scene, &parent, "iasImage", 1, false, Rect{40, 150, 320, 180}).object();
+}
+
+// The garage opens its container panel on the button's own wiring, then the menu switches the
+// panels under the loading overlay.
+void open_garage_with(Button& b, MainMenu& menu, bool buy) {
+  b.listeners.push_back([&menu, buy] {
+    if (menu.level_panel) menu.level_panel->show();
+    if (GameObject* other = buy ? menu.show_panel : menu.buy_panel) other->hide();
+  });
+}
+
+}  // namespace
+
+void build_main_menu_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
+  GameObject& panel = w.scene.create("MainMenuPanel", &canvas);
+  menu.main_menu_panel = &panel;
+  w.label(panel, "Title_text", Rect{440, 20, 400, 70}, "busline", 52);
+  GameObject& cash = w.panel(panel, "Cash_frame", Rect{1020, 24, 220, 56}, menu_dark);
+  menu.cash_text_fo_main_menu = &w.label(cash, "Cash_textFoMainMenu", Rect{1030, 30, 200, 44}, "100", 30);
+
+  w.button(panel, "Sound_button", Rect{40, 24, 110, 56}, "Sound", menu, "SoundSetting");
+  w.button(panel, "Rate_button", Rect{165, 24, 110, 56}, "Rate", menu, "Rate_us");
+  w.button(panel, "Exit_button", Rect{290, 24, 110, 56}, "Exit", menu, "Quit");
+
+  menu.ias_image = &banner_view(w, panel);
+  menu.play_button = &w.button(panel, "playButton", Rect{490, 300, 300, 110}, "PLAY", menu, "Start_Play").object();
+
+  open_garage_with(w.button(panel, "Buses_button", Rect{200, 610, 200, 70}, "Buses", menu, "Buy_Player"), menu, true);
+  open_garage_with(w.button(panel, "Showroom_button", Rect{420, 610, 200, 70}, "My buses", menu, "Show_Player"), menu,
+                   false);
+  w.button(panel, "Levels_button", Rect{640, 610, 200, 70}, "Levels", menu, "Open_Level_Panel");
+  w.button(panel, "Gift_button", Rect{860, 610, 200, 70}, "Gift", menu, "Open_Gift_Panel");
+}
+
+}  // namespace bl

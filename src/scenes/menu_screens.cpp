@@ -1,0 +1,78 @@
+// Screens over the menu: the guided tour, the instruction screen, the start screen, the exit
+// dialog and the three loading overlays (created last, so they are drawn on top).
+#include <array>
+#include <string>
+
+#include "frontend/main_menu.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "scenes/menu_parts.h"
+#include "scenes/menu_widgets.h"
+
+namespace bl {
+
+namespace {
+
+// One step of the guided tour: its hint (a child of "instructionPanel") and the arrow that
+// points at the button it explains.
+struct TourStep {
+  const char* arrow;
+  Rect arrow_rect;
+  const char* hint;
+};
+const std::array<TourStep, 4> tour{{
+    {"giftArrow", {900, 560, 120, 40}, "Open a free gift every day for extra cash."},
+    {"garageArrow", {240, 560, 120, 40}, "Buy new buses in the garage."},
+    {"levelArrow", {680, 560, 120, 40}, "Choose a mission, or drive freely around the city."},
+    {"playArrow", {580, 420, 120, 40}, "Press play to start."},
+}};
+
+GameObject& overlay(MenuWidgets& w, GameObject& canvas, std::string name, const char* words) {
+  GameObject& o = w.panel(canvas, name, Rect{0, 0, 1280, 720}, menu_dark, false);
+  w.label(o, name + "_text", Rect{340, 320, 600, 80}, words, 40);
+  return o;
+}
+
+}  // namespace
+
+void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
+  Scene& scene = w.scene;
+  GameObject& tour_panel = scene.create("instructionPanel", &canvas);
+  menu.instruction_panel_tour = &tour_panel;
+  GameObject** arrows[] = {&menu.gift_arrow, &menu.garage_arrow, &menu.level_arrow, &menu.play_arrow};
+  for (std::size_t i = 0; i < tour.size(); ++i) {
+    Text& hint = w.label(tour_panel, std::string("Tour_hint_") + std::to_string(i + 1), Rect{340, 470, 600, 60},
+                         tour[i].hint, 30);
+    hint.object().hide();
+    GameObject& arrow = w.panel(canvas, tour[i].arrow, tour[i].arrow_rect, menu_accent, false);
+    w.label(arrow, std::string(tour[i].arrow) + "_text", tour[i].arrow_rect, "v", 30);
+    *arrows[i] = &arrow;
+  }
+  tour_panel.hide();
+
+  GameObject& instruction = w.panel(canvas, "instruction_Panel", Rect{0, 0, 1280, 720}, menu_dark, false);
+  w.label(instruction, "Instruction_title", Rect{240, 100, 800, 70}, "How to play", 44);
+  w.label(instruction, "Instruction_text", Rect{240, 200, 800, 240},
+          "Drive your bus through the city, stop at the bus stops to let the passengers on, and "
+          "bring them to the terminal in time. Earn cash to buy bigger buses.",
+          28);
+  w.button(instruction, "StartGame_button", Rect{490, 500, 300, 90}, "Continue", menu, "Start_Game");
+  menu.instruction_panel = &instruction;
+
+  GameObject& start = w.panel(canvas, "startpanel", Rect{0, 0, 1280, 720}, Color{0.95f, 0.76f, 0.18f, 1}, false);
+  w.label(start, "Start_title", Rect{340, 260, 600, 120}, "busline", 80);
+  w.label(start, "Start_loading", Rect{440, 420, 400, 50}, "Loading...", 30);
+  menu.startpanel = &start;
+
+  GameObject& quit = w.panel(canvas, "Quit_panel", Rect{340, 220, 600, 280}, menu_panel, false);
+  w.label(quit, "Quit_text", Rect{360, 250, 560, 80}, "Do you want to leave the game?", 32);
+  w.button(quit, "QuitYes_button", Rect{400, 380, 220, 80}, "Yes", menu, "Quit_Yes");
+  w.button(quit, "QuitNo_button", Rect{660, 380, 220, 80}, "No", menu, "Quit");
+  menu.quit_panel = &quit;
+
+  menu.loading_panel = &overlay(w, canvas, "LoadingPanel", "Loading...");
+  menu.loading_advert_panel = &overlay(w, canvas, "loading_advert_panel", "Advertisement");
+  menu.laoding_panel = &overlay(w, canvas, "Laoding_panel", "Loading the city...");
+}
+
+}  // namespace bl
