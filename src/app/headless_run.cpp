@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/wiring.h"
+#include "engine/exit_signals.h"
+#include "engine/store/instance_lock.h"
 
 namespace bl {
 
@@ -14,11 +16,21 @@ constexpr long demo_frames = 60 * 60;
 
 int run_game(RunOptions options) {
   options.config.headless = true;
+  // One copy of the game per data directory, taken before the store opens.
+  const DataDirs dirs = resolve_data_dirs(options.config.data_dir);
+  InstanceLock lock = InstanceLock::acquire(dirs.store_file.parent_path());
+  if (lock.refused()) {
+    std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
+    return 1;
+  }
+  if (!lock.held()) std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
+  install_exit_signal_handlers();
+
   auto app = make_app(options.config);
   app->start(0);
   const long frames = options.frames.value_or(demo_frames);
   long played = 0;
-  while (played < frames && !app->quit_requested()) {
+  while (played < frames && !app->quit_requested() && !exit_requested()) {
     app->run_frame(headless_frame_time);
     ++played;
   }

@@ -60,7 +60,7 @@ void run_file(const std::string& file, const std::optional<std::filesystem::path
     return;
   }
   bool error = false;
-  {
+  try {
     Session s(dir, file);
     try {
       run_lines(s, in, commands);
@@ -69,8 +69,12 @@ void run_file(const std::string& file, const std::optional<std::filesystem::path
       error = true;
     }
     totals.passed += s.passed();
-    totals.failed += s.failed() + (error ? 1 : 0);
+    totals.failed += s.failed();
+  } catch (const std::exception& e) {
+    std::printf("%s: error: %s\n", file.c_str(), e.what());
+    error = true;
   }
+  if (error) ++totals.failed;
   std::error_code ec;
   if (!data_dir) std::filesystem::remove_all(dir, ec);
 }

@@ -9,6 +9,7 @@
 #include "engine/audio_system.h"
 #include "engine/log.h"
 #include "engine/scene_runtime.h"
+#include "engine/store/instance_lock.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
@@ -16,6 +17,10 @@ namespace bl::script {
 
 Session::Session(std::filesystem::path data_dir, std::string file)
     : data_dir_(std::filesystem::absolute(data_dir)), file_(std::move(file)) {
+  // A script on a kept data directory is one more copy of the game on it.
+  auto lock = std::make_shared<InstanceLock>(InstanceLock::acquire(data_dir_));
+  if (lock->refused()) throw ScriptError(lock->message());
+  keep(lock);
   variables_["data"] = persistent_path("").string();
   if (!variables_["data"].empty() && variables_["data"].back() == '/') variables_["data"].pop_back();
 }
