@@ -15,7 +15,6 @@
 #include "crosspromo/ias_handler.h"
 #include "crosspromo/ias_manager.h"
 #include "engine/app.h"
-#include "engine/services.h"
 #include "packages/android/desktop_android_bridge.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -92,23 +91,6 @@ class FeedServer {
   std::map<std::string, std::string> files_;
 };
 
-// Settings in memory, for apps built while the game has no settings store yet.
-class MemoryStore final : public SettingsStore {
- public:
-  int get_int(std::string_view key, int fallback) const override {
-    auto it = ints_.find(std::string(key));
-    return it == ints_.end() ? fallback : it->second;
-  }
-  void set_int(std::string_view key, int value) override { ints_[std::string(key)] = value; }
-  float get_float(std::string_view, float fallback) const override { return fallback; }
-  void set_float(std::string_view, float) override {}
-  bool has_key(std::string_view key) const override { return ints_.count(std::string(key)) != 0; }
-  bool flush() override { return true; }
-
- private:
-  std::map<std::string, int> ints_;
-};
-
 // The app of one test: scene 0 holds the manager, configured before its first frame.
 class CrossPromoApp {
  public:
@@ -126,7 +108,6 @@ class CrossPromoApp {
     config.log_to_stderr = false;
     config.log_to_file = false;
     app_ = make_app(std::move(config));
-    if (!make_settings_store(*app_)) app_->set_store(std::make_unique<MemoryStore>());
     app_->scenes().register_scene(0, "Test", [setup](Scene& scene) {
       auto& m = add_cross_promotion(scene);
       m.IAS_AdURL = setup.feed_url;

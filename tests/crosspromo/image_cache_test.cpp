@@ -1,0 +1,134 @@
+// The banner image cache: file names and stamps across app starts, corrupt files, the 30-day
+// clean-up, and a warm rebuild that touches neither the network nor the disk.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "crosspromo/harness.h"
+#include "platform/files.h"
+#include "platform/web.h"
+#include "support/test_app.h"
+
+namespace bl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"b1", "b2", "b3"}) server.add_png(std::string("/img/") + name + ".png", name[1]);
+    use_stamp("1700");
+  }
+  // One screen with banner b1 (at `stamp`), and b2, b3 for the backscreen set.
+  void use_stamp(const std::string& stamp) {
+    std::string b1 = server.url("/img/b1.png") + (stamp.empty() ? "" : "?" + stamp);
+    server.set_feed(feed_json({{"s3a", "com.quenta.three", server.url("/img/b3.png?5")},
+                               {"s2a", "com.quenta.two", server.url("/img/b2.png?5")},
+                               {"s1a", "com.quenta.one", b1}}));
+  }
+  CrossPromoApp::Setup setup() {
+    CrossPromoApp::Setup s;
+    s.feed_url = server.feed_url();
+    s.configure = [](IAS_Manager& m) { m.includedScreenIDs = {1}; };
+    return s;
+  }
+  fs::path cache() const { return dir.path() / "files"; }
+  static void set_age(const fs::path& p, std::chrono::seconds age) {
+    fs::last_write_time(p, fs::file_time_type::clock::now() - age);
+  }
+  static std::chrono::seconds age_of(const fs::path& p) {
+    return std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - fs::last_write_time(p));
+  }
+
+  FeedServer server;
+  TempDir dir;
+};
+
+TEST_F(ImageCache, StampsNameTheFilesAcrossAppStarts) {
+  const std::string key = server.url("/img/b1.png");
+  {
+    CrossPromoApp app(dir.path(), setup());
+    ASSERT_TRUE(app.run_until_ready());
+    EXPECT_EQ(server.hits("/img/b1.png"), 1);
+    EXPECT_NE(std::find(server.requests().begin(), server.requests().end(), "/img/b1.png?1700"), server.requests().end())
+        << "downloaded from the whole address";
+    ASSERT_TRUE(fs::exists(cache() / "b1_1700.png"));
+    EXPECT_EQ(app.manager().CachedURLs.at(key), 1700);
+    EXPECT_EQ(app.manager().CachedTextures.at(key)->rgba, app.manager().Main_BannerTextures[0]->rgba);
+  }
+  set_age(cache() / "b1_1700.png", std::chrono::hours(24 * 10));
+  {
+    CrossPromoApp app(dir.path(), setup());
+    ASSERT_TRUE(app.run_until_ready());
+    EXPECT_EQ(server.hits("/img/b1.png"), 1) << "read from the cache file";
+    EXPECT_LT(age_of(cache() / "b1_1700.png"), std::chrono::seconds(60)) << "its last use is now";
+    EXPECT_EQ(app.manager().Main_BannerTextures[0]->width, 4);
+  }
+  use_stamp("1800");
+  {
+    CrossPromoApp app(dir.path(), setup());
+    ASSERT_TRUE(app.run_until_ready());
+    EXPECT_EQ(server.hits("/img/b1.png"), 2);
+    EXPECT_TRUE(fs::exists(cache() / "b1_1800.png"));
+    EXPECT_TRUE(fs::exists(cache() / "b1_1700.png")) << "left for the clean-up";
+  }
+  use_stamp("");
+  {
+    CrossPromoApp app(dir.path(), setup());
+    ASSERT_TRUE(app.run_until_ready());
+    EXPECT_TRUE(fs::exists(cache() / "b1_0.png"));
+  }
+}
+
+TEST_F(ImageCache, ACorruptCacheFileIsReplacedByADownload) {
+  fs::create_directories(cache());
+  std::ofstream(cache() / "b1_1700.png") << "not an image";
+  CrossPromoApp app(dir.path(), setup());
+  ASSERT_TRUE(app.run_until_ready());
+  // Both sets show b1 and load it side by side, so each may download it once.
+  EXPECT_GE(server.hits("/img/b1.png"), 1);
+  ASSERT_TRUE(app.manager().Main_BannerTextures[0]);
+  EXPECT_EQ(app.manager().Main_BannerTextures[0]->width, 4);
+  std::ifstream in(cache() / "b1_1700.png", std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "\x89PNG");
+}
+
+TEST_F(ImageCache, TheCleanUpDeletesFilesUnusedForThirtyDays) {
+  fs::create_directories(cache());
+  const auto thirty_days = std::chrono::seconds(2'592'000);
+  for (const char* f : {"old.png", "almost.png", "b1_1700.png"}) std::ofstream(cache() / f) << "x";
+  set_age(cache() / "old.png", thirty_days);
+  set_age(cache() / "almost.png", thirty_days - std::chrono::seconds(1));
+  set_age(cache() / "b1_1700.png", thirty_days + std::chrono::hours(1));  // but used at this start
+  fs::create_directories(cache() / "sub");
+  set_age(cache() / "sub", thirty_days * 2);
+  CrossPromoApp app(dir.path(), setup());
+  ASSERT_TRUE(app.run_until_ready());
+  EXPECT_TRUE(app.manager().CacheCleanedThisSession);
+  EXPECT_FALSE(fs::exists(cache() / "old.png"));
+  EXPECT_TRUE(fs::exists(cache() / "almost.png"));
+  EXPECT_TRUE(fs::exists(cache() / "b1_1800.png") || fs::exists(cache() / "b1_1700.png"));
+  EXPECT_TRUE(fs::exists(cache() / "sub")) << "only files directly in the directory";
+}
+
+TEST_F(ImageCache, AWarmRebuildMakesNoRequestAndTouchesNoFile) {
+  CrossPromoApp app(dir.path(), setup());
+  ASSERT_TRUE(app.run_until_ready());
+  auto& m = app.manager();
+  auto requests = app.app().web().stats().requests;
+  auto file_ops = DataFiles::operations();
+  int hits = server.total_hits();
+  m.ResetMainBanners();
+  app.frames(1);
+  EXPECT_TRUE(m.Main_IASReady) << "ready at the end of the frame it started in";
+  EXPECT_EQ(app.app().web().stats().requests, requests);
+  EXPECT_EQ(DataFiles::operations(), file_ops);
+  EXPECT_EQ(server.total_hits(), hits);
+}
+
+}  // namespace
+}  // namespace bl::test
