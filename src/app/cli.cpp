@@ -24,10 +24,13 @@ options:
   --data-dir DIR     keep the store, the log and the cache under DIR
   --frames N         headless: stop after N frames
   --feed-url URL     where the cross-promotion feed comes from
+  --ad-fill all|test|none   which advert loads the ad network fills (desktop: test units)
+  --ad-delay SECONDS        how long the ad network takes to answer a load
+  --ad-auto-close SECONDS|never   a shown advert plays to its end by itself after SECONDS
 )";
 
 // Options of the game that scripts can set with `option NAME VALUE`.
-constexpr const char* game_options[] = {"feed-url", "autopilot"};
+constexpr const char* game_options[] = {"feed-url", "autopilot", "ad-fill", "ad-delay", "ad-auto-close"};
 
 bool is_game_option(const std::string& name) {
   for (const char* o : game_options)

@@ -26,6 +26,8 @@ int run_game(RunOptions options) {
   if (!lock.held()) std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
   install_exit_signal_handlers();
 
+  // Nobody is there to close a shown advert: it plays to its end by itself.
+  options.config.options.try_emplace("ad-auto-close", "5");
   auto app = make_app(options.config);
   app->start(0);
   const long frames = options.frames.value_or(demo_frames);
