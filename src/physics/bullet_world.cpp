@@ -580,10 +580,10 @@ void BulletWorld::build_vehicles() {
   }
 }
 
-VehicleLink& BulletWorld::add_vehicle(Rigidbody& body, std::vector<WheelSpec> wheels,
-                                      VehicleTuning tuning) {
-  vehicles_.push_back(std::make_unique<VehicleLink>(body, std::move(wheels), tuning));
-  return *vehicles_.back();
+std::shared_ptr<VehicleLink> BulletWorld::add_vehicle(Rigidbody& body, std::vector<WheelSpec> wheels,
+                                                      VehicleTuning tuning) {
+  vehicles_.push_back(std::make_shared<VehicleLink>(body, std::move(wheels), tuning));
+  return vehicles_.back();
 }
 
 void BulletWorld::remove_vehicle(VehicleLink& link) {
@@ -805,16 +805,15 @@ std::optional<RaycastHit> BulletWorld::raycast(Vec3 from, Vec3 dir, float max_di
   if (structure_dirty_ && !dispatching_) sync_structure();  // colliders added since the step
   Vec3 d = glm::normalize(dir);
   btVector3 a = to_bt(from), b = to_bt(from + d * max_distance);
-  SolidRayCallback cb(a, b, hit_triggers, nullptr);
-  world_->rayTest(a, b, cb);
-  if (!cb.hasHit()) return std::nullopt;
-  auto* info = static_cast<const ObjectInfo*>(cb.m_collisionObject->getUserPointer());
-  ColliderRec* c = resolve(info, cb.child_index);
+  RayResult r = cast_ray(*world_, a, b, hit_triggers, nullptr);
+  if (!r.hit()) return std::nullopt;
+  auto* info = static_cast<const ObjectInfo*>(r.object->getUserPointer());
+  ColliderRec* c = resolve(info, r.child);
   if (!c || !c->collider) return std::nullopt;
   RaycastHit hit;
-  hit.point = from_bt(cb.m_hitPointWorld);
-  hit.normal = from_bt(cb.m_hitNormalWorld.normalized());
-  hit.distance = cb.m_closestHitFraction * max_distance;
+  hit.point = from_bt(r.point);
+  hit.normal = from_bt(r.normal);
+  hit.distance = r.fraction * max_distance;
   hit.collider = c->collider;
   return hit;
 }

@@ -53,8 +53,11 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void after_update() override;
 
   // Raycast vehicles on registered bodies; the world owns them.
-  VehicleLink& add_vehicle(Rigidbody& body, std::vector<WheelSpec> wheels, VehicleTuning tuning);
+  // The owner keeps a weak reference: the link goes with the world.
+  std::shared_ptr<VehicleLink> add_vehicle(Rigidbody& body, std::vector<WheelSpec> wheels,
+                                           VehicleTuning tuning);
   void remove_vehicle(VehicleLink& link);
+  const std::vector<std::shared_ptr<VehicleLink>>& vehicles() const { return vehicles_; }
 
   // The Bullet body of a registered Rigidbody once it has been built (after a step), or null.
   static btRigidBody* bullet_body(const Rigidbody& rb);
@@ -117,7 +120,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   std::vector<BodyRec*> free_bodies_;
   std::vector<ColliderRec*> dead_colliders_;
   std::vector<BodyRec*> dead_bodies_;
-  std::vector<std::unique_ptr<VehicleLink>> vehicles_;
+  std::vector<std::shared_ptr<VehicleLink>> vehicles_;
   std::uint32_t next_serial_ = 1;
   bool structure_dirty_ = false;
 

@@ -23,4 +23,8 @@ float VehicleLink::suspension_force(std::size_t wheel) const {
   return vehicle_ ? vehicle_->getWheelInfo(static_cast<int>(wheel)).m_wheelsSuspensionForce : 0.0f;
 }
 
+float VehicleLink::suspension_length(std::size_t wheel) const {
+  return vehicle_ ? vehicle_->getWheelInfo(static_cast<int>(wheel)).m_raycastInfo.m_suspensionLength : 0.0f;
+}
+
 }  // namespace bl::physics

@@ -24,12 +24,12 @@ struct WheelSpec {
 struct VehicleTuning {
   float suspension_rest = 0.45f;      // m
   float suspension_stiffness = 25.0f; // per kg of body mass and m of compression, per wheel
-  float compression_damping = 3.5f;
-  float relaxation_damping = 3.5f;
+  float compression_damping = 4.0f;
+  float relaxation_damping = 4.0f;
   float max_suspension_travel_cm = 25.0f;
   float max_suspension_force = 150000.0f;  // N per wheel
   float friction_slip = 1.2f;
-  float roll_influence = 0.05f;
+  float roll_influence = 0.1f;
 };
 
 class VehicleLink {
@@ -51,6 +51,7 @@ class VehicleLink {
   bool built() const { return vehicle_ != nullptr; }
   bool wheel_on_ground(std::size_t wheel) const;
   float suspension_force(std::size_t wheel) const;
+  float suspension_length(std::size_t wheel) const;
 
   Rigidbody* body() const { return body_; }
 

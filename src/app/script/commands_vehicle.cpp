@@ -1,12 +1,85 @@
+// drive, bus at, bus speed, hit: the bus's inputs and the world around it.
+#include <string>
+
 #include "app/script/commands.h"
+#include "engine/app.h"
+#include "platform/scene.h"
+#include "platform/vehicle.h"
 
 namespace bl::script {
 
+namespace {
+
+float in_range(const std::string& word, float lo, float hi, const char* range) {
+  float v = parse_float(word);
+  if (v < lo || v > hi) throw ScriptError(word + " is outside " + range);
+  return v;
+}
+
+VehicleController& bus(Session& s) {
+  VehicleController* v = VehicleController::find(s.app().scenes().current());
+  if (!v) throw ScriptError("there is no bus in this scene");
+  return *v;
+}
+
+Rigidbody& body_of(VehicleController& v) {
+  auto* rb = v.object().get_component<Rigidbody>();
+  if (!rb) throw ScriptError("the bus has no rigid body");
+  return *rb;
+}
+
+// The collider the bus hits with: the one tagged "Player" when there is one.
+Collider& bus_collider(VehicleController& v) {
+  std::vector<Collider*> all;
+  v.object().get_components_in_children<Collider>(all);
+  Collider* first = nullptr;
+  for (auto* c : all) {
+    if (c->is_trigger || !c->active_and_enabled()) continue;
+    if (c->object().has_tag("Player")) return *c;
+    if (!first) first = c;
+  }
+  if (!first) throw ScriptError("the bus has no collider that is showing");
+  return *first;
+}
+
+}  // namespace
+
 void register_vehicle_commands(Commands& c) {
-  c.add({"drive", 3, 3, false, not_available});
-  c.add({"bus at", 1, 1, false, not_available});
-  c.add({"bus speed", 1, 1, false, not_available});
-  c.add({"hit", 1, 2, false, not_available});
+  c.add({"drive", 3, 3, false, [](Session& s, const Args& a) {
+           DriveAxes d;
+           d.throttle = in_range(a[0], -1, 1, "-1..1");
+           d.steer = in_range(a[1], -1, 1, "-1..1");
+           d.brake = in_range(a[2], 0, 1, "0..1");
+           s.app().input().set_drive(d);
+         }});
+  c.add({"bus at", 1, 1, false, [](Session& s, const Args& a) {
+           GameObject& target = s.find(a[0]);
+           VehicleController& v = bus(s);
+           Rigidbody& rb = body_of(v);
+           v.object().set_pose(target.position(), target.rotation());
+           rb.set_velocity(Vec3(0, 0, 0));
+           rb.set_angular_velocity(Vec3(0, 0, 0));
+           rb.sleep();
+         }});
+  c.add({"bus speed", 1, 1, false, [](Session& s, const Args& a) {
+           float kmh = parse_float(a[0]);
+           VehicleController& v = bus(s);
+           Rigidbody& rb = body_of(v);
+           Vec3 fwd = forward_of(v.object().rotation());
+           rb.set_velocity(fwd * (kmh / 3.6f));
+           rb.wake_up();
+         }});
+  c.add({"hit", 1, 2, false, [](Session& s, const Args& a) {
+           int n = a.size() > 1 ? parse_int(a[1]) : 1;
+           if (n < 1) throw ScriptError("hit needs a count of at least 1, got " + a[1]);
+           GameObject& target = s.find(a[0]);
+           auto* other = target.get_component_in_children<Collider>();
+           if (!other || !other->active_and_enabled()) throw ScriptError(a[0] + " has no collider that is showing");
+           VehicleController& v = bus(s);
+           Collider& mine = bus_collider(v);
+           float speed = v.min_collision_force + 1.0f;
+           for (int i = 0; i < n; ++i) s.app().physics().report_collision(mine, *other, 1, speed);
+         }});
 }
 
 }  // namespace bl::script

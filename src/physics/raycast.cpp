@@ -1,0 +1,108 @@
+#include "physics/raycast.h"
+
+#include <cmath>
+#include <vector>
+
+namespace bl::physics {
+
+namespace {
+
+struct Candidates : btBroadphaseRayCallback {
+  Candidates(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out) : out_(out) {
+    btVector3 dir = to - from;
+    m_lambda_max = dir.length();
+    if (m_lambda_max > 0) dir /= m_lambda_max;
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+    }
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<const btCollisionObject*>& out_;
+};
+
+bool wanted(const btCollisionObject* obj, bool hit_triggers, const btCollisionObject* skip) {
+  if (obj == skip) return false;
+  auto* info = static_cast<const ObjectInfo*>(obj->getUserPointer());
+  if (!info || !info->collides) return false;
+  if (info->trigger) return hit_triggers && info->single->collider;
+  if (info->single) return info->single->collider != nullptr;
+  return info->body->rb && !info->body->children.empty();
+}
+
+// The ray from `a` to `b` against a box of half extents `h` centred at the origin of `t`:
+// the fraction where it enters, or nothing (also when it starts inside).
+bool hit_box(const btTransform& t, const btVector3& h, const btVector3& a, const btVector3& b, btScalar& fraction,
+             btVector3& normal) {
+  btTransform inv = t.inverse();
+  btVector3 p = inv * a, q = inv * b, d = q - p;
+  btScalar enter = 0, leave = 1;
+  int axis = -1;
+  btScalar sign = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < btScalar(1e-9)) {
+      if (p[i] < -h[i] || p[i] > h[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-h[i] - p[i]) / d[i], t2 = (h[i] - p[i]) / d[i];
+    btScalar s = -1;  // entering through the -h face
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1;
+    }
+    if (t1 > enter) {
+      enter = t1;
+      axis = i;
+      sign = s;
+    }
+    leave = std::min(leave, t2);
+    if (enter > leave) return false;
+  }
+  if (axis < 0) return false;  // starts inside
+  fraction = enter;
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  normal = t.getBasis() * n;
+  return true;
+}
+
+}  // namespace
+
+RayResult cast_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, bool hit_triggers,
+                   const btCollisionObject* skip) {
+  thread_local std::vector<const btCollisionObject*> candidates;
+  candidates.clear();
+  Candidates cb(from, to, candidates);
+  world.getBroadphase()->rayTest(from, to, cb);
+  RayResult best;
+  for (const btCollisionObject* obj : candidates) {
+    if (!wanted(obj, hit_triggers, skip)) continue;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const btTransform& t = obj->getWorldTransform();
+    auto test = [&](const btBoxShape& box, const btTransform& bt, int child) {
+      btScalar f;
+      btVector3 n;
+      if (hit_box(bt, box.getHalfExtentsWithMargin(), from, to, f, n) && f < best.fraction) {
+        best.object = obj;
+        best.child = child;
+        best.fraction = f;
+        best.normal = n;
+      }
+    };
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      test(*static_cast<const btBoxShape*>(shape), t, -1);
+    } else if (shape->isCompound()) {
+      auto* c = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < c->getNumChildShapes(); ++i)
+        if (c->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE)
+          test(*static_cast<const btBoxShape*>(c->getChildShape(i)), t * c->getChildTransform(i), i);
+    }
+  }
+  if (best.hit()) best.point = from.lerp(to, best.fraction);
+  return best;
+}
+
+}  // namespace bl::physics

@@ -1,0 +1,199 @@
+#pragma once
+// The vehicle controller package: the bus as a raycast vehicle with its engine, inputs,
+// indicators and crash handling; its dashboard and on-screen control buttons; a follow camera.
+// The game attaches its own reactions through the hook lists, which run after the controller's
+// own rules, so it never edits the package.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+
+namespace bl {
+
+class Scene;
+
+enum class IndicatorState { Off, Left, Right, All };
+
+class VehicleController : public Component {
+  BL_COMPONENT(VehicleController)
+ public:
+  VehicleController();
+  ~VehicleController() override;
+
+  // Tuning (scene data).
+  float top_speed_kmh = 90.0f;
+  float reverse_speed_kmh = 20.0f;
+  float engine_force = 16000.0f;       // N at the driven wheels, whole bus
+  float brake_deceleration = 7.0f;     // m/s2 with the brake fully on
+  float max_steer_angle = 32.0f;       // degrees at walking pace
+  float high_speed_steer_angle = 7.0f; // degrees at top speed
+  float steer_speed = 90.0f;           // degrees per second the front wheels turn
+  float engine_start_delay = 1.0f;     // seconds from start_engine until the engine runs
+  // A collision counts as a crash when it has a contact and its relative speed (m/s) reaches
+  // this value.
+  float min_collision_force = 5.0f;
+  ClipRef crash_sound = nullptr;
+  ClipRef engine_start_sound = nullptr;
+  ClipRef engine_sound = nullptr;  // looped while the engine runs
+
+  // State.
+  bool engine_running() const { return engine_running_; }
+  bool engine_starting() const { return starting_; }
+  // Speed along the bus's heading in km/h, never negative; exactly 0 while the bus stands.
+  float speed_kmh() const;
+  // Signed: negative while reversing.
+  float forward_speed_kmh() const;
+  float steer_input() const { return steer_; }
+  float throttle_input() const { return throttle_; }
+  float brake_input() const { return brake_; }
+  IndicatorState indicators = IndicatorState::Off;
+  int crash_count() const { return crashes_; }
+
+  // Starts the engine after `engine_start_delay` (with its sound); nothing if it runs or starts.
+  void start_engine();
+  // Clears the running flag and the throttle input at once; a pending start is called off.
+  void kill_engine();
+  // Runs the reset hooks (the game decides how the bus is put back on its wheels).
+  void reset_car();
+  // Inputs of the on-screen controls (added to the keyboard / gamepad / script axes).
+  void set_touch_axes(const DriveAxes& axes) { touch_ = axes; }
+
+  // Hooks, each run after the controller's own handling, in the order they were added. Zone
+  // hooks see each trigger once, however many of the bus's colliders touch it: enter when the
+  // first touches, stay once per physics step, exit when the last leaves.
+  std::vector<std::function<void(Collider& zone)>> on_zone_enter, on_zone_stay, on_zone_exit;
+  // Collisions that count as crashes (after the crash sound).
+  std::vector<std::function<void(const Collision&)>> on_crash;
+  std::vector<std::function<void()>> on_reset;
+
+  // The controller of the bus in a scene: on the showing object tagged "Player" (or its
+  // root), else the first showing controller in creation order; null if none.
+  static VehicleController* find(Scene& scene);
+
+  void awake() override;
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+  void fixed_update() override;
+  void update() override;
+  void on_trigger_enter(Collider& other) override;
+  void on_trigger_stay(Collider& other) override;
+  void on_trigger_exit(Collider& other) override;
+  void on_collision_enter(const Collision& c) override;
+
+  // Named operations.
+  void engine_started();
+
+ private:
+  struct Impl;
+  struct ZoneContact {
+    Collider* zone;
+    int touching;
+    std::int64_t stayed_step;
+  };
+  void read_inputs();
+  DriveAxes touch_;
+  float throttle_ = 0.0f, steer_ = 0.0f, brake_ = 0.0f;
+  float wheel_angle_ = 0.0f;  // radians
+  float rest_time_ = 0.0f;
+  bool engine_running_ = false;
+  bool starting_ = false;
+  int crashes_ = 0;
+  std::int64_t step_ = 0;
+  std::vector<ZoneContact> zones_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Equips `bus` (a template root) as the game's city bus: tag "Player", a 12 t rigid body, its
+// body collider, a child "Player_collider" (tag "Player_collider") with a collider, a mesh and
+// the controller. Call it after the template's own indexed children are made.
+VehicleController& equip_bus(GameObject& bus, Color body_color = Color{0.95f, 0.75f, 0.15f, 1});
+
+// The dashboard: indicator buttons. Each button sets the controller's indicator state (a second
+// press of the same button switches it off), then runs `on_indicator` with the button and the
+// new state.
+class BusDashboard : public Component {
+  BL_COMPONENT(BusDashboard)
+ public:
+  enum class Which { Left, Right, Hazard };
+  GameObject* left_button = nullptr;
+  GameObject* right_button = nullptr;
+  GameObject* hazard_button = nullptr;
+  VehicleController* vehicle = nullptr;  // the scene's bus when not set
+  std::vector<std::function<void(Which, IndicatorState)>> on_indicator;
+
+  void awake() override;
+  // Binds the buttons to the operations below (once; waking does it too).
+  void wire();
+  void left_indicator();
+  void right_indicator();
+  void hazard();
+
+ private:
+  void toggle(Which which, IndicatorState state);
+};
+
+// The on-screen controls: accelerate, brake, steer left and right while held (or for a short
+// pulse after a click), and the three steering modes: 0 buttons, 1 tilt (the mouse's sideways
+// place stands in for the device's tilt), 2 steering wheel (a sideways drag turns it).
+class MobileControls : public Component {
+  BL_COMPONENT(MobileControls)
+ public:
+  GameObject* accelerate_button = nullptr;
+  GameObject* brake_button = nullptr;
+  GameObject* steer_left_button = nullptr;
+  GameObject* steer_right_button = nullptr;
+  GameObject* buttons_mode_button = nullptr;
+  GameObject* tilt_mode_button = nullptr;
+  GameObject* wheel_mode_button = nullptr;
+  VehicleController* vehicle = nullptr;  // the scene's bus when not set
+  bool tilt_steering = false;
+  bool wheel_steering = false;
+  float click_hold = 0.25f;  // seconds a click holds its input
+  // Run after every steering-mode choice, with the mode asked for.
+  std::vector<std::function<void(int mode)>> on_steering_mode;
+
+  int steering_mode() const { return wheel_steering ? 2 : (tilt_steering ? 1 : 0); }
+  void set_steering_mode(int mode);
+
+  void awake() override;
+  void wire();
+  void update() override;
+  void on_disable() override;
+  // A click holds that input for `click_hold` seconds.
+  void accelerate_pulse();
+  void brake_pulse();
+  void steer_left_pulse();
+  void steer_right_pulse();
+
+ private:
+  float held(GameObject* button, float& pulse);
+  float accelerate_pulse_ = 0, brake_pulse_ = 0, left_pulse_ = 0, right_pulse_ = 0;
+  float wheel_ = 0.0f;  // steering-wheel position -1..1
+};
+
+// Follows the bus from behind and above; switch it off (set_enabled(false)) to hold the view.
+class FollowCamera : public Component {
+  BL_COMPONENT(FollowCamera)
+ public:
+  GameObject* target = nullptr;  // the scene's bus when not set
+  float distance = 14.0f;
+  float height = 5.5f;
+  float look_height = 2.0f;
+  float smooth_time = 0.25f;
+
+  void late_update() override;
+
+ private:
+  Vec3 velocity_{0, 0, 0};
+  bool placed_ = false;
+};
+
+// Builds the dashboard and the on-screen controls as widgets under `parent` (the driving HUD).
+BusDashboard& build_bus_dashboard(GameObject& parent);
+MobileControls& build_mobile_controls(GameObject& parent);
+
+}  // namespace bl
