@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/headless_run.h"
@@ -27,14 +28,31 @@ options:
   --ad-fill all|test|none   which advert loads the ad network fills (desktop: test units)
   --ad-delay SECONDS        how long the ad network takes to answer a load
   --ad-auto-close SECONDS|never   a shown advert plays to its end by itself after SECONDS
+
+desktop options:
+  --no-vsync         do not wait for the display (the frame cap still holds)
+  --fullscreen       start in full screen (F11 toggles it)
+  --max-fps N        the frame cap when the display grants no vsync (default 60)
+  --screenshot-at SECONDS:FILE   write the window as a PNG that many seconds in (repeatable)
+  --quit-at SECONDS  quit the normal way that many seconds in
+  --bench-render SECONDS   draw the benchmark drive uncapped, then print frame times
 )";
 
 // Options of the game that scripts can set with `option NAME VALUE`.
-constexpr const char* game_options[] = {"feed-url", "autopilot", "ad-fill", "ad-delay", "ad-auto-close"};
+constexpr const char* game_options[] = {"feed-url", "autopilot", "ad-fill", "ad-delay", "ad-auto-close",
+                                        "max-fps", "quit-at", "bench-render"};
+// Desktop switches without a value, kept as "1".
+constexpr const char* desktop_flags[] = {"no-vsync", "fullscreen"};
 
 bool is_game_option(const std::string& name) {
   for (const char* o : game_options)
     if (name == o) return true;
+  return false;
+}
+
+bool is_desktop_flag(std::string_view arg) {
+  for (const char* f : desktop_flags)
+    if (arg.substr(2) == f) return true;
   return false;
 }
 
@@ -88,6 +106,15 @@ int run_cli(int argc, char** argv) {
       const long n = v ? std::strtol(v->c_str(), &end, 10) : 0;
       if (!v || *end || n <= 0) return bad_usage("--frames needs a positive number");
       run.frames = n;
+    } else if (a.starts_with("--") && is_desktop_flag(a)) {
+      run.config.options.insert_or_assign(a.substr(2), std::string(1, '1'));
+    } else if (a == "--screenshot-at") {
+      // Repeatable: the entries are kept one a line.
+      auto v = value();
+      if (!v) return bad_usage("--screenshot-at needs SECONDS:FILE");
+      std::string& all = run.config.options["screenshot-at"];
+      if (!all.empty()) all += '\n';
+      all += *v;
     } else if (a.starts_with("--") && is_game_option(a.substr(2))) {
       auto v = value();
       if (!v) return bad_usage(a + " needs a value");

@@ -6,6 +6,12 @@
 #include "engine/exit_signals.h"
 #include "engine/store/instance_lock.h"
 
+#include <cstdlib>
+
+#if BUSLINE_DESKTOP
+#include "app/desktop/desktop.h"
+#endif
+
 namespace bl {
 
 namespace {
@@ -15,6 +21,22 @@ constexpr long demo_frames = 60 * 60;
 }  // namespace
 
 int run_game(RunOptions options) {
+#if BUSLINE_DESKTOP
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!options.headless && ((display && *display) || (wayland && *wayland))) {
+    RunOptions desktop = options;
+    desktop.config.headless = false;
+    auto app = make_app(desktop.config);
+    app->start(0);
+    if (auto front = make_desktop_front_end(*app)) {
+      app->set_front_end(std::move(front));
+      run_desktop_frames(*app);
+      return 0;
+    }
+    std::fprintf(stderr, "busline: no window could be opened, playing headless\n");
+  }
+#endif
   options.config.headless = true;
   // One copy of the game per data directory, taken before the store opens.
   const DataDirs dirs = resolve_data_dirs(options.config.data_dir);

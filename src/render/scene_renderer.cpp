@@ -50,7 +50,8 @@ void main() {
 }
 )";
 
-// One triangle covering the screen, shaded from the horizon colour at the bottom to the top.
+// One triangle covering the screen at the far plane, shaded from the horizon colour at the
+// bottom to the top.
 const char* sky_vs = R"(#version 330 core
 out float v_height;
 void main() {
@@ -187,15 +188,7 @@ void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width
   Vec3 top = rgb(view.background) * 0.8f;
   Vec3 horizon = glm::mix(rgb(view.background), Vec3(1.0f), 0.35f);
 
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(sky_program_.id());
-  glUniform3fv(u_sky_top_, 1, &top.x);
-  glUniform3fv(u_sky_horizon_, 1, &horizon.x);
-  glBindVertexArray(sky_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   upload_instances(list);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -221,7 +214,19 @@ void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width
     if (!batches[i].opaque.empty()) draw_batch(meshes_[i], first, batches[i].opaque.size());
     first += batches[i].opaque.size();
   }
+  // The sky fills only what no opaque mesh covered: it sits at the far plane.
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky_program_.id());
+  glUniform3fv(u_sky_top_, 1, &top.x);
+  glUniform3fv(u_sky_horizon_, 1, &horizon.x);
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+
   // See-through meshes last, blended over the opaque ones without hiding each other.
+  glUseProgram(mesh_program_.id());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

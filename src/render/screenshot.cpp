@@ -76,4 +76,51 @@ bool write_png(const std::filesystem::path& path, const Picture& picture, std::s
   return true;
 }
 
+bool read_png(const std::filesystem::path& path, Picture& picture, std::string& error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    error = "cannot open " + path.string();
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  Picture pic;
+  std::vector<std::uint8_t> row;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = "not a readable PNG: " + path.string();
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  const png_byte type = png_get_color_type(png, info);
+  const int channels = type == PNG_COLOR_TYPE_RGB ? 3 : type == PNG_COLOR_TYPE_RGBA ? 4 : 0;
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (!channels || png_get_bit_depth(png, info) != 8 || w == 0 || h == 0 || w > 16384 || h > 16384) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = "not an 8-bit RGB(A) PNG: " + path.string();
+    return false;
+  }
+  pic.width = static_cast<int>(w);
+  pic.height = static_cast<int>(h);
+  pic.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  row.resize(static_cast<std::size_t>(w) * channels);
+  for (png_uint_32 y = 0; y < h; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (png_uint_32 x = 0; x < w; ++x) {
+      std::uint8_t* dst = &pic.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      for (int k = 0; k < 3; ++k) dst[k] = row[x * channels + k];
+      dst[3] = channels == 4 ? row[x * 4 + 3] : 255;
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  picture = std::move(pic);
+  return true;
+}
+
 }  // namespace bl

@@ -18,6 +18,9 @@ struct Picture {
 // Reads the framebuffer that is being drawn (before it is shown).
 Picture read_framebuffer(int width, int height);
 
+// Reads an 8-bit RGB or RGBA PNG (what write_png writes); false with `error` set otherwise.
+bool read_png(const std::filesystem::path& path, Picture& picture, std::string& error);
+
 // Writes `picture` as an 8-bit RGB PNG, creating the folder; false with `error` set on failure.
 bool write_png(const std::filesystem::path& path, const Picture& picture, std::string& error);
 

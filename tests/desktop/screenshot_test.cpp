@@ -38,10 +38,11 @@ TEST_F(DesktopTest, F12SavesTheWindowIntoTheScreenshotsFolder) {
   for (auto& s : shots) EXPECT_EQ(png_size(s), std::make_pair(1280, 720)) << s;
 }
 
-TEST_F(DesktopTest, TimedScreenshotsAndQuitFollowGameTime) {
+TEST_F(DesktopTest, TimedScreenshotsAndQuitFollowAppTime) {
   auto a = dir() / "shots" / "a.png", b = dir() / "b.png";
   start([](Scene&) {}, {{"screenshot-at", "0.1:" + b.string() + "\n0.05:" + a.string() + "\nsoon:x.png"},
                         {"quit-at", "0.2"}});
+  app().clock().set_time_scale(0.0f);  // a paused game still gets them
   frames(4);  // 0.067 s
   EXPECT_TRUE(std::filesystem::exists(a));
   EXPECT_FALSE(std::filesystem::exists(b));

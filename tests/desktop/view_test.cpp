@@ -47,7 +47,9 @@ TEST_F(ViewTest, BoxesAppearWhereTheCameraSeesThemWithTheCamerasRightOnTheRight)
   EXPECT_TRUE(greenish(p.rgb_at(centre_x + four_metres, centre_y)));
   // Beyond its layer's 5 m the blue box is not drawn; the sky shows there.
   EXPECT_FALSE(blueish(p.rgb_at(centre_x - four_metres, centre_y)));
-  EXPECT_FALSE(reddish(p.rgb_at(centre_x, 40)));
+  // Sky above: bluer than it is red.
+  std::uint32_t sky = p.rgb_at(centre_x, 40);
+  EXPECT_GT(int(sky & 0xFF), int(sky >> 16) + 40) << std::hex << sky;
   // Lit faces differ: the green box shows its sunlit front and its darker left side.
   EXPECT_NE(p.rgb_at(centre_x + four_metres, centre_y), p.rgb_at(centre_x + four_metres - 60, centre_y));
 }

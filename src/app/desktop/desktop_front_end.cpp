@@ -324,7 +324,8 @@ void DesktopFrontEnd::draw_overlays() {
 }
 
 void DesktopFrontEnd::take_due_screenshots() {
-  double now = app_.clock().time();
+  // App time, not game time: a paused game (time scale 0) must still reach its screenshots.
+  double now = app_.clock().unscaled_time();
   while (next_timed_shot_ < options_.screenshots.size() && options_.screenshots[next_timed_shot_].time <= now)
     save_screenshot(options_.screenshots[next_timed_shot_++].file);
   if (screenshot_requested_) {

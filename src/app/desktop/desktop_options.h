@@ -3,9 +3,9 @@
 //   no-vsync             "1": never ask for vsync (the frame cap still holds)
 //   fullscreen           "1": start in full screen
 //   max-fps N            the frame cap when vsync is not granted (default 60)
-//   screenshot-at T:FILE write the window as a PNG at game time T; several entries are
-//                        separated by newlines (the option may be given more than once)
-//   quit-at T            quit the normal way at game time T
+//   screenshot-at T:FILE write the window as a PNG at T seconds of app time (which runs on
+//                        while the game is paused); entries are separated by newlines
+//   quit-at T            quit the normal way at T seconds of app time
 //   bench-render S       draw uncapped for S seconds of real time, then print frame times and quit
 #include <filesystem>
 #include <optional>
