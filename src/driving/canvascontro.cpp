@@ -1,5 +1,7 @@
 #include "driving/canvascontro.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -24,7 +26,8 @@ void canvascontro::OnLevelComplete() {
   store.flush();
   const int unlocked = keys::unlocked_levels.get(store);
   if (unlocked < current_levels_ + 1 && unlocked < level_cap) {
-    keys::unlocked_levels.set(store, current_levels_ + 1);
+    // Never past the cap, also when the last level itself is won.
+    keys::unlocked_levels.set(store, std::min(current_levels_ + 1, level_cap));
     store.flush();
   }
 }

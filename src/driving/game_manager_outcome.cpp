@@ -1,4 +1,5 @@
 // The level's end: graded and paid once, unlocked, and shown after an advert when one is ready.
+#include <algorithm>
 #include <string>
 
 #include "driving/game_manager.h"
@@ -62,7 +63,8 @@ void GameManager::OnLevelCompleteParkings() {
   store.flush();
   const int unlocked = keys::unlocked_levels.get(store);
   if (unlocked < current_parking + 1 && unlocked <= last_reachable_level - 1) {
-    keys::unlocked_levels.set(store, current_parking + 1);
+    // Never past the last level, also when the last level itself is won.
+    keys::unlocked_levels.set(store, std::min(current_parking + 1, last_reachable_level));
     store.flush();
   }
 }

@@ -41,9 +41,10 @@ void build_menus(Scene& scene, GameObject& canvas, GameManager& gm) {
 
 // Child 0 of the panel holds the continue button as its own child 0.
 void build_refuel(Scene& scene, GameObject& canvas, GameManager& gm) {
-  GameObject& fuel = dialog(scene, "Fuel_Panel", canvas, "Refuelling");
+  GameObject& fuel = hud::panel(scene, "Fuel_Panel", &canvas, centre);
   GameObject& frame = hud::panel(scene, "FuelPanelFrame", &fuel, {390, 250, 500, 280}, {0, 0, 0, 0.3f});
   hud::button(scene, "FuelContinueButton", &frame, {540, 440, 200, 70}, "Continue", gm, "OnClickFuelFill");
+  hud::text(scene, "Fuel_PanelTitle", &fuel, {340, 180, 600, 60}, "Refuelling", 34);
   gm.fill_img_on_panel = &hud::gauge(scene, "fill_img_on_panel", &fuel, {440, 300, 400, 30},
                                      {0.95f, 0.7f, 0.1f, 1.0f}, 0.0f);
   hud::button(scene, "FuelVideoButton", &fuel, {440, 350, 400, 60}, "Watch a video: fill now", gm,
