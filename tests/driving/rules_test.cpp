@@ -1,0 +1,59 @@
+// The drive's pure rules: win grading, out-of-table choices and the odometer's text.
+#include <gtest/gtest.h>
+
+#include "driving/drive_levels.h"
+#include "driving/kilometer_count.h"
+#include "driving/win_grade.h"
+#include "support/test_app.h"
+#include "platform/log.h"
+
+namespace bl::test {
+namespace {
+
+struct GradeCase {
+  int seconds_left;
+  int stars;
+  int cash;
+};
+
+class WinGrades : public ::testing::TestWithParam<GradeCase> {};
+
+TEST_P(WinGrades, BandsInTableOrder) {
+  const auto& c = GetParam();
+  const WinGrade g = grade_win(c.seconds_left);
+  EXPECT_EQ(g.stars, c.stars) << c.seconds_left;
+  EXPECT_EQ(g.cash, c.cash) << c.seconds_left;
+}
+
+// A fast win (over 100 s left) pays less than one in the 81..100 band, as the table says.
+INSTANTIATE_TEST_SUITE_P(Table, WinGrades,
+                         ::testing::Values(GradeCase{350, 3, 50}, GradeCase{101, 3, 50}, GradeCase{100, 3, 100},
+                                           GradeCase{81, 3, 100}, GradeCase{80, 2, 50}, GradeCase{61, 2, 50},
+                                           GradeCase{60, 1, 25}, GradeCase{0, 1, 25}, GradeCase{-5, 1, 25}));
+
+TEST(DriveChoices, OutOfTableValuesFallBackToPlayableOnes) {
+  TestApp app;
+  Log& log = app->log();
+  EXPECT_EQ(drive_bus_index(6, 7, log), 6);
+  EXPECT_EQ(app->log().line_count(), 0u);
+  EXPECT_EQ(drive_bus_index(7, 7, log), 0);
+  EXPECT_EQ(drive_bus_index(-1, 7, log), 0);
+  EXPECT_EQ(app->log().lines().back(), "no bus -1: driving bus 0");
+  EXPECT_EQ(drive_bus_index(0, 0, log), -1);
+
+  EXPECT_EQ(drive_level(7, 20), 7);
+  EXPECT_EQ(drive_level(24, 20), 20);
+  EXPECT_EQ(drive_level(0, 20), 1);
+  EXPECT_EQ(drive_level(-3, 20), 1);
+  EXPECT_EQ(drive_level(5, 0), 0);
+}
+
+TEST(Odometer, ShowsTwoDigitsAndOneDecimal) {
+  EXPECT_EQ(format_odometer(0.0f), "00.0");
+  EXPECT_EQ(format_odometer(3.14f), "03.1");
+  EXPECT_EQ(format_odometer(12.96f), "13.0");
+  EXPECT_EQ(format_odometer(1234.5f), "1234.5");
+}
+
+}  // namespace
+}  // namespace bl::test
