@@ -4,7 +4,8 @@
 deps:
 	@bash scripts/install-deps.sh
 
-build-%: deps
+# Phony targets take no pattern rules, so each build is spelled out.
+build-release build-dev build-asan: build-%: deps
 	@cmake --preset $* >/dev/null
 	@cmake --build --preset $*
 
