@@ -59,6 +59,15 @@ RatingRow rating_row(MenuWidgets& w, GameObject& panel, const std::string& bar_n
   return {&bar, &text};
 }
 
+// A garage panel's way back: the scene's wiring closes the panel with a click, then the menu
+// returns to the main view.
+void back_to_main_view(Button& back, MainMenu& menu, GameObject& panel) {
+  back.listeners.push_back([&menu, &panel] {
+    panel.hide();
+    menu.click(0.7f);
+  });
+}
+
 }  // namespace
 
 void build_garage_stage(MenuWidgets& w, MainMenu& menu) {
@@ -94,12 +103,7 @@ void build_garage_stage(MenuWidgets& w, MainMenu& menu) {
 }
 
 void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
-  Scene& scene = w.scene;
-  // The garage's container: the Buses and My buses buttons show it, the way back hides it.
-  GameObject& garage = scene.create("level_Panel", &canvas);
-  garage.hide();
-  menu.level_panel = &garage;
-
+  GameObject& garage = canvas;
   // Buy panel: one bus at a time, browsed with Next and Previous.
   GameObject& buy = w.panel(garage, "buy_Panel", Rect{40, 110, 470, 470}, menu_panel, false);
   menu.buy_panel = &buy;
@@ -126,7 +130,7 @@ void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   w.button(select, "Select_button", Rect{60, 420, 200, 60}, "Select", menu, "Select_Bus");
   w.button(select, "SelectPlay_button", Rect{290, 420, 200, 60}, "Drive", menu, "Select_Bus2");
   menu.select_button = &select;
-  w.button(buy, "BuyBack_button", Rect{60, 500, 160, 56}, "Back", menu, "Back_To_Garage");
+  back_to_main_view(w.button(buy, "BuyBack_button", Rect{60, 500, 160, 56}, "Back", menu, "On_Main"), menu, buy);
   GameObject& arrow = w.panel(buy, "arrow_image", Rect{290, 490, 200, 40}, Color{0.1f, 0.5f, 0.2f, 0.9f}, false);
   w.label(arrow, "arrow_text", Rect{290, 490, 200, 40}, "Selected!", 24);
   menu.arrow_image = &arrow;
@@ -152,7 +156,7 @@ void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
     b.object().hide();
     menu.choose_button.push_back(&b.object());
   }
-  w.button(show, "ShowBack_button", Rect{60, 500, 160, 56}, "Back", menu, "Back_To_Garage");
+  back_to_main_view(w.button(show, "ShowBack_button", Rect{60, 500, 160, 56}, "Back", menu, "On_Main"), menu, show);
 
   // Messages over the garage.
   GameObject& coins = w.panel(garage, "enoughCoins", Rect{390, 250, 500, 200}, menu_dark, false);

@@ -17,15 +17,6 @@ GameObject& banner_view(MenuWidgets& w, GameObject& parent) {
   return add_banner_view(w.scene, &parent, "iasImage", 1, false, Rect{40, 150, 320, 180}).object();
 }
 
-// The garage opens its container panel on the button's own wiring, then the menu switches the
-// panels under the loading overlay.
-void open_garage_with(Button& b, MainMenu& menu, bool buy) {
-  b.listeners.push_back([&menu, buy] {
-    if (menu.level_panel) menu.level_panel->show();
-    if (GameObject* other = buy ? menu.show_panel : menu.buy_panel) other->hide();
-  });
-}
-
 }  // namespace
 
 void build_main_menu_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
@@ -42,11 +33,14 @@ void build_main_menu_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   menu.ias_image = &banner_view(w, panel);
   menu.play_button = &w.button(panel, "playButton", Rect{490, 300, 300, 110}, "PLAY", menu, "Start_Play").object();
 
-  open_garage_with(w.button(panel, "Buses_button", Rect{200, 610, 200, 70}, "Buses", menu, "Buy_Player"), menu, true);
-  open_garage_with(w.button(panel, "Showroom_button", Rect{420, 610, 200, 70}, "My buses", menu, "Show_Player"), menu,
-                   false);
-  w.button(panel, "Levels_button", Rect{640, 610, 200, 70}, "Levels", menu, "Open_Level_Panel");
-  w.button(panel, "Gift_button", Rect{860, 610, 200, 70}, "Gift", menu, "Open_Gift_Panel");
+  w.button(panel, "Buses_button", Rect{200, 610, 200, 70}, "Buses", menu, "Buy_Player");
+  w.button(panel, "Showroom_button", Rect{420, 610, 200, 70}, "My buses", menu, "Show_Player");
+  // The mode choice opens on the button's own wiring, with the click of the panel it opens.
+  Button& drive = w.button(panel, "Drive_button", Rect{640, 610, 200, 70}, "Drive", menu, "GetBoxSound");
+  drive.listeners.push_back([&menu] {
+    if (menu.level_panel) menu.level_panel->show();
+  });
+  w.button(panel, "OpenGift_button", Rect{860, 610, 200, 70}, "Gift", menu, "Open_Gift_Panel");
 }
 
 }  // namespace bl
