@@ -2,46 +2,30 @@
 
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/vehicle.h"
 
 namespace bl {
 
-// Until the vehicle controller lands the bus is a plain rigid body: its speed is read from the
-// body, and the engine is a flag kept on a small component of the bus.
 namespace {
-class BusEngineFlag : public Component {
-  BL_COMPONENT(BusEngineFlag)
- public:
-  bool running = false;
-};
-}  // namespace
-
-BL_REFLECT(BusEngineFlag) { b.field("running", &BusEngineFlag::running); }
-
-namespace {
-BusEngineFlag* engine_flag(GameObject* bus) {
-  if (!bus) return nullptr;
-  if (auto* f = bus->get_component<BusEngineFlag>()) return f;
-  return &bus->add_component<BusEngineFlag>();
-}
+VehicleController* controller(const GameObject* bus) { return bus ? bus->get_component<VehicleController>() : nullptr; }
 }  // namespace
 
 float bus_speed_kmh(const GameObject* bus) {
-  if (!bus) return 0.0f;
-  auto* body = bus->get_component<Rigidbody>();
-  return body ? glm::length(body->velocity()) * 3.6f : 0.0f;
+  auto* v = controller(bus);
+  return v ? v->speed_kmh() : 0.0f;
 }
 
 void bus_start_engine(GameObject* bus) {
-  if (auto* f = engine_flag(bus)) f->running = true;
+  if (auto* v = controller(bus)) v->start_engine();
 }
 
 void bus_kill_engine(GameObject* bus) {
-  if (auto* f = engine_flag(bus)) f->running = false;
+  if (auto* v = controller(bus)) v->kill_engine();
 }
 
 bool bus_engine_running(const GameObject* bus) {
-  auto* f = bus ? bus->get_component<BusEngineFlag>() : nullptr;
-  return f && f->running;
+  auto* v = controller(bus);
+  return v && v->engine_running();
 }
 
 void bus_set_drag(GameObject* bus, float drag) {
@@ -50,13 +34,22 @@ void bus_set_drag(GameObject* bus, float drag) {
 }
 
 void bus_reset(GameObject* bus) {
-  if (!bus) return;
-  const Vec3 euler = to_euler_deg(bus->rotation());
-  bus->set_pose(bus->position() + Vec3(0, 3, 0), euler_deg(0, euler.y + 10.0f, 0));
+  if (auto* v = controller(bus)) v->reset_car();
 }
 
-GameObject* find_follow_camera(const Scene& scene) { return scene.find("mainCamera"); }
+void put_bus_upright(GameObject& bus) {
+  const Vec3 euler = to_euler_deg(bus.rotation());
+  bus.set_pose(bus.position() + Vec3(0, 3, 0), euler_deg(0, euler.y + 10.0f, 0));
+}
 
-void set_follow_camera_enabled(GameObject*, bool) {}
+GameObject* find_follow_camera(const Scene& scene) {
+  for (GameObject* o : scene.objects())
+    if (o->get_component<FollowCamera>()) return o;
+  return nullptr;
+}
+
+void set_follow_camera_enabled(GameObject* camera_holder, bool enabled) {
+  if (auto* cam = camera_holder ? camera_holder->get_component<FollowCamera>() : nullptr) cam->set_enabled(enabled);
+}
 
 }  // namespace bl

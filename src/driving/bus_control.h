@@ -12,8 +12,10 @@ void bus_start_engine(GameObject* bus);
 void bus_kill_engine(GameObject* bus);
 bool bus_engine_running(const GameObject* bus);
 void bus_set_drag(GameObject* bus, float drag);
-// Upright again, turned 10 degrees further, lifted by 3 units.
+// The vehicle controller's reset: its hooks run, among them put_bus_upright.
 void bus_reset(GameObject* bus);
+// The game's reset of the bus: upright again, turned 10 degrees further, lifted by 3 units.
+void put_bus_upright(GameObject& bus);
 
 // The object that carries the follow camera, or null.
 GameObject* find_follow_camera(const Scene& scene);

@@ -2,58 +2,49 @@
 
 #include <string>
 
+#include "driving/bus_control.h"
 #include "platform/camera.h"
-#include "platform/physics.h"
+#include "platform/vehicle.h"
 
 namespace bl {
 
 namespace {
 struct BusLook {
   Color color;
-  float length;
-  float mass;
+  float top_speed_kmh;
+  float engine_force;
+  float max_steer_angle;
 };
 
-// Looks and weight differ a little from bus to bus.
+// Looks and handling differ a little from bus to bus: the dearer ones are quicker.
 constexpr BusLook looks[bus_count] = {
-    {{0.95f, 0.75f, 0.15f, 1}, 11.0f, 11000.0f}, {{0.2f, 0.45f, 0.85f, 1}, 11.5f, 11500.0f},
-    {{0.85f, 0.2f, 0.2f, 1}, 12.0f, 12000.0f},   {{0.2f, 0.65f, 0.35f, 1}, 12.0f, 12500.0f},
-    {{0.9f, 0.9f, 0.92f, 1}, 12.5f, 13000.0f},   {{0.55f, 0.3f, 0.7f, 1}, 13.0f, 13500.0f},
-    {{0.15f, 0.15f, 0.18f, 1}, 13.5f, 14000.0f},
+    {{0.95f, 0.75f, 0.15f, 1}, 80.0f, 15000.0f, 32.0f}, {{0.2f, 0.45f, 0.85f, 1}, 82.0f, 15500.0f, 32.0f},
+    {{0.85f, 0.2f, 0.2f, 1}, 84.0f, 16000.0f, 33.0f},   {{0.2f, 0.65f, 0.35f, 1}, 86.0f, 16500.0f, 33.0f},
+    {{0.9f, 0.9f, 0.92f, 1}, 88.0f, 17000.0f, 34.0f},   {{0.55f, 0.3f, 0.7f, 1}, 90.0f, 17500.0f, 34.0f},
+    {{0.15f, 0.15f, 0.18f, 1}, 90.0f, 18500.0f, 35.0f},
 };
 
-constexpr Vec3 body_size(float length) { return {2.5f, 3.0f, length}; }
+// The bus is about 12 m long with its door on the kerb side (left), 3 m behind the front.
+constexpr float door_z = 3.0f;
 
 void build_bus(GameObject& root, const BusLook& look) {
   Scene& scene = root.scene();
-  root.set_tag("Player");
-  auto& body = root.add_component<Rigidbody>();
-  body.mass = look.mass;
-  auto& chassis = root.add_component<BoxCollider>();
-  chassis.size = body_size(look.length);
-  chassis.center = Vec3(0, 1.5f, 0);
-  auto& mesh = root.add_component<MeshRenderer>();
-  mesh.mesh = "bus";
-  mesh.size = body_size(look.length);
-  mesh.color = look.color;
-
-  const float door = look.length * 0.35f;
-  scene.create("BoardingPoint", &root).set_local_position({-2.0f, 0, door});
-  scene.create("BoardingStep", &root).set_local_position({-1.4f, 0, door});
+  scene.create("BoardingPoint", &root).set_local_position({-2.2f, 0, door_z});
+  scene.create("BoardingStep", &root).set_local_position({-1.5f, 0, door_z});
   GameObject& boarding = scene.create("BoardingSign", &root);
-  boarding.set_local_position({0, 3.4f, 0});
+  boarding.set_local_position({0, 3.6f, 0});
   auto& sign = boarding.add_component<MeshRenderer>();
   sign.mesh = "box";
   sign.size = {0.6f, 0.6f, 0.6f};
   sign.color = {0.1f, 0.8f, 0.2f, 1};
   boarding.hide();
-  scene.create("ExitPoint", &root).set_local_position({-3.0f, 0, door});
+  scene.create("ExitPoint", &root).set_local_position({-3.2f, 0, door_z});
 
-  GameObject& shell = scene.create("PlayerCollider", &root);
-  shell.set_tag("Player_collider");
-  auto& shell_box = shell.add_component<BoxCollider>();
-  shell_box.size = body_size(look.length) - Vec3(0.1f, 0.1f, 0.1f);
-  shell_box.center = Vec3(0, 1.5f, 0);
+  VehicleController& v = equip_bus(root, look.color);
+  v.top_speed_kmh = look.top_speed_kmh;
+  v.engine_force = look.engine_force;
+  v.max_steer_angle = look.max_steer_angle;
+  v.on_reset.push_back([&root] { put_bus_upright(root); });
 }
 
 void build_leaving_passengers(GameObject& root) {

@@ -2,8 +2,8 @@
 // The seven buses of the garage, as templates indexed by "PlayerNo". Each bus carries its
 // vehicle controller and rigid body; its children are, in this order: 0 and 1 the points the
 // boarding passengers walk to, 2 an object shown while passengers board, 3 where the passengers
-// of the finish appear, 4 the body collider tagged "Player_collider". The root is tagged
-// "Player" and carries the chassis collider.
+// of the finish appear, then the vehicle package's "Player_collider" (tagged so). The root is
+// tagged "Player" and carries the body collider.
 #include <vector>
 
 #include "platform/scene.h"

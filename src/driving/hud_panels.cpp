@@ -95,15 +95,15 @@ void build_covers(Scene& scene, GameObject& canvas, GameManager& gm) {
 void build_tutorial_pointers(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject& tour = scene.create("_tutorial", &canvas);
   const Color arrow{0.2f, 0.9f, 1.0f, 0.9f};
-  hud::panel(scene, "Gas", &tour, {1080, 560, 60, 60}, arrow);
-  hud::panel(scene, "Brake", &tour, {940, 560, 60, 60}, arrow);
-  hud::panel(scene, "Steer", &tour, {80, 560, 60, 60}, arrow);
-  hud::panel(scene, "Reset", &tour, {1090, 400, 60, 60}, arrow);
-  hud::panel(scene, "Garag", &tour, {1090, 320, 60, 60}, arrow);
-  hud::panel(scene, "Cam", &tour, {1090, 560, 60, 60}, arrow);
+  hud::panel(scene, "Gas", &tour, {1150, 455, 60, 60}, arrow);
+  hud::panel(scene, "Brake", &tour, {995, 495, 60, 60}, arrow);
+  hud::panel(scene, "Steer", &tour, {140, 495, 60, 60}, arrow);
+  hud::panel(scene, "Reset", &tour, {1070, 240, 60, 60}, arrow);
+  hud::panel(scene, "Garag", &tour, {1130, 10, 60, 50}, arrow);
+  hud::panel(scene, "Cam", &tour, {1070, 400, 60, 60}, arrow);
   for (GameObject* pointer : tour.children()) pointer->hide();
-  GameObject& caption = hud::panel(scene, "TextObj", &tour, {340, 500, 600, 60});
-  hud::text(scene, "TutorialText", &caption, {340, 500, 600, 60}, "", 24).object().add_component<TextAnimation>();
+  GameObject& caption = hud::panel(scene, "TextObj", &tour, {340, 400, 600, 60});
+  hud::text(scene, "TutorialText", &caption, {340, 400, 600, 60}, "", 24).object().add_component<TextAnimation>();
   caption.hide();
   tour.hide();
   gm.tutorial = &tour;

@@ -16,6 +16,7 @@
 #include "platform/store.h"
 #include "platform/traffic.h"
 #include "platform/ui.h"
+#include "platform/vehicle.h"
 #include "progress/keys.h"
 #include "scenes/level_file.h"
 #include "scenes/mission_environment.h"
@@ -86,6 +87,7 @@ GameObject& add_camera(Scene& scene) {
   holder.set_pose({0, 6, -14}, identity_rotation());
   holder.add_component<Camera>();
   holder.add_component<AudioSource>();
+  holder.add_component<FollowCamera>();
   return holder;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/physics.h"
 #include "platform/store.h"
+#include "platform/vehicle.h"
 #include "progress/keys.h"
 #include "support/test_app.h"
 
@@ -18,9 +19,9 @@ struct Rig {
   KilometerCount* km = nullptr;
   Rig() {
     GameObject& bus = app.scene().create("Bus");
-    body = &bus.add_component<Rigidbody>();
+    equip_bus(bus);
+    body = bus.get_component<Rigidbody>();
     body->use_gravity = false;
-    bus.add_component<BoxCollider>();
     GameObject& o = app.scene().create("Odometer");
     km = &o.add_component<KilometerCount>();
     km->counter = &app.scene().create("Counter", &o).add_component<Text>();
