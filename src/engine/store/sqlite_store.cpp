@@ -99,6 +99,14 @@ void SqliteStore::frame_end(float unscaled_dt) {
     unsaved_for_ += unscaled_dt;
     if (unsaved_for_ < options_.autosave_after - 1e-9) return;
     unsaved_for_ = 0.0;  // a failed autosave tries again a second later
+    // The autosave writes what is pending at this frame, however late its thread runs, so a
+    // headless run always saves the same values.
+    if (autosave_batch_.empty()) {
+      autosave_batch_.swap(pending_);
+    } else {
+      for (auto& [key, value] : pending_) autosave_batch_.insert_or_assign(key, value);
+      pending_.clear();
+    }
   }
   if (worker_) {
     worker_->request_autosave();
@@ -120,12 +128,18 @@ void SqliteStore::wait_for_background() {
 }
 
 bool SqliteStore::save(Save kind) {
+  // Taking the values and committing them happen under one lock, so saves reach the file in
+  // the order their values were taken: an older batch never overwrites a newer one.
   std::lock_guard db_lock(db_mutex_);
   Values batch;
   {
     std::lock_guard lock(mutex_);
-    batch.swap(pending_);
-    unsaved_for_ = 0.0;
+    batch.swap(autosave_batch_);
+    if (kind == Save::durable) {
+      for (auto& [key, value] : pending_) batch.insert_or_assign(key, value);
+      pending_.clear();
+      unsaved_for_ = 0.0;
+    }
     // Nothing changed since an autosave that was not synced: rewriting one value makes this
     // commit sync the log, and with it that autosave.
     if (kind == Save::durable && batch.empty() && unsynced_ && !values_.empty()) batch.insert(*values_.begin());

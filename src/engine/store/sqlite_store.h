@@ -74,7 +74,8 @@ class SqliteStore final : public SettingsStore, public EngineSubsystem {
   // other threads never wait for a disk write to read or set a value.
   mutable std::mutex mutex_;
   Values values_;
-  Values pending_;     // changed since the last successful save, with their current values
+  Values pending_;         // changed since the last save was asked for, with their current values
+  Values autosave_batch_;  // taken by a due autosave, not yet committed
   double unsaved_for_ = 0.0;  // unscaled seconds with something pending
 
   std::mutex db_mutex_;
