@@ -7,6 +7,7 @@
 
 #include "app/script/commands.h"
 #include "app/script/words.h"
+#include "engine/exit_signals.h"
 
 namespace bl::script {
 
@@ -83,7 +84,11 @@ void run_file(const std::string& file, const std::optional<std::filesystem::path
 int run_scripts(const std::vector<std::string>& files, const std::optional<std::filesystem::path>& data_dir) {
   const Commands commands;
   Totals totals;
-  for (const auto& f : files) run_file(f, data_dir, commands, totals);
+  install_exit_signal_handlers();  // a signal stops the script; the app then ends the normal way
+  for (const auto& f : files) {
+    if (exit_requested()) break;
+    run_file(f, data_dir, commands, totals);
+  }
   std::printf("%d passed, %d failed\n", totals.passed, totals.failed);
   std::fflush(stdout);
   return totals.failed == 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "app/wiring.h"
 #include "engine/app.h"
 #include "engine/audio_system.h"
+#include "engine/exit_signals.h"
 #include "engine/log.h"
 #include "engine/scene_runtime.h"
 #include "engine/store/instance_lock.h"
@@ -130,7 +131,10 @@ std::filesystem::path Session::persistent_path(const std::string& relative) cons
 }
 
 void Session::run_frames(int n) {
-  for (int i = 0; i < n; ++i) app().run_frame(frame_time_);
+  for (int i = 0; i < n; ++i) {
+    if (exit_requested()) throw ScriptError("stopped by signal " + std::to_string(exit_signal()));
+    app().run_frame(frame_time_);
+  }
 }
 
 void Session::expect(bool ok, const std::string& expected, const std::string& got) {
