@@ -66,4 +66,10 @@ std::filesystem::path default_world_path();
 // a new top-level object "World". Buildings, trees and the ground carry static box colliders.
 GameObject& build_world(Scene& scene, const WorldFile& world);
 
+// Sets a scene in the city: builds the world from `file` and gives its roads to the traffic
+// system as map 0. A missing or bad file is logged; the scene then gets a plain ground (so
+// nothing falls) and traffic an empty map 0 (so requests are declined), and no world returns.
+std::optional<WorldFile> build_city(Scene& scene, TrafficSystem& traffic, Log& log,
+                                    const std::filesystem::path& file = default_world_path());
+
 }  // namespace bl

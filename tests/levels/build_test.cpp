@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/app.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/traffic.h"
 #include "scenes/level_file.h"
 #include "scenes/world_file.h"
 #include "support/test_app.h"
@@ -38,6 +40,23 @@ TEST(WorldBuild, CityHasSolidGroundAndBuildings) {
   auto wall = physics.raycast(Vec3(121, 1, 300), Vec3(1, 0, 0), 120.0f);
   ASSERT_TRUE(wall);
   EXPECT_EQ(wall->collider->object().layer(), layer_from_name("Buildings"));
+}
+
+TEST(WorldBuild, ACityFileThatWillNotLoadLeavesGroundAndQuietTraffic) {
+  test::TempDir dir;
+  std::filesystem::path bad = dir.path() / "city.json";
+  std::ofstream(bad) << R"({"format": 1, "ground": 7})";
+  test::TestApp app;
+  EXPECT_FALSE(build_city(app.scene(), app->traffic(), app->log(), bad));
+  EXPECT_EQ(app->log().lines().back(), "world file " + bad.string() + ": /ground: expected an object, found number");
+  app.frames(1);
+  EXPECT_TRUE(app->physics().raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f));
+  ASSERT_TRUE(app->traffic().set_active_map(0));
+  EXPECT_EQ(seed_traffic(app->traffic(), 50, 200), 0);
+
+  EXPECT_TRUE(build_city(app.scene(), app->traffic(), app->log()));
+  ASSERT_TRUE(app->traffic().set_active_map(0));
+  EXPECT_EQ(seed_traffic(app->traffic(), 50, 200), 50);
 }
 
 TEST(LevelBuild, ZonesObstaclesAndPropsKeepTheirOrderTagsAndComponents) {

@@ -119,6 +119,13 @@ TEST(TrafficSim, BusyGridNeverOverlapsAndKeepsMoving) {
       }
     }
     expect_no_overlap(sim, sim.params().min_gap);
+    // Across lanes too: crossing paths in a junction are taken in turn, so no two vehicles
+    // ever come closer than side by side in neighbouring lanes.
+    for (int a = 0; step % 5 == 0 && a < sim.count(); ++a)
+      for (int b = a + 1; b < sim.count(); ++b) {
+        Vec3 d = sim.position(a) - sim.position(b);
+        ASSERT_GT(d.x * d.x + d.z * d.z, 2.5f * 2.5f) << "vehicles " << a << " and " << b << " at step " << step;
+      }
     if (HasFatalFailure()) return;
   }
   // 80 s: a free-flowing fleet covers well over 100 m a vehicle; a gridlock far less.
