@@ -24,11 +24,12 @@ class VehicleController : public Component {
   ~VehicleController() override;
 
   // Tuning (scene data).
+  float body_length = 12.0f;           // m: places the axles (read when the bus wakes)
   float top_speed_kmh = 90.0f;
   float reverse_speed_kmh = 20.0f;
   float engine_force = 16000.0f;       // N at the driven wheels, whole bus
   float brake_deceleration = 7.0f;     // m/s2 with the brake fully on
-  float max_steer_angle = 32.0f;       // degrees at walking pace
+  float max_steer_angle = 38.0f;       // degrees at walking pace
   float high_speed_steer_angle = 7.0f; // degrees at top speed
   float steer_speed = 90.0f;           // degrees per second the front wheels turn
   float engine_start_delay = 1.0f;     // seconds from start_engine until the engine runs
@@ -107,10 +108,19 @@ class VehicleController : public Component {
   std::unique_ptr<Impl> impl_;
 };
 
-// Equips `bus` (a template root) as the game's city bus: tag "Player", a 12 t rigid body, its
-// body collider, a child "Player_collider" (tag "Player_collider") with a collider, a mesh and
-// the controller. Call it after the template's own indexed children are made.
-VehicleController& equip_bus(GameObject& bus, Color body_color = Color{0.95f, 0.75f, 0.15f, 1});
+// How a city bus is built: its paint, length and weight.
+struct BusBuild {
+  Color color{0.95f, 0.75f, 0.15f, 1};
+  float length = 12.0f;  // m
+  float mass = 12000.0f; // kg
+};
+
+// Equips `bus` (a template root) as a city bus: tag "Player", its rigid body, its body
+// collider, a child "Player_collider" (tag "Player_collider") with a collider, a mesh, a sound
+// source and the controller. The origin is on the ground under the middle of the body, so a bus
+// put at a ground-level point stands on its wheels. Call it after the template's own indexed
+// children are made.
+VehicleController& equip_bus(GameObject& bus, const BusBuild& build = {});
 
 // The dashboard: indicator buttons. Each button sets the controller's indicator state (a second
 // press of the same button switches it off), then runs `on_indicator` with the button and the

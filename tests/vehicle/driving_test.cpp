@@ -130,7 +130,7 @@ TEST(Bus, TurnsInAboutTwentyMetresAndStaysUpright) {
     min_up = std::min(min_up, up_of(r.bus->rotation()).y);
   }
   EXPECT_GT(max_x - min_x, 15.0f);
-  EXPECT_LT(max_x - min_x, 26.0f) << "circle diameter";
+  EXPECT_LT(max_x - min_x, 25.0f) << "circle diameter";
   EXPECT_GT(min_x, -1.0f) << "full right steer turns toward +x";
 
   BusRig fast;

@@ -9,14 +9,13 @@ namespace bl::vehicle {
 
 namespace {
 constexpr float wheel_radius = 0.5f;
-constexpr float front_axle = 3.6f;  // a 6.2 m wheelbase: a turning circle of about 20 m
-constexpr float rear_axle = -2.6f;
 constexpr float half_track = 1.05f;
 }  // namespace
 
 physics::VehicleTuning bus_tuning() { return physics::VehicleTuning{}; }
 
-std::vector<physics::WheelSpec> bus_wheels() {
+std::vector<physics::WheelSpec> bus_wheels(float length) {
+  const float front_axle = length / 2 - 2.4f, rear_axle = -length / 2 + 3.0f;
   physics::VehicleTuning t = bus_tuning();
   // The suspension meets the body where the wheel, sagging under the bus's weight
   // (g / (wheels x stiffness)), touches the ground at the origin's height.
@@ -34,28 +33,32 @@ std::vector<physics::WheelSpec> bus_wheels() {
 
 namespace bl {
 
-VehicleController& equip_bus(GameObject& bus, Color body_color) {
+VehicleController& equip_bus(GameObject& bus, const BusBuild& build) {
   using namespace vehicle;
+  const Vec3 size(bus_width, bus_body_height, build.length);
+  const Vec3 center(0, bus_floor + bus_body_height / 2, 0);
   bus.set_tag("Player");
   auto& rb = bus.add_component<Rigidbody>();
-  rb.mass = bus_mass;
+  rb.mass = build.mass;
   rb.center_of_mass = bus_center_of_mass;
   rb.angular_drag = 0.5f;
   auto& body = bus.add_component<BoxCollider>();
-  body.size = bus_body_size;
-  body.center = bus_body_center;
+  body.size = size;
+  body.center = center;
   GameObject& inner = bus.scene().create("Player_collider", &bus);
   inner.set_tag("Player_collider");
   auto& inner_box = inner.add_component<BoxCollider>();
-  inner_box.size = bus_body_size - Vec3(0.1f, 0.2f, 0.2f);
-  inner_box.center = bus_body_center;
+  inner_box.size = size - Vec3(0.1f, 0.2f, 0.2f);
+  inner_box.center = center;
   auto& mesh = bus.add_component<MeshRenderer>();
   mesh.mesh = "bus";
-  mesh.size = Vec3(bus_body_size.x, bus_body_size.y + 0.4f, bus_body_size.z);
-  mesh.offset = bus_body_center - Vec3(0, 0.2f, 0);
-  mesh.color = body_color;
+  mesh.size = Vec3(size.x, size.y + 0.4f, size.z);
+  mesh.offset = center - Vec3(0, 0.2f, 0);
+  mesh.color = build.color;
   bus.add_component<AudioSource>();
-  return bus.add_component<VehicleController>();
+  auto& v = bus.add_component<VehicleController>();
+  v.body_length = build.length;
+  return v;
 }
 
 }  // namespace bl

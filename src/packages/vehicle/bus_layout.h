@@ -7,12 +7,14 @@
 
 namespace bl::vehicle {
 
-inline constexpr float bus_mass = 12000.0f;
-inline const Vec3 bus_body_size{2.5f, 2.7f, 12.0f};
-inline const Vec3 bus_body_center{0.0f, 1.95f, 0.5f};
-inline const Vec3 bus_center_of_mass{0.0f, 1.0f, 0.3f};
+inline constexpr float bus_width = 2.5f;
+inline constexpr float bus_body_height = 2.7f;
+inline constexpr float bus_floor = 0.6f;  // the body's underside above the ground
+inline const Vec3 bus_center_of_mass{0.0f, 1.0f, 0.0f};
 
-std::vector<physics::WheelSpec> bus_wheels();
+// Axles 2.4 m behind the front and 3.0 m ahead of the back: 6.6 m apart on a 12 m bus, a
+// turning circle of about 20 m.
+std::vector<physics::WheelSpec> bus_wheels(float length);
 physics::VehicleTuning bus_tuning();
 
 }  // namespace bl::vehicle

@@ -38,7 +38,8 @@ struct VehicleController::Impl {
 };
 
 BL_REFLECT(VehicleController) {
-  b.field("top_speed_kmh", &VehicleController::top_speed_kmh)
+  b.field("body_length", &VehicleController::body_length)
+      .field("top_speed_kmh", &VehicleController::top_speed_kmh)
       .field("reverse_speed_kmh", &VehicleController::reverse_speed_kmh)
       .field("engine_force", &VehicleController::engine_force)
       .field("brake_deceleration", &VehicleController::brake_deceleration)
@@ -75,7 +76,7 @@ void VehicleController::awake() {
     engine().log().line("The vehicle controller on " + object().name() + " has no rigid body to drive");
     return;
   }
-  m.link = m.world->add_vehicle(*m.rb, vehicle::bus_wheels(), vehicle::bus_tuning());
+  m.link = m.world->add_vehicle(*m.rb, vehicle::bus_wheels(body_length), vehicle::bus_tuning());
 }
 
 void VehicleController::on_enable() { zones_.clear(); }
