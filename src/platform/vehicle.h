@@ -121,6 +121,7 @@ struct BusBuild {
 // put at a ground-level point stands on its wheels. Call it after the template's own indexed
 // children are made.
 VehicleController& equip_bus(GameObject& bus, const BusBuild& build = {});
+inline VehicleController& equip_bus(GameObject& bus, Color color) { return equip_bus(bus, BusBuild{color}); }
 
 // The dashboard: indicator buttons. Each button sets the controller's indicator state (a second
 // press of the same button switches it off), then runs `on_indicator` with the button and the
