@@ -21,6 +21,16 @@ constexpr long demo_frames = 60 * 60;
 }  // namespace
 
 int run_game(RunOptions options) {
+  // One copy of the game per data directory, taken before the store opens, in
+  // a window or headless. The signal handlers go in before SDL's, which then leaves them be.
+  const DataDirs dirs = resolve_data_dirs(options.config.data_dir);
+  InstanceLock lock = InstanceLock::acquire(dirs.store_file.parent_path());
+  if (lock.refused()) {
+    std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
+    return 1;
+  }
+  if (!lock.held()) std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
+  install_exit_signal_handlers();
 #if BUSLINE_DESKTOP
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -38,16 +48,6 @@ int run_game(RunOptions options) {
   }
 #endif
   options.config.headless = true;
-  // One copy of the game per data directory, taken before the store opens.
-  const DataDirs dirs = resolve_data_dirs(options.config.data_dir);
-  InstanceLock lock = InstanceLock::acquire(dirs.store_file.parent_path());
-  if (lock.refused()) {
-    std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
-    return 1;
-  }
-  if (!lock.held()) std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
-  install_exit_signal_handlers();
-
   // Nobody is there to close a shown advert: it plays to its end by itself.
   options.config.options.try_emplace("ad-auto-close", "5");
   auto app = make_app(options.config);

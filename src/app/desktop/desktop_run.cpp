@@ -4,6 +4,7 @@
 #include "app/desktop/bench_scene.h"
 #include "app/desktop/desktop.h"
 #include "engine/app.h"
+#include "engine/exit_signals.h"
 #include "engine/scene_runtime.h"
 
 namespace bl {
@@ -20,7 +21,7 @@ void run_desktop_frames(App& app) {
   }
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
-  while (!app.quit_requested()) {
+  while (!app.quit_requested() && !exit_requested()) {
     Clock::time_point now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
