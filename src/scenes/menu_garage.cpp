@@ -32,15 +32,20 @@ const std::array<BusLook, 7> buses{{
     {"Grand Tourer", "10000", {0.65f, 0.30f, 0.80f, 1}, {2.6f, 3.8f, 13.5f}},
 }};
 
-// Where the bus on show stands: in front of the camera's home pose.
-const Vec3 stage_spot{1.2f, 0.0f, 0.5f};
+// Two turntables: the showroom's in front of the camera's home pose (the main view shows its
+// first bus), the buy panel's beside it, so a bus bought and a bus shown never stand together.
+const Vec3 show_spot{3.0f, 0.0f, 3.3f};
+const Vec3 buy_spot{11.8f, 0.0f, -1.3f};
+// The buses face the camera's first orbit position, a little turned.
+constexpr float bus_yaw = 150.0f;
 
 GameObject& bus_model(Scene& scene, GameObject& parent, std::string name, const BusLook& look, bool shown) {
   GameObject& o = scene.create(std::move(name), &parent);
   auto& mesh = o.add_component<MeshRenderer>();
   mesh.mesh = "bus";
   mesh.size = look.size;
-  mesh.offset = Vec3(0, look.size.y * 0.5f, 0);
+  // The model's origin is the middle of the bus, which the orbit camera circles.
+  o.set_local_position(Vec3(0, look.size.y * 0.5f, 0));
   mesh.color = look.body;
   o.set_active(shown);
   return o;
@@ -72,17 +77,26 @@ void back_to_main_view(Button& back, MainMenu& menu, GameObject& panel) {
 
 void build_garage_stage(MenuWidgets& w, MainMenu& menu) {
   Scene& scene = w.scene;
-  GameObject& floor = scene.create("Stage");
+  GameObject& floor = scene.create("Floor");
   auto& ground = floor.add_component<MeshRenderer>();
-  ground.mesh = "cylinder";
-  ground.size = Vec3(18, 0.2f, 18);
+  ground.mesh = "box";
+  ground.size = Vec3(80, 0.2f, 80);
   ground.color = Color{0.30f, 0.32f, 0.36f, 1};
-  floor.set_position(stage_spot - Vec3(0, 0.1f, 0));
+  floor.set_position(Vec3(show_spot.x, -0.2f, show_spot.z));
 
-  GameObject& buy_models = scene.create("BuyStage");
-  buy_models.set_position(stage_spot);
-  GameObject& show_models = scene.create("ShowStage");
-  show_models.set_position(stage_spot);
+  auto turntable = [&scene](const char* name, Vec3 spot) -> GameObject& {
+    GameObject& table = scene.create(std::string(name) + "_table");
+    auto& disc = table.add_component<MeshRenderer>();
+    disc.mesh = "cylinder";
+    disc.size = Vec3(15, 0.2f, 15);
+    disc.color = Color{0.42f, 0.44f, 0.5f, 1};
+    table.set_position(spot - Vec3(0, 0.1f, 0));
+    GameObject& stage = scene.create(name);
+    stage.set_pose(spot, euler_deg(0, bus_yaw, 0));
+    return stage;
+  };
+  GameObject& buy_models = turntable("BuyStage", buy_spot);
+  GameObject& show_models = turntable("ShowStage", show_spot);
   for (std::size_t i = 0; i < buses.size(); ++i) {
     // Nothing is on the stage until a garage panel opens.
     menu.cars.push_back(&bus_model(scene, buy_models, "cars_" + std::to_string(i), buses[i], false));

@@ -11,7 +11,7 @@ namespace bl {
 void build_gift_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   GameObject& panel = w.panel(canvas, "gift_Panel", Rect{290, 100, 700, 520}, menu_panel, false);
   menu.gift_panel = &panel;
-  w.label(panel, "Gift_title", Rect{310, 115, 660, 60}, "Free gifts", 40);
+  w.label(panel, "Gift_title", Rect{310, 115, 420, 60}, "Free gifts", 40, Text::Align::Left);
   GameObject& cash = w.panel(panel, "GiftCash_frame", Rect{740, 120, 220, 50}, menu_dark);
   menu.gift_text_fo_main_menu = &w.label(cash, "gift_textFoMainMenu", Rect{750, 124, 200, 42}, "100", 28);
 

@@ -37,6 +37,7 @@ void build_menu_scene(Scene& scene) {
   GameObject& canvas = scene.create("Canvas");
   canvas.add_component<Canvas>();
   build_main_menu_panel(w, menu, canvas);
+  build_menu_tour(w, menu, canvas);
   build_garage_panels(w, menu, canvas);
   build_level_choice(w, menu, canvas);
   build_gift_panel(w, menu, canvas);

@@ -1,4 +1,4 @@
-// Screens over the menu: the guided tour, the instruction screen, the start screen, the exit
+// Screens over the menu: the guided tour (under the panels), the instruction screen, the start screen, the exit
 // dialog and the three loading overlays (created last, so they are drawn on top).
 #include <array>
 #include <string>
@@ -21,7 +21,7 @@ struct TourStep {
   const char* hint;
 };
 const std::array<TourStep, 4> tour{{
-    {"giftArrow", {900, 560, 120, 40}, "Open a free gift every day for extra cash."},
+    {"giftArrow", {900, 560, 120, 40}, "Open the gift box for free cash."},
     {"garageArrow", {240, 560, 120, 40}, "Buy new buses in the garage."},
     {"levelArrow", {680, 560, 120, 40}, "Choose a mission, or drive freely around the city."},
     {"playArrow", {580, 420, 120, 40}, "Press play to start."},
@@ -35,7 +35,7 @@ GameObject& overlay(MenuWidgets& w, GameObject& canvas, std::string name, const 
 
 }  // namespace
 
-void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
+void build_menu_tour(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   Scene& scene = w.scene;
   GameObject& tour_panel = scene.create("instructionPanel", &canvas);
   menu.instruction_panel_tour = &tour_panel;
@@ -49,7 +49,9 @@ void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
     *arrows[i] = &arrow;
   }
   tour_panel.hide();
+}
 
+void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   GameObject& instruction = w.panel(canvas, "instruction_Panel", Rect{0, 0, 1280, 720}, menu_dark, false);
   w.label(instruction, "Instruction_title", Rect{240, 100, 800, 70}, "How to play", 44);
   w.label(instruction, "Instruction_text", Rect{240, 200, 800, 240},
