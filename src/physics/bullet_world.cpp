@@ -31,6 +31,7 @@ float damping_for(float drag, float dt) {
 btVector3 point_velocity(const BodyRec* b, const btVector3& p) {
   if (!b || !b->body) return btVector3(0, 0, 0);
   btVector3 r = p - b->body->getCenterOfMassPosition();
+  if (b->kinematic) return b->body->getLinearVelocity() + b->body->getAngularVelocity().cross(r);
   return b->pre_linear + b->pre_angular.cross(r);
 }
 
@@ -177,6 +178,7 @@ void BulletWorld::attach(Collider& collider) {
   }
   *c = ColliderRec{};
   c->collider = &collider;
+  c->box = dynamic_cast<BoxCollider*>(&collider);
   c->serial = next_serial_++;
   c->info.single = c;
   collider.handle = c;
@@ -286,8 +288,7 @@ void BulletWorld::sync_structure() {
 void BulletWorld::place_collider(ColliderRec& c) {
   Collider& col = *c.collider;
   GameObject& o = col.object();
-  auto* box = dynamic_cast<BoxCollider*>(&col);
-  c.built_size = box ? box->size : Vec3(1, 1, 1);
+  c.built_size = c.box ? c.box->size : Vec3(1, 1, 1);
   c.built_center = col.center;
   c.built_scale = o.lossy_scale();
   c.shape = std::make_unique<btBoxShape>(half_extents(c.built_size, c.built_scale));
@@ -350,8 +351,7 @@ void BulletWorld::build_body(BodyRec& b) {
     for (auto* c : b.children) {
       Collider& col = *c->collider;
       GameObject& co = col.object();
-      auto* box = dynamic_cast<BoxCollider*>(&col);
-      c->built_size = box ? box->size : Vec3(1, 1, 1);
+      c->built_size = c->box ? c->box->size : Vec3(1, 1, 1);
       c->built_center = col.center;
       c->built_scale = co.lossy_scale();
       auto child = std::make_unique<btBoxShape>(half_extents(c->built_size, c->built_scale));
@@ -457,8 +457,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   btRigidBody& body = *b.body;
   // Child colliders whose shape changed rebuild the compound.
   for (auto* c : b.children) {
-    auto* box = dynamic_cast<BoxCollider*>(c->collider);
-    if (c->collider->center != c->built_center || (box && box->size != c->built_size)) {
+    if (c->collider->center != c->built_center || (c->box && c->box->size != c->built_size)) {
       build_body(b);
       break;
     }
@@ -517,14 +516,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   }
   p.sleep = 0;
 
-  if (b.kinematic) {
-    // Bullet derives a kinematic body's velocity from its move; contacts need it now.
-    btVector3 lin, ang;
-    btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(), body.getWorldTransform(),
-                                       dt, lin, ang);
-    b.pre_linear = lin;
-    b.pre_angular = ang;
-  } else {
+  if (!b.kinematic) {
     b.pre_linear = body.getLinearVelocity();
     b.pre_angular = body.getAngularVelocity();
     if (rb.interpolation == Interpolation::Interpolate) b.previous = body.getWorldTransform();
@@ -534,8 +526,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
 void BulletWorld::sync_standalone(ColliderRec& c) {
   Collider& col = *c.collider;
   GameObject& o = col.object();
-  auto* box = dynamic_cast<BoxCollider*>(&col);
-  bool resized = col.center != c.built_center || (box && box->size != c.built_size);
+  bool resized = col.center != c.built_center || (c.box && c.box->size != c.built_size);
   if (!resized && o.transform_version() == c.version) return;
   Vec3 scale = o.lossy_scale();
   if (resized || scale != c.built_scale || o.layer() != c.info.layer) {

@@ -28,6 +28,7 @@ struct ObjectInfo {
 
 struct ColliderRec {
   Collider* collider = nullptr;  // null once detached; freed at the next sync
+  BoxCollider* box = nullptr;    // the same collider when it is a box
   std::uint32_t serial = 0;      // registration order: the key of stable event order
   BodyRec* owner = nullptr;      // the body it belongs to (solid child or moving trigger)
   int child_index = -1;          // index in the owner's compound, for solid children
@@ -58,7 +59,8 @@ struct BodyRec {
   unsigned constraints = ~0u;
   Vec3 com{0, 0, 0};
   int layer = -1;
-  // Velocities at the start of the step (relative speeds of new contacts use them).
+  // Dynamic bodies' velocities at the start of the step (relative speeds of new contacts use
+  // them; a kinematic body's velocity during the step is the one Bullet derives from its move).
   btVector3 pre_linear{0, 0, 0}, pre_angular{0, 0, 0};
   bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
   bool requested_move = false;   // a move_position / move_rotation was applied this step
