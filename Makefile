@@ -25,5 +25,10 @@ test: build-dev build-asan build-tsan
 bench: build-release
 	./build/release/busline_bench --benchmark_min_time=0.05
 
+# Each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30).
+fuzz:
+	@bash scripts/install-deps.sh --with-fuzz
+	@bash fuzz/run.sh
+
 clean:
 	rm -rf build
