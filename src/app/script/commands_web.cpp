@@ -8,8 +8,11 @@
 #include <thread>
 
 #include "app/script/commands.h"
+#include "crosspromo/cross_promotion.h"
+#include "crosspromo/ias_manager.h"
 #include "engine/app.h"
 #include "packages/android/desktop_android_bridge.h"
+#include "platform/scene.h"
 
 namespace bl::script {
 
@@ -82,9 +85,21 @@ class ScriptServer {
   int port_ = 0;
   std::thread thread_;
 };
+// Scene 9, "PromoTest": a cross-promotion manager (every rotation switch on) with views for
+// main banners 1 to 3 and backscreen banner 1, for scripts that need banners without a menu.
+void build_promo_test_scene(Scene& scene) {
+  auto& manager = add_cross_promotion(scene);
+  manager.isAd1 = manager.isAd2 = manager.isAd3 = true;
+  for (int i = 1; i <= 3; ++i)
+    add_banner_view(scene, nullptr, "PromoMain" + std::to_string(i), i, false, {40.0f, 40.0f + 140.0f * (i - 1), 400, 120});
+  add_banner_view(scene, nullptr, "PromoBack1", 1, true, {840, 40, 400, 120});
+}
 }  // namespace
 
 void register_web_commands(Commands& c) {
+  c.add({"promo scene", 0, 0, true, [](Session& s, const Args&) {
+           s.configure("promo scene", [](App& app) { app.scenes().register_scene(9, "PromoTest", build_promo_test_scene); });
+         }});
   c.add({"serve", 1, 1, true, [](Session& s, const Args& a) {
            fs::path dir = a[0];
            if (dir.is_relative()) dir = fs::path(s.file()).parent_path() / dir;
