@@ -122,6 +122,7 @@ SceneRenderer::SceneRenderer(Log& log) : log_(log) {
 }
 
 SceneRenderer::~SceneRenderer() {
+  for (auto& [key, target] : offscreen_) release(target);
   for (auto& m : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -241,6 +242,66 @@ void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void SceneRenderer::release(Offscreen& t) {
+  if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = Offscreen{};
+}
+
+unsigned SceneRenderer::draw_offscreen(const void* key, const DrawList& list, const CameraView& view,
+                                       int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  Offscreen& t = offscreen_[key];
+  if (t.width != width || t.height != height) {
+    release(t);
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      log_.line("Renderer: an offscreen view could not be made");
+      release(t);
+      t.width = width;  // not tried again at this size
+      t.height = height;
+    }
+  }
+  t.used = true;
+  if (!t.framebuffer) return 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  draw(list, view, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return t.color;
+}
+
+void SceneRenderer::drop_unused_offscreen() {
+  for (auto it = offscreen_.begin(); it != offscreen_.end();) {
+    if (!it->second.used) {
+      release(it->second);
+      it = offscreen_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
 }
 
 }  // namespace bl

@@ -32,6 +32,12 @@ class SceneRenderer {
   void draw(const DrawList& list, const CameraView& view, int width, int height);
   // Clears to a plain colour (no main camera).
   void clear(Color color, int width, int height);
+  // Draws like draw() into an offscreen picture of `width` x `height` kept under `key` (one per
+  // view, e.g. a minimap), and returns its colour texture (rows bottom to top, as OpenGL keeps
+  // them). The window's framebuffer is bound again afterwards.
+  unsigned draw_offscreen(const void* key, const DrawList& list, const CameraView& view, int width, int height);
+  // Frees the offscreen pictures not drawn since the last call (once a frame).
+  void drop_unused_offscreen();
 
  private:
   struct GpuMesh {
@@ -39,7 +45,13 @@ class SceneRenderer {
     unsigned vbo = 0;
     int vertex_count = 0;
   };
+  struct Offscreen {
+    unsigned framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool used = false;
+  };
   void upload_instances(const DrawList& list);
+  static void release(Offscreen& target);
   void draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count);
 
   Log& log_;
@@ -53,6 +65,7 @@ class SceneRenderer {
   std::map<std::string, int, std::less<>> names_;
   std::set<std::string, std::less<>> unknown_logged_;
   std::vector<float> staging_;
+  std::map<const void*, Offscreen> offscreen_;
   int u_view_proj_ = -1, u_camera_ = -1, u_light_ = -1, u_fog_color_ = -1, u_fog_range_ = -1;
   int u_sky_top_ = -1, u_sky_horizon_ = -1;
 };

@@ -88,11 +88,15 @@ UiPainter::UiPainter(Log& log) {
 }
 
 void UiPainter::paint(const std::vector<UiItem>& items, const UiViewport& viewport,
-                      const Button* hovered, const Button* held, TextureCache& textures) {
+                      const Button* hovered, const Button* held, TextureCache& textures,
+                      const std::unordered_map<const Widget*, unsigned>& views) {
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   for (const UiItem& item : items) {
     Rect r = viewport.to_window(item.rect);
-    if (auto* t = dynamic_cast<const Text*>(item.widget)) {
+    if (auto view = views.find(item.widget); view != views.end()) {
+      dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(view->second)), ImVec2(r.x, r.y),
+                  ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 1), ImVec2(1, 0));
+    } else if (auto* t = dynamic_cast<const Text*>(item.widget)) {
       paint_text(dl, *t, r, viewport.scale);
     } else if (auto* i = dynamic_cast<const Image*>(item.widget)) {
       paint_image(dl, *i, r, viewport.scale, textures);

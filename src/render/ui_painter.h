@@ -3,6 +3,7 @@
 // and texture, texts in the game's font, buttons with hover and press (dimmed when not
 // interactable). Needs an ImGui context; construct it before the first ImGui frame so its
 // font makes it into the atlas.
+#include <unordered_map>
 #include <vector>
 
 #include "render/texture_cache.h"
@@ -18,9 +19,11 @@ class Log;
 class UiPainter {
  public:
   explicit UiPainter(Log& log);
-  // `hovered` is the button under the mouse, `held` the one being pressed.
+  // `hovered` is the button under the mouse, `held` the one being pressed; `views` holds the
+  // pictures drawn for view widgets (minimaps), OpenGL textures with rows bottom to top.
   void paint(const std::vector<UiItem>& items, const UiViewport& viewport, const Button* hovered,
-             const Button* held, TextureCache& textures);
+             const Button* held, TextureCache& textures,
+             const std::unordered_map<const Widget*, unsigned>& views = {});
   ImFont* font() const { return font_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "desktop/desktop_fixture.h"
 
 #include "platform/camera.h"
+#include "platform/minimap.h"
 #include "platform/object.h"
 
 namespace bl::test {
@@ -69,6 +70,28 @@ TEST_F(ViewTest, LayerDistancesHiddenObjectsAndTheViewDirectionDecideWhatIsDrawn
     std::uint32_t c = away.rgb_at(x, centre_y);
     EXPECT_FALSE(reddish(c) || greenish(c) || blueish(c)) << x;
   }
+}
+
+// The minimap's top-down camera fills its view widget; the main view is unchanged by it.
+TEST_F(DesktopTest, AMinimapViewShowsItsCameraFromAboveInItsRectangle) {
+  start([](Scene& s) {
+    GameObject& cam = s.create("Main Camera");
+    cam.set_position(Vec3(0, 50, 0));
+    cam.set_rotation(euler_deg(-60, 0, 0));  // looking up at the sky
+    cam.add_component<Camera>();
+    GameObject& target = s.create("Bus");
+    target.set_position(Vec3(100, 0, 100));
+    auto& mr = target.add_component<MeshRenderer>();
+    mr.size = Vec3(30, 2, 30);
+    mr.color = {1, 0, 0, 1};
+    GameObject& map = s.create("MiniMap");
+    build_minimap(map, Rect{1000, 20, 200, 200}).target = &target;
+  });
+  frames(1);  // the map's camera follows in late_update
+  const Picture& p = frame();
+  EXPECT_TRUE(reddish(p.rgb_at(1100, 120))) << std::hex << p.rgb_at(1100, 120);
+  EXPECT_FALSE(reddish(p.rgb_at(1100, 260))) << "outside the view";
+  EXPECT_FALSE(reddish(p.rgb_at(640, 360)));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/scene_runtime.h"
 #include "platform/ad_network.h"
 #include "platform/camera.h"
+#include "platform/minimap.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "render/imgui_layer.h"
@@ -287,12 +288,13 @@ void DesktopFrontEnd::draw() {
 
   imgui_->begin_frame();
   collect_widgets(top, app_.clock().unscaled_time(), items_);
+  gl_ms += draw_map_views(top);
   Button* hovered = button_at(items_, mouse_ref_);
   const Button* held = nullptr;
   if (pressed_id_)
     for (const UiItem& item : items_)
       if (auto* b = dynamic_cast<const Button*>(item.widget); b && b->object().id() == *pressed_id_) held = b;
-  painter_->paint(items_, viewport_, hovered, held, *textures_);
+  painter_->paint(items_, viewport_, hovered, held, *textures_, view_textures_);
   draw_overlays();
   SteadyClock::time_point t = SteadyClock::now();
   imgui_->end_frame();
@@ -304,6 +306,25 @@ void DesktopFrontEnd::draw() {
   SDL_GL_SwapWindow(window_);
   gl_ms += ms_since(t);
   finish_frame(gl_ms);
+}
+
+// Each shown minimap view gets its camera's picture, drawn offscreen at the view's window size.
+double DesktopFrontEnd::draw_map_views(const std::vector<GameObject*>& top) {
+  view_textures_.clear();
+  double gl_ms = 0.0;
+  for (const UiItem& item : items_) {
+    auto* view = dynamic_cast<const MinimapView*>(item.widget);
+    if (!view || !view->camera || !view->camera->active_and_enabled()) continue;
+    Rect r = viewport_.to_window(item.rect);
+    int w = std::clamp(static_cast<int>(r.w), 1, 1024), h = std::clamp(static_cast<int>(r.h), 1, 1024);
+    CameraView cv = camera_view(*view->camera, static_cast<float>(w) / h);
+    collect_draws(top, *view->camera, cv, renderer_->lookup(), map_list_);
+    SteadyClock::time_point t = SteadyClock::now();
+    if (unsigned tex = renderer_->draw_offscreen(view, map_list_, cv, w, h)) view_textures_[view] = tex;
+    gl_ms += ms_since(t);
+  }
+  renderer_->drop_unused_offscreen();
+  return gl_ms;
 }
 
 void DesktopFrontEnd::close_advert() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -49,6 +50,8 @@ class DesktopFrontEnd final : public FrontEnd {
   std::vector<GameObject*> roots() const;
   Camera* main_camera(const std::vector<GameObject*>& roots) const;
   void draw_overlays();
+  // Draws the minimap views' pictures; returns the milliseconds spent in the GL driver.
+  double draw_map_views(const std::vector<GameObject*>& top);
   // Closes the shown advert; a rewarded video that has played to its end pays.
   void close_advert();
   void take_due_screenshots();
@@ -68,6 +71,8 @@ class DesktopFrontEnd final : public FrontEnd {
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<FrameLimiter> limiter_;
   DrawList draw_list_;
+  DrawList map_list_;
+  std::unordered_map<const Widget*, unsigned> view_textures_;
   std::vector<UiItem> items_;
   UiViewport viewport_;
   int width_ = 0, height_ = 0;
