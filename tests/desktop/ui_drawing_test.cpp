@@ -81,5 +81,30 @@ TEST_F(UiDrawingTest, TextsAndLabelsDrawInsideTheirRectanglesAndScaleWithTheWind
   EXPECT_FLOAT_EQ(desktop().viewport().scale, 0.5f);
 }
 
+TEST_F(UiDrawingTest, AStillFrameIsNotDrawnAgainButAnyChangeIsDrawn) {
+  Image* image = nullptr;
+  start([&](Scene& s) {
+    image = &widget<Image>(s, "Panel", {100, 100, 200, 100});
+    image->color = {0.2f, 0.4f, 0.8f, 1};
+  });
+  frames(5);
+  const auto settled = desktop().frames_drawn();
+  frames(5);
+  EXPECT_EQ(desktop().frames_drawn(), settled);
+
+  image->set_fill(0.5f);  // not filled: looks the same
+  frames(1);
+  EXPECT_EQ(desktop().frames_drawn(), settled);
+  image->color = {1, 0, 0, 1};
+  frames(1);
+  EXPECT_EQ(desktop().frames_drawn(), settled + 1);
+  EXPECT_TRUE(near_rgb(frame().rgb_at(200, 150), 0xFF0000)) << "the window shows the change";
+
+  image->object().add_component<Animation>();
+  const auto before = desktop().frames_drawn();
+  frames(3);
+  EXPECT_EQ(desktop().frames_drawn(), before + 3) << "a pulse changes every frame";
+}
+
 }  // namespace
 }  // namespace bl::test

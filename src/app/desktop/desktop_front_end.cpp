@@ -2,11 +2,13 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_input.h"
+#include "app/desktop/frame_signature.h"
 #include "app/desktop/openal_backend.h"
 #include "app/desktop/ad_overlay.h"
 #include "engine/audio_system.h"
@@ -105,7 +107,8 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
   bool bench = options_.bench_seconds.has_value();
   vsync_ = !bench && options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync_) SDL_GL_SetSwapInterval(0);
-  if (!vsync_ && !bench) limiter_ = std::make_unique<FrameLimiter>(options_.max_fps);
+  // The cap also paces skipped frames, which have no swap to wait on.
+  if (!bench) limiter_ = std::make_unique<FrameLimiter>(options_.max_fps);
 
   imgui_ = std::make_unique<ImGuiLayer>(window_, gl_);
   painter_ = std::make_unique<UiPainter>(log);
@@ -161,6 +164,8 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: app_.quit(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED: app_.set_paused(true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -271,32 +276,58 @@ void DesktopFrontEnd::draw() {
   viewport_ = fit_reference_screen(width_, height_);
   std::vector<GameObject*> top = roots();
 
-  // Everything the GPU driver does is timed apart from the main thread's own work.
-  double gl_ms = 0.0;
+  // What the frame would show, gathered first: when it is what the window already shows, the
+  // frame is not drawn again.
   Camera* camera = main_camera(top);
+  CameraView view;
   if (camera) {
-    CameraView view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
+    view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
     collect_draws(top, *camera, view, renderer_->lookup(), draw_list_);
-    SteadyClock::time_point t = SteadyClock::now();
-    renderer_->draw(draw_list_, view, width_, height_);
-    gl_ms += ms_since(t);
   } else {
-    SteadyClock::time_point t = SteadyClock::now();
-    renderer_->clear(Color{0.08f, 0.09f, 0.11f, 1}, width_, height_);
-    gl_ms += ms_since(t);
+    draw_list_.clear();
   }
-
-  imgui_->begin_frame();
   collect_widgets(top, app_.clock().unscaled_time(), items_);
-  gl_ms += draw_map_views(top);
-  Button* hovered = button_at(items_, mouse_ref_);
+  collect_map_views(top);
+  const bool advert = app_.ads().current_shown().has_value();
+  Button* hovered = advert ? nullptr : button_at(items_, mouse_ref_);
   const Button* held = nullptr;
   if (pressed_id_)
     for (const UiItem& item : items_)
       if (auto* b = dynamic_cast<const Button*>(item.widget); b && b->object().id() == *pressed_id_) held = b;
+
+  FrameSignature sig;
+  sig.add(width_).add(height_).add(camera != nullptr).add(draw_list_).add(items_).add(hovered).add(held).add(help_);
+  if (camera) sig.add(view);
+  for (const MapPass& m : map_passes_) sig.add(m.view).add(m.camera_view).add(m.list).add(m.width).add(m.height);
+  add_advert_state(sig);
+  const bool due = screenshot_requested_ || capture_requested_ ||
+                   (next_timed_shot_ < options_.screenshots.size() &&
+                    options_.screenshots[next_timed_shot_].time <= app_.clock().unscaled_time());
+  if (!options_.bench_seconds && !due && !redraw_ && drawn_signature_ == sig.value()) {
+    take_due_screenshots();  // the quit time still counts
+    finish_frame(0.0, false);
+    return;
+  }
+  drawn_signature_ = sig.value();
+  redraw_ = false;
+  ++frames_drawn_;
+
+  // Everything the GPU driver does is timed apart from the main thread's own work.
+  double gl_ms = 0.0;
+  SteadyClock::time_point t = SteadyClock::now();
+  if (camera) renderer_->draw(draw_list_, view, width_, height_);
+  else renderer_->clear(Color{0.08f, 0.09f, 0.11f, 1}, width_, height_);
+  view_textures_.clear();
+  for (const MapPass& m : map_passes_)
+    if (unsigned tex = renderer_->draw_offscreen(m.view, m.list, m.camera_view, m.width, m.height))
+      view_textures_[m.view] = tex;
+  renderer_->drop_unused_offscreen();
+  gl_ms += ms_since(t);
+
+  imgui_->begin_frame();
   painter_->paint(items_, viewport_, hovered, held, *textures_, view_textures_);
   draw_overlays();
-  SteadyClock::time_point t = SteadyClock::now();
+  t = SteadyClock::now();
   imgui_->end_frame();
   gl_ms += ms_since(t);
   textures_->collect();
@@ -305,26 +336,35 @@ void DesktopFrontEnd::draw() {
   t = SteadyClock::now();
   SDL_GL_SwapWindow(window_);
   gl_ms += ms_since(t);
-  finish_frame(gl_ms);
+  finish_frame(gl_ms, true);
 }
 
 // Each shown minimap view gets its camera's picture, drawn offscreen at the view's window size.
-double DesktopFrontEnd::draw_map_views(const std::vector<GameObject*>& top) {
-  view_textures_.clear();
-  double gl_ms = 0.0;
+void DesktopFrontEnd::collect_map_views(const std::vector<GameObject*>& top) {
+  std::size_t n = 0;
   for (const UiItem& item : items_) {
     auto* view = dynamic_cast<const MinimapView*>(item.widget);
     if (!view || !view->camera || !view->camera->active_and_enabled()) continue;
+    if (n == map_passes_.size()) map_passes_.emplace_back();
+    MapPass& m = map_passes_[n++];
     Rect r = viewport_.to_window(item.rect);
-    int w = std::clamp(static_cast<int>(r.w), 1, 1024), h = std::clamp(static_cast<int>(r.h), 1, 1024);
-    CameraView cv = camera_view(*view->camera, static_cast<float>(w) / h);
-    collect_draws(top, *view->camera, cv, renderer_->lookup(), map_list_);
-    SteadyClock::time_point t = SteadyClock::now();
-    if (unsigned tex = renderer_->draw_offscreen(view, map_list_, cv, w, h)) view_textures_[view] = tex;
-    gl_ms += ms_since(t);
+    m.view = view;
+    m.width = std::clamp(static_cast<int>(r.w), 1, 1024);
+    m.height = std::clamp(static_cast<int>(r.h), 1, 1024);
+    m.camera_view = camera_view(*view->camera, static_cast<float>(m.width) / m.height);
+    collect_draws(top, *view->camera, m.camera_view, renderer_->lookup(), m.list);
   }
-  renderer_->drop_unused_offscreen();
-  return gl_ms;
+  map_passes_.resize(n);
+}
+
+void DesktopFrontEnd::add_advert_state(FrameSignature& sig) const {
+  AdNetwork& ads = app_.ads();
+  if (auto shown = ads.current_shown())
+    sig.add(shown->kind).add(std::string_view(shown->unit)).add(static_cast<int>(std::ceil(shown->seconds_until_reward)));
+  for (const VisibleBanner& b : ads.visible_banners()) {
+    Rect r = banner_rect(b);
+    sig.add(r.x).add(r.y).add(r.w).add(r.h);
+  }
 }
 
 void DesktopFrontEnd::close_advert() {
@@ -376,8 +416,8 @@ void DesktopFrontEnd::save_screenshot(const std::filesystem::path& path) {
     app_.log().line("Screenshot failed: " + error);
 }
 
-void DesktopFrontEnd::finish_frame(double gl_ms) {
-  if (limiter_) limiter_->wait();
+void DesktopFrontEnd::finish_frame(double gl_ms, bool swapped) {
+  if (limiter_ && (!vsync_ || !swapped)) limiter_->wait();
   if (!options_.bench_seconds) return;
   SteadyClock::time_point now = SteadyClock::now();
   // The first second warms caches and the driver's shader compiles up; it is not counted.

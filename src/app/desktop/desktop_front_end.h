@@ -24,6 +24,7 @@ class SceneRenderer;
 class TextureCache;
 class UiPainter;
 class Camera;
+class FrameSignature;
 struct Picture;
 
 class DesktopFrontEnd final : public FrontEnd {
@@ -43,6 +44,8 @@ class DesktopFrontEnd final : public FrontEnd {
   // Window pixels to the reference screen and back, as the last frame laid them out.
   const UiViewport& viewport() const { return viewport_; }
   bool vsync_granted() const { return vsync_; }
+  // Frames actually drawn: a frame that would show what the window shows is skipped.
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
 
  private:
   void handle_event(const SDL_Event& e, Input& input);
@@ -50,13 +53,13 @@ class DesktopFrontEnd final : public FrontEnd {
   std::vector<GameObject*> roots() const;
   Camera* main_camera(const std::vector<GameObject*>& roots) const;
   void draw_overlays();
-  // Draws the minimap views' pictures; returns the milliseconds spent in the GL driver.
-  double draw_map_views(const std::vector<GameObject*>& top);
+  void collect_map_views(const std::vector<GameObject*>& top);
+  void add_advert_state(FrameSignature& sig) const;
   // Closes the shown advert; a rewarded video that has played to its end pays.
   void close_advert();
   void take_due_screenshots();
   void save_screenshot(const std::filesystem::path& path);
-  void finish_frame(double gl_ms);
+  void finish_frame(double gl_ms, bool swapped);
   Vec2 to_reference(int x, int y) const;
 
   App& app_;
@@ -71,7 +74,14 @@ class DesktopFrontEnd final : public FrontEnd {
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<FrameLimiter> limiter_;
   DrawList draw_list_;
-  DrawList map_list_;
+  // A minimap view's camera picture for this frame.
+  struct MapPass {
+    const Widget* view = nullptr;
+    CameraView camera_view;
+    DrawList list;
+    int width = 0, height = 0;
+  };
+  std::vector<MapPass> map_passes_;
   std::unordered_map<const Widget*, unsigned> view_textures_;
   std::vector<UiItem> items_;
   UiViewport viewport_;
@@ -80,6 +90,9 @@ class DesktopFrontEnd final : public FrontEnd {
   std::optional<std::uint64_t> pressed_id_;
   Vec2 mouse_ref_{0, 0};
   bool help_ = false;
+  std::uint64_t drawn_signature_ = 0;
+  bool redraw_ = true;  // the window needs drawing whatever the signature says
+  std::uint64_t frames_drawn_ = 0;
   bool screenshot_requested_ = false;
   std::size_t next_timed_shot_ = 0;
   std::unique_ptr<Picture> picture_;

@@ -1,0 +1,54 @@
+#include "app/desktop/frame_signature.h"
+
+#include "platform/object.h"
+
+namespace bl {
+
+FrameSignature& FrameSignature::bytes(const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    hash_ ^= p[i];
+    hash_ *= 1099511628211ull;
+  }
+  return *this;
+}
+
+FrameSignature& FrameSignature::add(std::string_view text) {
+  add(text.size());
+  return bytes(text.data(), text.size());
+}
+
+FrameSignature& FrameSignature::add(const CameraView& v) {
+  // glm's matrices are plain floats, though not trivially copyable under GLM_FORCE_CTOR_INIT.
+  bytes(&v.view, sizeof v.view);
+  bytes(&v.projection, sizeof v.projection);
+  return add(v.background);
+}
+
+FrameSignature& FrameSignature::add(const DrawList& list) {
+  for (const MeshBatch& b : list.batches()) {
+    add(b.opaque.size());
+    if (!b.opaque.empty()) bytes(b.opaque.data(), b.opaque.size() * sizeof(MeshInstance));
+    add(b.blended.size());
+    if (!b.blended.empty()) bytes(b.blended.data(), b.blended.size() * sizeof(MeshInstance));
+  }
+  return *this;
+}
+
+FrameSignature& FrameSignature::add(const std::vector<UiItem>& items) {
+  add(items.size());
+  for (const UiItem& item : items) {
+    add(item.widget).add(item.rect.x).add(item.rect.y).add(item.rect.w).add(item.rect.h);
+    if (auto* t = dynamic_cast<const Text*>(item.widget)) {
+      add(std::string_view(t->text)).add(t->font_size).add(t->color).add(t->align);
+    } else if (auto* i = dynamic_cast<const Image*>(item.widget)) {
+      add(i->color).add(i->tint).add(i->filled).add(i->filled ? i->fill() : 1.0f).add(i->texture ? i->texture->id : 0);
+    } else if (auto* b = dynamic_cast<const Button*>(item.widget)) {
+      add(b->interactable).add(std::string_view(b->label)).add(b->color);
+      add(b->object().get_component<Image>() != nullptr);
+    }
+  }
+  return *this;
+}
+
+}  // namespace bl
