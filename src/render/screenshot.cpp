@@ -3,8 +3,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 
 #include "render/gl.h"
 
@@ -31,6 +29,7 @@ Picture read_framebuffer(int width, int height) {
   return pic;
 }
 
+// libpng's simplified API: no setjmp, so nothing here can be skipped by a longjmp.
 bool write_png(const std::filesystem::path& path, const Picture& picture, std::string& error) {
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
@@ -39,86 +38,44 @@ bool write_png(const std::filesystem::path& path, const Picture& picture, std::s
   }
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    error = "cannot open " + path.string() + " for writing";
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    error = "out of memory";
-    return false;
-  }
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(picture.width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    error = "cannot write " + path.string();
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* src = &picture.rgba[static_cast<std::size_t>(y) * picture.width * 4];
-    for (int x = 0; x < picture.width; ++x)
-      for (int k = 0; k < 3; ++k) rgb[x * 3 + k] = src[x * 4 + k];
-    png_write_row(png, rgb.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    error = "cannot write " + path.string();
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i)
+    for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = picture.rgba[i * 4 + k];
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+    error = "cannot write " + path.string() + ": " + image.message;
+    png_image_free(&image);
     return false;
   }
   return true;
 }
 
 bool read_png(const std::filesystem::path& path, Picture& picture, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = "cannot open " + path.string();
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = "not a readable PNG: " + path.string() + ": " + image.message;
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    error = "out of memory";
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    error = "PNG too large or empty: " + path.string();
     return false;
   }
+  image.format = PNG_FORMAT_RGBA;
   Picture pic;
-  std::vector<std::uint8_t> row;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = "not a readable PNG: " + path.string();
+  pic.width = static_cast<int>(image.width);
+  pic.height = static_cast<int>(image.height);
+  pic.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) {
+    error = "cannot read " + path.string() + ": " + image.message;
+    png_image_free(&image);
     return false;
   }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  const png_byte type = png_get_color_type(png, info);
-  const int channels = type == PNG_COLOR_TYPE_RGB ? 3 : type == PNG_COLOR_TYPE_RGBA ? 4 : 0;
-  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (!channels || png_get_bit_depth(png, info) != 8 || w == 0 || h == 0 || w > 16384 || h > 16384) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = "not an 8-bit RGB(A) PNG: " + path.string();
-    return false;
-  }
-  pic.width = static_cast<int>(w);
-  pic.height = static_cast<int>(h);
-  pic.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-  row.resize(static_cast<std::size_t>(w) * channels);
-  for (png_uint_32 y = 0; y < h; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (png_uint_32 x = 0; x < w; ++x) {
-      std::uint8_t* dst = &pic.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      for (int k = 0; k < 3; ++k) dst[k] = row[x * channels + k];
-      dst[3] = channels == 4 ? row[x * 4 + 3] : 255;
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
   picture = std::move(pic);
   return true;
 }

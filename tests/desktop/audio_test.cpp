@@ -46,11 +46,23 @@ TEST_F(DesktopTest, SourcesPlayWithTheirVolumeAndPitchAndTheMasterVolumeIsTheLis
   alGetListenerf(AL_GAIN, &listener);
   EXPECT_FLOAT_EQ(listener, 0.25f);
 
-  // Losing focus pauses the game's sound; coming back resumes it.
-  app().set_paused(true);
+  // The window losing focus pauses the game's sound; getting it back resumes it.
+  auto window_event = [&](SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    e.window.windowID = SDL_GetWindowID(desktop().window());
+    push(e);
+    frames(1);
+  };
+  // The display's own first focus events come first.
+  for (int i = 0; i < 200 && !(SDL_GetWindowFlags(desktop().window()) & SDL_WINDOW_INPUT_FOCUS); ++i) frames(1);
+  ASSERT_TRUE(SDL_GetWindowFlags(desktop().window()) & SDL_WINDOW_INPUT_FOCUS);
+  frames(2);
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
   alGetSourcei(source, AL_SOURCE_STATE, &state);
   EXPECT_EQ(state, AL_PAUSED);
-  app().set_paused(false);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
   alGetSourcei(source, AL_SOURCE_STATE, &state);
   EXPECT_EQ(state, AL_PLAYING);
 

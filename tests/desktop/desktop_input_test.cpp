@@ -32,8 +32,13 @@ TEST_F(DesktopTest, KeysMouseAndWheelReachTheGamesInput) {
   EXPECT_FLOAT_EQ(in.scroll_wheel(), 0.0f);
 
   push(key_event(SDL_KEYUP, SDLK_w));
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  push(pad);
   frames(1);
   EXPECT_FLOAT_EQ(in.drive().throttle, 0.0f);
+  EXPECT_TRUE(in.back_down()) << "the gamepad's B is the back key";
 }
 
 TEST_F(DesktopTest, ALeftButtonDragIsATouchInReferencePixels) {
