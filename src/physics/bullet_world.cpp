@@ -632,7 +632,7 @@ void BulletWorld::step(double dt) {
 void BulletWorld::frame_begin() {
   // Interpolated bodies showed a pose between steps; the step works from the real one.
   for (auto* b : bodies_) {
-    if (b->kinematic || b->rb->interpolation != Interpolation::Interpolate) continue;
+    if (!b->body || b->kinematic || b->rb->interpolation != Interpolation::Interpolate) continue;
     GameObject& o = b->rb->object();
     if (o.transform_version() != b->version) continue;  // moved by someone since: a teleport
     const btTransform& t = b->body->getWorldTransform();
@@ -646,7 +646,7 @@ void BulletWorld::after_update() {
   if (!clock_) return;
   float alpha = std::clamp(static_cast<float>((clock_->time() - stepped_time_) / last_dt_), 0.0f, 1.0f);
   for (auto* b : bodies_) {
-    if (b->kinematic || b->rb->interpolation != Interpolation::Interpolate || !b->body->isActive())
+    if (!b->body || b->kinematic || b->rb->interpolation != Interpolation::Interpolate || !b->body->isActive())
       continue;
     GameObject& o = b->rb->object();
     if (o.transform_version() != b->version) continue;

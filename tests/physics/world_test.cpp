@@ -194,6 +194,26 @@ TEST(PhysicsWorld, CompoundChildrenReportTheirOwnColliderToTheBodyAndThemselves)
   EXPECT_NEAR(nose.position().z - body.position().z, 2.0f, 1e-4f);
 }
 
+TEST(PhysicsWorld, InterpolatedBodiesShowTheirPoseBetweenSteps) {
+  TestApp app;
+  GameObject& smooth = crate(app.scene(), "Smooth", Vec3(0, 0, 0));
+  GameObject& plain = crate(app.scene(), "Plain", Vec3(0, 0, 5));
+  for (GameObject* o : {&smooth, &plain}) {
+    auto& rb = *o->get_component<Rigidbody>();
+    rb.use_gravity = false;
+    rb.set_velocity(Vec3(1, 0, 0));
+  }
+  smooth.get_component<Rigidbody>()->interpolation = Interpolation::Interpolate;
+  app.frames(3);
+  for (int i = 0; i < 10; ++i) {
+    app.frames(1);
+    double t = app->clock().time();
+    double steps = std::floor(t / 0.02 + 1e-6);
+    EXPECT_NEAR(plain.position().x, steps * 0.02, 1e-4) << "at the latest step";
+    EXPECT_NEAR(smooth.position().x, t - 0.02, 1e-4) << "one step behind, between the last two";
+  }
+}
+
 TEST(PhysicsWorld, TheSameScriptGivesTheSameMotion) {
   auto run = [] {
     TestApp app;
