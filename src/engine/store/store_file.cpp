@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kCreateTable = "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 fs::path with_suffix(const fs::path& path, const char* suffix) { return fs::path(path.string() + suffix); }
 
@@ -125,7 +126,7 @@ bool create_fresh(const fs::path& path, std::string& error) {
   int rc = sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   SqliteDb db(raw);
   if (rc == SQLITE_OK) rc = exec_one(raw, "PRAGMA journal_mode=WAL");
-  if (rc == SQLITE_OK) rc = exec_one(raw, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+  if (rc == SQLITE_OK) rc = exec_one(raw, kCreateTable);
   if (rc != SQLITE_OK) {
     error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     db.reset();
@@ -185,7 +186,7 @@ Attempt try_open(const fs::path& path, Log& log) {
     rc = exec_one(raw, "PRAGMA journal_mode=WAL", &mode);
     if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_ERROR;
     if (rc == SQLITE_OK && !has_table) {
-      rc = exec_one(raw, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+      rc = exec_one(raw, kCreateTable);
     }
     // Failing to open something here concerns the -wal or -shm companions (a read-only
     // folder), not the store file itself: the file is left alone.
@@ -231,7 +232,8 @@ fs::path aside_name(const fs::path& path) {
 
 SqliteDb open_store_connection(const fs::path& path, std::string& error, int& rc) {
   sqlite3* raw = nullptr;
-  rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The file exists by now (create_fresh made it): never create an empty one here.
+  rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   SqliteDb db(raw);
   if (rc != SQLITE_OK) {
     error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);

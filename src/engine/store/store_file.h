@@ -30,8 +30,8 @@ struct OpenedStoreFile {
 
 OpenedStoreFile open_store_file(const std::filesystem::path& path, Log& log);
 
-// Opens a connection to the store file with the settings every connection of ours uses (no
-// automatic checkpoints, a busy timeout); the file itself says it is in WAL mode. Null on failure, with the reason in `error`
+// Opens a connection to the existing store file with the settings every connection of ours uses
+// (no automatic checkpoints, a busy timeout); the file itself says it is in WAL mode. Null on failure, with the reason in `error`
 // and SQLite's result code in `rc`.
 SqliteDb open_store_connection(const std::filesystem::path& path, std::string& error, int& rc);
 
