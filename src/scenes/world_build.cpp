@@ -71,7 +71,7 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
       GameObject& ho = child(scene, bo, "Building",
                              Vec3(h.position.x - mid.x, h.size.y * 0.5f, h.position.y - mid.y), h.yaw);
       add_box(ho, h.size);
-      add_mesh(ho, "box", h.size, h.color);
+      add_mesh(ho, "building", h.size, h.color);
       if (buildings_layer >= 0) ho.set_layer(buildings_layer);
     }
     for (Vec2 t : b.trees) {

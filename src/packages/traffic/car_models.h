@@ -7,7 +7,7 @@
 namespace bl::traffic {
 
 struct CarModel {
-  const char* mesh;  // a built-in mesh name
+  const char* mesh;  // a built-in mesh name, stretched to `size`
   Vec3 size;         // width, height, length in metres
 };
 
