@@ -15,7 +15,7 @@ const Vec3 rubber{0.08f, 0.08f, 0.09f};
 const Vec3 headlight{1.0f, 0.97f, 0.8f};
 const Vec3 taillight{0.85f, 0.08f, 0.06f};
 const Vec3 marking{0.95f, 0.95f, 0.92f};
-const Vec3 bark{0.42f, 0.28f, 0.16f};
+const Vec3 leaves{0.22f, 0.52f, 0.22f};
 const Vec3 skin{0.93f, 0.76f, 0.6f};
 const Vec3 trousers{0.16f, 0.2f, 0.35f};
 const Vec3 steel{0.55f, 0.57f, 0.6f};
@@ -143,16 +143,45 @@ void make_bus(Builder& b) {
   wheels(b, 0.44f, 0.16f, 0.32f, -0.3f);
 }
 
-void make_car(Builder& b) {
-  b.box(Vec3(-0.48f, -0.3f, -0.5f), Vec3(0.48f, 0.1f, 0.5f), white, 1);
-  b.box(Vec3(-0.42f, 0.1f, -0.28f), Vec3(0.42f, 0.5f, 0.2f), white, 1);
-  b.box(Vec3(-0.43f, 0.16f, -0.24f), Vec3(0.43f, 0.44f, 0.16f), glass, 0);
-  b.box(Vec3(-0.38f, 0.14f, 0.16f), Vec3(0.38f, 0.44f, 0.215f), glass, 0);
+// Lights front and back at the height `y` of a vehicle's body.
+void lights(Builder& b, float y) {
   for (float x : {-0.34f, 0.34f}) {
-    b.box(Vec3(x - 0.08f, -0.15f, 0.495f), Vec3(x + 0.08f, -0.05f, 0.51f), headlight, 0);
-    b.box(Vec3(x - 0.08f, -0.15f, -0.51f), Vec3(x + 0.08f, -0.05f, -0.495f), taillight, 0);
+    b.box(Vec3(x - 0.08f, y - 0.05f, 0.495f), Vec3(x + 0.08f, y + 0.05f, 0.51f), headlight, 0);
+    b.box(Vec3(x - 0.08f, y - 0.05f, -0.51f), Vec3(x + 0.08f, y + 0.05f, -0.495f), taillight, 0);
   }
+}
+
+// A saloon or a hatchback: a low body and a glazed cabin between `cabin_back` and `cabin_front`.
+void make_car_shape(Builder& b, float cabin_back, float cabin_front) {
+  b.box(Vec3(-0.48f, -0.3f, -0.5f), Vec3(0.48f, 0.1f, 0.5f), white, 1);
+  b.box(Vec3(-0.42f, 0.1f, cabin_back), Vec3(0.42f, 0.5f, cabin_front), white, 1);
+  b.box(Vec3(-0.43f, 0.16f, cabin_back + 0.04f), Vec3(0.43f, 0.44f, cabin_front - 0.04f), glass, 0);
+  b.box(Vec3(-0.38f, 0.14f, cabin_front - 0.04f), Vec3(0.38f, 0.44f, cabin_front + 0.015f), glass, 0);
+  lights(b, -0.1f);
   wheels(b, 0.44f, 0.2f, 0.3f, -0.3f);
+}
+
+void make_car(Builder& b) { make_car_shape(b, -0.28f, 0.2f); }
+void make_hatchback(Builder& b) { make_car_shape(b, -0.45f, 0.15f); }
+
+void make_van(Builder& b) {
+  b.box(Vec3(-0.48f, -0.3f, -0.5f), Vec3(0.48f, 0.5f, 0.5f), white, 1);
+  b.box(Vec3(-0.42f, 0.1f, 0.49f), Vec3(0.42f, 0.42f, 0.505f), glass, 0);
+  b.box(Vec3(-0.49f, 0.12f, 0.2f), Vec3(0.49f, 0.42f, 0.42f), glass, 0);
+  lights(b, -0.12f);
+  wheels(b, 0.44f, 0.17f, 0.32f, -0.32f);
+}
+
+// A cab at the front and an open bed behind it.
+void make_pickup(Builder& b) {
+  b.box(Vec3(-0.48f, -0.3f, -0.5f), Vec3(0.48f, 0.05f, 0.5f), white, 1);
+  b.box(Vec3(-0.44f, 0.05f, -0.02f), Vec3(0.44f, 0.5f, 0.3f), white, 1);
+  b.box(Vec3(-0.45f, 0.12f, 0.02f), Vec3(0.45f, 0.44f, 0.26f), glass, 0);
+  b.box(Vec3(-0.4f, 0.12f, 0.29f), Vec3(0.4f, 0.44f, 0.305f), glass, 0);
+  for (float x : {-0.48f, 0.42f}) b.box(Vec3(x, 0.05f, -0.5f), Vec3(x + 0.06f, 0.22f, -0.02f), white, 1);
+  b.box(Vec3(-0.48f, 0.05f, -0.5f), Vec3(0.48f, 0.22f, -0.45f), white, 1);
+  lights(b, -0.12f);
+  wheels(b, 0.44f, 0.2f, 0.32f, -0.32f);
 }
 
 void make_person(Builder& b) {
@@ -164,10 +193,27 @@ void make_person(Builder& b) {
   b.sphere(Vec3(0, 0.4f, 0), 0.1f, 4, 8, skin, 0);
 }
 
+// The trunk takes the renderer's colour; the crown keeps its green.
 void make_tree(Builder& b) {
-  b.prism(Vec3(0, -0.3f, 0), 1, 0.4f, 0.08f, 0.07f, 8, bark, 0);
-  b.prism(Vec3(0, 0.05f, 0), 1, 0.4f, 0.5f, 0.2f, 9, white, 1);
-  b.prism(Vec3(0, 0.32f, 0), 1, 0.36f, 0.36f, 0.0f, 9, white, 1);
+  b.prism(Vec3(0, -0.3f, 0), 1, 0.4f, 0.08f, 0.07f, 8, white, 1);
+  b.prism(Vec3(0, 0.05f, 0), 1, 0.4f, 0.5f, 0.2f, 9, leaves, 0);
+  b.prism(Vec3(0, 0.32f, 0), 1, 0.36f, 0.36f, 0.0f, 9, leaves, 0);
+}
+
+// A marker pointing down at what it marks: a shaft above a cone.
+void make_arrow(Builder& b) {
+  b.box(Vec3(-0.15f, 0.0f, -0.15f), Vec3(0.15f, 0.5f, 0.15f), white, 1);
+  b.prism(Vec3(0, -0.25f, 0), 1, 0.5f, 0.0001f, 0.45f, 10, white, 1);
+}
+
+// A painted bay on the road: a frame with a bar across its middle, flat like the road's markings.
+void make_stop_marking(Builder& b) {
+  const float t = 0.08f, y0 = -0.5f, y1 = 0.5f;
+  b.box(Vec3(-0.5f, y0, -0.5f), Vec3(-0.5f + t, y1, 0.5f), white, 1);
+  b.box(Vec3(0.5f - t, y0, -0.5f), Vec3(0.5f, y1, 0.5f), white, 1);
+  b.box(Vec3(-0.5f + t, y0, -0.5f), Vec3(0.5f - t, y1, -0.5f + t * 0.3f), white, 1);
+  b.box(Vec3(-0.5f + t, y0, 0.5f - t * 0.3f), Vec3(0.5f - t, y1, 0.5f), white, 1);
+  b.box(Vec3(-0.5f + t, y0, -0.01f), Vec3(0.5f - t, y1, 0.01f), white, 1);
 }
 
 // A block with rows of windows on its four sides.
@@ -206,7 +252,9 @@ const std::vector<std::pair<std::string, MeshMaker>>& makers() {
       {"box", make_box},         {"cube", make_box},       {"plane", make_plane},
       {"road", make_road},       {"cylinder", make_cylinder}, {"cone", make_cone},
       {"sphere", make_sphere},   {"wheel", make_wheel},    {"bus", make_bus},
-      {"car", make_car},         {"person", make_person},  {"tree", make_tree},
+      {"car", make_car},         {"hatchback", make_hatchback}, {"van", make_van},
+      {"pickup", make_pickup},   {"person", make_person},  {"tree", make_tree},
+      {"arrow", make_arrow},     {"stop_marking", make_stop_marking},
       {"building", make_building}, {"shelter", make_shelter}, {"gate", make_gate},
   };
   return list;

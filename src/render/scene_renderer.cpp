@@ -44,7 +44,7 @@ void main() {
   if (dot(n, to_eye) < 0.0) n = -n;
   float sun = max(dot(n, u_light), 0.0);
   float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = v_color.rgb * (0.3 + 0.2 * sky + 0.6 * sun);
+  vec3 lit = v_color.rgb * (0.45 + 0.15 * sky + 0.45 * sun);
   float fog = clamp((length(to_eye) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
   o_color = vec4(mix(lit, u_fog_color, fog * fog), v_color.a);
 }

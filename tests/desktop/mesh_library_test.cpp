@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
+#include "packages/traffic/car_models.h"
 #include "render/mesh_library.h"
 
 namespace bl {
@@ -42,6 +47,19 @@ TEST(MeshLibrary, TheMeshesTheScenesNameExistAndUnknownNamesDoNot) {
   MeshData m;
   for (const char* name : {"box", "bus", "car", "person", "tree", "cylinder", "road"})
     EXPECT_TRUE(build_builtin_mesh(name, m)) << name;
+  // Every shape the level and world files name, and every traffic car model.
+  std::set<std::string> named;
+  const std::regex shape("\"shape\"\\s*:\\s*\"([A-Za-z_]+)\"");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(BUSLINE_ASSET_DIR)) {
+    if (e.path().extension() != ".json") continue;
+    std::stringstream text;
+    text << std::ifstream(e.path()).rdbuf();
+    std::string body = text.str();
+    for (std::sregex_iterator it(body.begin(), body.end(), shape), end; it != end; ++it) named.insert((*it)[1]);
+  }
+  for (const auto& model : traffic::car_models()) named.insert(std::string(model.mesh));
+  EXPECT_GT(named.size(), 3u);
+  for (const std::string& name : named) EXPECT_TRUE(build_builtin_mesh(name, m)) << name;
   m.vertices.resize(3);
   EXPECT_FALSE(build_builtin_mesh("teapot", m));
   EXPECT_EQ(m.vertices.size(), 3u);

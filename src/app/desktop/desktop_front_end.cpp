@@ -50,19 +50,19 @@ SDL_Surface* make_icon() {
   return s;
 }
 
-const char* help_lines[] = {
-    "Arrows or WASD   drive and steer",
-    "Space            brake",
-    "E                engine on / off",
-    "H                horn",
-    "Q / R            left / right indicator",
-    "Z                hazard lights",
-    "C                reset the bus",
-    "Escape           back",
-    "Mouse            click panels; drag and wheel in the garage",
-    "F1               this help",
-    "F11              full screen",
-    "F12              screenshot",
+const char* help_keys[][2] = {
+    {"Arrows or WASD", "drive and steer"},
+    {"Space", "brake"},
+    {"E", "engine on / off"},
+    {"H", "horn"},
+    {"Q / R", "left / right indicator"},
+    {"Z", "hazard lights"},
+    {"C", "reset the bus"},
+    {"Escape", "back"},
+    {"Mouse", "click panels; drag and wheel in the garage"},
+    {"F1", "this help"},
+    {"F11", "full screen"},
+    {"F12", "screenshot"},
 };
 
 }  // namespace
@@ -380,7 +380,16 @@ void DesktopFrontEnd::draw_overlays() {
   ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin("Keys", &help_, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse);
   ImGui::SetWindowFontScale(0.45f * viewport_.scale);
-  for (const char* line : help_lines) ImGui::TextUnformatted(line);
+  if (ImGui::BeginTable("keys", 2)) {
+    for (const auto& [key, what] : help_keys) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(key);
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(what);
+    }
+    ImGui::EndTable();
+  }
   ImGui::End();
 }
 
