@@ -166,7 +166,6 @@ void MainMenu::on_destroy() { Instance.release(this); }
 void MainMenu::start() {
   engine().audio().set_master_volume(1.0f);
   source = object().get_component<AudioSource>();
-  if (!button_sound) button_sound = engine().audio().clip("button_sound");
   hide(main_menu_panel);
   remaing_count = keys::counts.get(store()) != 0 ? 0 : 2;
   show_remaining();

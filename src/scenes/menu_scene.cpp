@@ -4,6 +4,7 @@
 #include "crosspromo/cross_promotion.h"
 #include "frontend/main_menu.h"
 #include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -27,6 +28,7 @@ void build_menu_scene(Scene& scene) {
   menu_object.add_component<AudioSource>();
   MainMenu& menu = menu_object.add_component<MainMenu>();
   menu.store_page_url = store_page_url;
+  menu.button_sound = scene.engine().audio().clip("button_sound");
 
   // Cross-promotion for the menu's banner; it lives as long as the menu scene.
   add_cross_promotion(scene);
