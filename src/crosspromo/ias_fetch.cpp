@@ -146,7 +146,7 @@ Routine IAS_Manager::ImageStage(Set set) {
   const std::size_t count = main ? Main_BannerURLs.size() : static_cast<std::size_t>(std::max(0, Backscreen_AdLimit));
   for (std::size_t i = 0; i < count; ++i) {
     if (main) {
-      Main_BannerTextures.push_back(make_blank_texture(100, 100));
+      Main_BannerTextures.push_back(placeholder());
       if (!image_wanted(set, i)) continue;
     } else if (i >= image_urls.size()) {
       co_return;  // fewer apps than banners: the set stays not ready

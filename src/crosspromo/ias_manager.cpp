@@ -95,6 +95,11 @@ void IAS_Manager::update() {
 
 void IAS_Manager::log(const std::string& line) { engine().log().line(line); }
 
+const TexturePtr& IAS_Manager::placeholder() {
+  if (!placeholder_) placeholder_ = make_blank_texture(100, 100);
+  return placeholder_;
+}
+
 TexturePtr IAS_Manager::GetAdTexture(int bannerIndex, bool isBackscreen) {
   log("GetAdTexture requested! bannerIndex:" + std::to_string(bannerIndex) +
       ", isBackscreen:" + (isBackscreen ? "True" : "False"));
@@ -220,7 +225,7 @@ void IAS_Manager::store_image(Set set, std::size_t i, TexturePtr tex) {
     if (tex && i < Main_BannerTextures.size()) Main_BannerTextures[i] = std::move(tex);
     return;
   }
-  Backscreen_BannerTextures.push_back(tex ? std::move(tex) : make_blank_texture(100, 100));
+  Backscreen_BannerTextures.push_back(tex ? std::move(tex) : placeholder());
   log("test>>>>>>" + std::to_string(Backscreen_BannerTextures.size()));
 }
 

@@ -92,6 +92,10 @@ class IAS_Manager : public Component {
   std::optional<nlohmann::json> read_feed(const WebRequest& req, const char* which);
   bool switch_on(int screen) const;
   void log(const std::string& line);
+  // The blank 100 x 100 placeholder; one shared image, made once (a warm rebuild makes none).
+  const TexturePtr& placeholder();
+
+  TexturePtr placeholder_;
 };
 
 }  // namespace bl

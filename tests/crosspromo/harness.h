@@ -59,8 +59,8 @@ class FeedServer {
     feed_ = std::move(text);
   }
   // Serves a real PNG (its pixels tell images apart) at `path`.
-  void add_png(const std::string& path, int seed) {
-    auto png = make_png(4, 2, static_cast<std::uint8_t>(seed));
+  void add_png(const std::string& path, int seed, int width = 4, int height = 2) {
+    auto png = make_png(width, height, static_cast<std::uint8_t>(seed));
     std::lock_guard lock(mutex_);
     files_[path] = std::string(png.begin(), png.end());
   }

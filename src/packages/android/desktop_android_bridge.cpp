@@ -59,8 +59,17 @@ bool DesktopAndroidBridge::is_app_id(std::string_view id) {
   return dots >= 2;
 }
 
-std::vector<std::string> DesktopAndroidBridge::installed() const {
+std::vector<std::string> DesktopAndroidBridge::installed() {
   if (set_) return *set_;
+  auto now = std::chrono::steady_clock::now();
+  if (!scanned_ || now - scanned_at_ > std::chrono::seconds(30)) {
+    scanned_ = scan();
+    scanned_at_ = now;
+  }
+  return *scanned_;
+}
+
+std::vector<std::string> DesktopAndroidBridge::scan() const {
   std::set<std::string> ids;
   std::error_code ec;
   if (!override_file_.empty() && fs::is_regular_file(override_file_, ec)) {

@@ -2,6 +2,7 @@
 // The Android bridge on the desktop: the installed packages are the reverse-DNS application ids
 // of what the machine has installed (Flatpak apps, desktop entries), or the lines of an
 // override file when it exists, or a list set by a script.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,14 +32,19 @@ class DesktopAndroidBridge final : public AndroidBridge {
 
   // A reverse-DNS application id: at least two dots, pieces of A-Z a-z 0-9 _ -, at most 255 bytes.
   static bool is_app_id(std::string_view id);
-  // The installed ids, in a stable order without duplicates.
-  std::vector<std::string> installed() const;
+  // The installed ids, in a stable order without duplicates. The machine is scanned at most
+  // once every 30 s: the game asks at every banner refresh.
+  std::vector<std::string> installed();
 
  private:
+  std::vector<std::string> scan() const;
+
   std::filesystem::path override_file_;
   std::vector<std::filesystem::path> app_dirs_;
   std::vector<std::filesystem::path> desktop_dirs_;
   std::optional<std::vector<std::string>> set_;
+  std::optional<std::vector<std::string>> scanned_;
+  std::chrono::steady_clock::time_point scanned_at_;
   std::string toast_;
 };
 
