@@ -40,7 +40,7 @@ desktop options:
 
 // Options of the game that scripts can set with `option NAME VALUE`.
 constexpr const char* game_options[] = {"feed-url", "autopilot", "ad-fill", "ad-delay", "ad-auto-close",
-                                        "max-fps", "quit-at", "bench-render"};
+                                        "max-fps", "quit-at", "bench-render", "bench-scene"};
 // Desktop switches without a value, kept as "1".
 constexpr const char* desktop_flags[] = {"no-vsync", "fullscreen"};
 

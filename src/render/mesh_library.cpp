@@ -34,6 +34,12 @@ class Builder {
     tri(a, b, c, color, tint);
     tri(a, c, d, color, tint);
   }
+  // A flat w x h rectangle around `center` facing right x up (windows, lights: only their
+  // front shows, so they need no box).
+  void panel(Vec3 center, Vec3 right, Vec3 up, float w, float h, Vec3 color, float tint) {
+    Vec3 r = right * (w * 0.5f), u = up * (h * 0.5f);
+    quad(center - r - u, center + r - u, center + r + u, center - r + u, color, tint);
+  }
   void box(Vec3 lo, Vec3 hi, Vec3 color, float tint) {
     Vec3 p[8];
     for (int i = 0; i < 8; ++i)
@@ -93,7 +99,7 @@ class Builder {
 void wheels(Builder& b, float half_width, float radius, float front, float back) {
   for (float z : {front, back})
     for (float x : {-half_width, half_width})
-      b.prism(Vec3(x, -0.5f + radius, z), 0, 0.12f, radius, radius, 10, rubber, 0);
+      b.prism(Vec3(x, -0.5f + radius, z), 0, 0.12f, radius, radius, 8, rubber, 0);
 }
 
 void make_box(Builder& b) { b.box(Vec3(-0.5f), Vec3(0.5f), white, 1); }
@@ -137,8 +143,8 @@ void make_bus(Builder& b) {
   b.box(Vec3(-0.42f, 0.0f, 0.49f), Vec3(0.42f, 0.42f, 0.505f), glass, 0);
   b.box(Vec3(-0.4f, 0.12f, -0.505f), Vec3(0.4f, 0.4f, -0.49f), glass, 0);
   for (float x : {-0.36f, 0.36f}) {
-    b.box(Vec3(x - 0.07f, -0.28f, 0.495f), Vec3(x + 0.07f, -0.2f, 0.51f), headlight, 0);
-    b.box(Vec3(x - 0.06f, -0.28f, -0.51f), Vec3(x + 0.06f, -0.18f, -0.495f), taillight, 0);
+    b.panel(Vec3(x, -0.24f, 0.505f), Vec3(1, 0, 0), Vec3(0, 1, 0), 0.14f, 0.08f, headlight, 0);
+    b.panel(Vec3(x, -0.23f, -0.505f), Vec3(-1, 0, 0), Vec3(0, 1, 0), 0.12f, 0.1f, taillight, 0);
   }
   wheels(b, 0.44f, 0.16f, 0.32f, -0.3f);
 }
@@ -146,8 +152,8 @@ void make_bus(Builder& b) {
 // Lights front and back at the height `y` of a vehicle's body.
 void lights(Builder& b, float y) {
   for (float x : {-0.34f, 0.34f}) {
-    b.box(Vec3(x - 0.08f, y - 0.05f, 0.495f), Vec3(x + 0.08f, y + 0.05f, 0.51f), headlight, 0);
-    b.box(Vec3(x - 0.08f, y - 0.05f, -0.51f), Vec3(x + 0.08f, y + 0.05f, -0.495f), taillight, 0);
+    b.panel(Vec3(x, y, 0.505f), Vec3(1, 0, 0), Vec3(0, 1, 0), 0.16f, 0.1f, headlight, 0);
+    b.panel(Vec3(x, y, -0.505f), Vec3(-1, 0, 0), Vec3(0, 1, 0), 0.16f, 0.1f, taillight, 0);
   }
 }
 
@@ -181,7 +187,7 @@ void make_pickup(Builder& b) {
   for (float x : {-0.48f, 0.42f}) b.box(Vec3(x, 0.05f, -0.5f), Vec3(x + 0.06f, 0.22f, -0.02f), white, 1);
   b.box(Vec3(-0.48f, 0.05f, -0.5f), Vec3(0.48f, 0.22f, -0.45f), white, 1);
   lights(b, -0.12f);
-  wheels(b, 0.44f, 0.2f, 0.32f, -0.32f);
+  wheels(b, 0.44f, 0.2f, 0.3f, -0.3f);
 }
 
 void make_person(Builder& b) {
@@ -222,12 +228,12 @@ void make_building(Builder& b) {
   const int floors = 4, columns = 3;
   for (int f = 0; f < floors; ++f)
     for (int c = 0; c < columns; ++c) {
-      float y0 = -0.4f + f * 0.22f, y1 = y0 + 0.12f;
-      float u0 = -0.38f + c * 0.28f, u1 = u0 + 0.18f;
-      b.box(Vec3(u0, y0, 0.49f), Vec3(u1, y1, 0.5f), glass, 0);
-      b.box(Vec3(u0, y0, -0.5f), Vec3(u1, y1, -0.49f), glass, 0);
-      b.box(Vec3(0.49f, y0, u0), Vec3(0.5f, y1, u1), glass, 0);
-      b.box(Vec3(-0.5f, y0, u0), Vec3(-0.49f, y1, u1), glass, 0);
+      float y = -0.34f + f * 0.22f, u = -0.29f + c * 0.28f;
+      const Vec3 up(0, 1, 0);
+      b.panel(Vec3(u, y, 0.5f), Vec3(1, 0, 0), up, 0.18f, 0.12f, glass, 0);
+      b.panel(Vec3(-u, y, -0.5f), Vec3(-1, 0, 0), up, 0.18f, 0.12f, glass, 0);
+      b.panel(Vec3(0.5f, y, -u), Vec3(0, 0, -1), up, 0.18f, 0.12f, glass, 0);
+      b.panel(Vec3(-0.5f, y, u), Vec3(0, 0, 1), up, 0.18f, 0.12f, glass, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "engine/exit_signals.h"
 #include "engine/scene_runtime.h"
+#include "platform/ad_network.h"
 
 namespace bl {
 
@@ -16,8 +17,13 @@ constexpr int bench_scene_index = 90;
 
 void run_desktop_frames(App& app) {
   if (!app.option("bench-render").empty()) {
-    app.scenes().register_scene(bench_scene_index, "RenderBench", build_bench_scene);
-    app.scene_runtime().load_now(bench_scene_index);
+    if (app.option("bench-scene") == "stand-in") {
+      app.scenes().register_scene(bench_scene_index, "RenderBench", build_bench_scene);
+      app.scene_runtime().load_now(bench_scene_index);
+    } else {
+      app.ads().set_auto_close(0.0);
+      app.scene_runtime().load_now(1);
+    }
   }
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
