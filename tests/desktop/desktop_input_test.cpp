@@ -1,5 +1,8 @@
 #include "desktop/desktop_fixture.h"
 
+#include "platform/object.h"
+#include "platform/ui.h"
+
 namespace bl::test {
 namespace {
 
@@ -72,6 +75,47 @@ TEST_F(DesktopTest, ALeftButtonDragIsATouchInReferencePixels) {
   push(e);
   frames(1);
   EXPECT_TRUE(in.touches().empty());
+}
+
+// The keys for the driving controls press the on-screen control wired to the same operation,
+// and only while it shows.
+TEST_F(DesktopTest, DrivingKeysPressTheShownControlWiredToTheirOperation) {
+  int engine_on = 0, engine_off = 0, horn = 0;
+  Button* start_engine = nullptr;
+  Button* stop_engine = nullptr;
+  Button* horn_button = nullptr;
+  start([&](Scene& s) {
+    auto button = [&](const char* name, const char* op, int& count) {
+      GameObject& o = s.create(name);
+      auto& b = o.add_component<Button>();
+      b.rect = {1140, 400, 120, 60};
+      b.bind(b, op);
+      b.listeners.push_back([&count] { ++count; });
+      return &b;
+    };
+    start_engine = button("OnstopEngine", "Start_Engine", engine_on);
+    stop_engine = button("onStartEngine", "Kill_Engine", engine_off);
+    horn_button = button("HornButton", "Horn", horn);
+  });
+  stop_engine->object().hide();
+  push(key_event(SDL_KEYDOWN, SDLK_e));
+  push(key_event(SDL_KEYDOWN, SDLK_h));
+  frames(1);
+  EXPECT_EQ(engine_on, 1);
+  EXPECT_EQ(horn, 1);
+  EXPECT_TRUE(app().input().key_down(Key::E)) << "the game still sees the key";
+
+  start_engine->object().hide();
+  stop_engine->object().show();
+  horn_button->interactable = false;
+  push(key_event(SDL_KEYUP, SDLK_e));
+  push(key_event(SDL_KEYDOWN, SDLK_e));
+  push(key_event(SDL_KEYUP, SDLK_h));
+  push(key_event(SDL_KEYDOWN, SDLK_h));
+  frames(1);
+  EXPECT_EQ(engine_on, 1);
+  EXPECT_EQ(engine_off, 1) << "E is the button that shows";
+  EXPECT_EQ(horn, 1) << "a control that is not interactable ignores its key";
 }
 
 TEST_F(DesktopTest, ClosingTheWindowQuitsTheAppTheNormalWay) {

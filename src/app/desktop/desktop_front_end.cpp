@@ -9,6 +9,7 @@
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/frame_signature.h"
+#include "app/desktop/keyboard_shortcuts.h"
 #include "app/desktop/openal_backend.h"
 #include "app/desktop/ad_overlay.h"
 #include "engine/audio_system.h"
@@ -183,6 +184,7 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
         break;
       }
       input.press(*key);
+      press_shortcut(*key);
       if (*key == Key::F1) help_ = !help_;
       if (*key == Key::F12) screenshot_requested_ = true;
       if (*key == Key::F11) {
@@ -254,6 +256,12 @@ void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
   bool same = hit && pressed_id_ && hit->object().id() == *pressed_id_;
   pressed_id_.reset();
   if (same && hit->clickable()) hit->press();
+}
+
+void DesktopFrontEnd::press_shortcut(Key key) {
+  if (shortcut_operations(key).empty() || app_.ads().current_shown()) return;
+  collect_widgets(roots(), app_.clock().unscaled_time(), items_);
+  if (Button* b = shortcut_button(items_, key)) b->press();
 }
 
 std::vector<GameObject*> DesktopFrontEnd::roots() const {

@@ -50,6 +50,8 @@ class DesktopFrontEnd final : public FrontEnd {
  private:
   void handle_event(const SDL_Event& e, Input& input);
   void handle_click(Vec2 window_pos, bool down);
+  // A key that stands for an on-screen control presses it.
+  void press_shortcut(Key key);
   std::vector<GameObject*> roots() const;
   Camera* main_camera(const std::vector<GameObject*>& roots) const;
   void draw_overlays();
