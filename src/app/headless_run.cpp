@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "app/autopilot.h"
 #include "app/wiring.h"
 #include "engine/exit_signals.h"
 #include "engine/store/instance_lock.h"
+#include "platform/store.h"
+#include "progress/keys.h"
 
 #include <cstdlib>
 
@@ -18,7 +21,32 @@ namespace {
 constexpr float headless_frame_time = 1.0f / 60.0f;
 // A headless demo without a frame limit plays one minute of game time.
 constexpr long demo_frames = 60 * 60;
+// An autopilot drive ends with its level; this only bounds one that does not (15 min).
+constexpr long autopilot_frames = 60 * 60 * 15;
 }  // namespace
+
+// The autopilot demo: the driving scene of the chosen level, played until its result.
+int run_autopilot(const RunOptions& options) {
+  auto app = make_app(options.config);
+  std::string error;
+  const int level = *parse_autopilot_level(options.config.options.at("autopilot"), error);
+  keys::level_mode.set(app->store(), 1);
+  keys::levels.set(app->store(), level);
+  app->start(1);
+  const long frames = options.frames.value_or(autopilot_frames);
+  long played = 0;
+  Autopilot* pilot = find_autopilot(*app);
+  while (played < frames && pilot && !pilot->finished() && !app->quit_requested() && !exit_requested()) {
+    app->run_frame(headless_frame_time);
+    ++played;
+  }
+  const bool won = pilot && pilot->result() && pilot->result()->won;
+  const std::string line = pilot && pilot->result() ? pilot->result()->line
+                                                     : "autopilot: level " + std::to_string(level) + " failed, the drive did not end";
+  app->shutdown();
+  std::printf("%s\n", line.c_str());
+  return won ? 0 : 1;
+}
 
 int run_game(RunOptions options) {
   // One copy of the game per data directory, taken before the store opens, in
@@ -50,6 +78,14 @@ int run_game(RunOptions options) {
   options.config.headless = true;
   // Nobody is there to close a shown advert: it plays to its end by itself.
   options.config.options.try_emplace("ad-auto-close", "5");
+  if (auto level = options.config.options.find("autopilot"); level != options.config.options.end()) {
+    std::string error;
+    if (!parse_autopilot_level(level->second, error)) {
+      std::fprintf(stderr, "busline: %s\n", error.c_str());
+      return 2;
+    }
+    return run_autopilot(options);
+  }
   auto app = make_app(options.config);
   app->start(0);
   const long frames = options.frames.value_or(demo_frames);

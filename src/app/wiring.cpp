@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/autopilot.h"
 #include "app/headless_front_end.h"
 #include "engine/services.h"
 #include "platform/ad_network.h"
@@ -23,6 +24,7 @@ std::unique_ptr<App> make_app(AppConfig config) {
   if (auto b = make_android_bridge(*app)) app->set_android(std::move(b));
   app->set_front_end(std::make_unique<HeadlessFrontEnd>());
   register_game_scenes(app->scenes());
+  install_autopilot(*app);
   return app;
 }
 

@@ -125,11 +125,7 @@ void add_mission(Scene& scene, GameManager& gm) {
 
 void build_driving_scene(Scene& scene) {
   Engine& engine = scene.engine();
-  std::optional<WorldFile> world = load_world_file(default_world_path(), engine.log());
-  if (world) {
-    build_world(scene, *world);
-    engine.traffic().load_map(0, world->roads);
-  }
+  const std::optional<WorldFile> world = build_city(scene, engine.traffic(), engine.log());
   add_camera(scene);
 
   GameObject& manager = scene.create("GameManager");

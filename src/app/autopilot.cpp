@@ -1,0 +1,232 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "driving/game_manager.h"
+#include "engine/app.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/vehicle.h"
+#include "progress/keys.h"
+#include "scenes/driving_scene.h"
+
+namespace bl {
+
+BL_REFLECT(Autopilot) {
+  b.field("level", &Autopilot::level).property("next_point", &Autopilot::next_point);
+}
+
+namespace {
+constexpr int mission_levels = 20;
+constexpr float reach_radius = 4.0f;       // m: a route point counts as passed
+constexpr float stop_radius = 1.5f;        // m: the bus stands at a stop point
+constexpr float full_lock_angle = 30.0f;   // degrees off the heading that take full steering
+constexpr float bus_front = 6.5f;          // m from the bus's origin to its nose
+constexpr float standing_kmh = 0.01f;
+// Even a stop without a wait is stood at this long, so the stop zone sees the bus standing.
+constexpr float min_stand = 0.5f;
+constexpr float max_blocked = 2.5f;      // s standing behind traffic before backing off
+constexpr float back_off_seconds = 1.5f;
+
+bool shown(const GameObject* o) { return o && o->showing(); }
+
+// The angle (degrees, positive to the right) from the bus's heading to a point.
+float bearing(const GameObject& bus, Vec3 target) {
+  const Quat q = bus.rotation();
+  Vec3 to = target - bus.position();
+  to.y = 0.0f;
+  return glm::degrees(std::atan2(glm::dot(to, right_of(q)), glm::dot(to, forward_of(q))));
+}
+
+float flat_distance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+}  // namespace
+
+void Autopilot::start() { started_at_ = engine().clock().time(); }
+
+void Autopilot::update() {
+  if (result_) return;
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->player) {
+    report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " has no bus"});
+    return;
+  }
+  if (route.empty()) {
+    report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " has no route"});
+    return;
+  }
+  if (gm->fail) {
+    finish(*gm);
+    return;
+  }
+  if (engine().clock().time() - started_at_ > give_up_after) {
+    report({false, 0, keys::game_score.get(engine().store()), gm->time_of_game_play,
+            "autopilot: level " + std::to_string(level) + " failed, the drive did not end"});
+    return;
+  }
+  press_buttons(*gm);
+  if (next_ >= route.size()) {
+    engine().input().set_drive({0.0f, 0.0f, 1.0f});  // the route is done: stand and wait
+    return;
+  }
+  steer_towards(route[next_], *gm);
+}
+
+// What a player taps: the engine button once the screen is up, the refuel panel's continue.
+void Autopilot::press_buttons(GameManager& gm) {
+  if (gm.fuel_panel && gm.fuel_panel->showing()) {
+    GameObject* button = gm.fuel_panel->child(0) ? gm.fuel_panel->child(0)->child(0) : nullptr;
+    if (shown(button)) gm.OnClickFuelFill();
+    return;
+  }
+  auto* bus = gm.player->get_component<VehicleController>();
+  if (shown(gm.game_play) && bus && !bus->engine_running() && !bus->engine_starting() &&
+      engine().clock().time() - started_at_ > 1.5)
+    gm.Start_Engine();
+}
+
+// Pure pursuit toward the point, at the point's speed, slowing for bends, stops and traffic.
+void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
+  GameObject& bus = *gm.player;
+  const float speed = gm.player->get_component<VehicleController>()->speed_kmh();
+  const float dist = flat_distance(bus.position(), point.position);
+  const float angle = bearing(bus, point.position);
+  DriveAxes axes;
+  axes.steer = std::clamp(angle / full_lock_angle, -1.0f, 1.0f);
+
+  if (point.stop && dist < stop_radius + speed / 20.0f) {
+    // At the stop: stand until its wait is over and the stop's work has given the screen back.
+    axes.brake = 1.0f;
+    axes.steer = 0.0f;
+    if (speed < standing_kmh) standing_ += engine().clock().delta_time();
+    if (standing_ >= std::max(point.wait, min_stand) && shown(gm.game_play)) {
+      standing_ = 0.0;
+      ++next_;
+    }
+    engine().input().set_drive(axes);
+    return;
+  }
+  if (!point.stop && (dist < reach_radius || (dist < 3 * reach_radius && std::fabs(angle) > 100.0f))) {
+    ++next_;
+    engine().input().set_drive(axes);
+    return;
+  }
+
+  float target = std::min(point.speed, 90.0f);
+  const float bend = std::fabs(angle);
+  if (bend > 20.0f) target = std::min(target, std::max(10.0f, 40.0f - bend * 0.5f));
+  if (point.stop) target = std::min(target, std::max(5.0f, dist * 2.5f));
+  const float look = 10.0f + speed * 0.6f;
+  const float clear = clear_distance_ahead(bus, look);
+  if (clear < look) target = std::min(target, std::max(0.0f, (clear - 6.0f) * 2.0f));
+
+  // Traffic stops for a bus in its path, and the bus for traffic ahead: when both stand, the
+  // bus backs off a little so the other vehicle can go.
+  const float dt = engine().clock().delta_time();
+  if (backing_ > 0.0f) {
+    backing_ -= dt;
+    engine().input().set_drive({-0.6f, 0.0f, 0.0f});
+    return;
+  }
+  blocked_ = target == 0.0f && speed < 1.0f ? blocked_ + dt : 0.0f;
+  if (blocked_ > max_blocked) {
+    blocked_ = 0.0f;
+    backing_ = back_off_seconds;
+  }
+
+  const float error = target - speed;
+  axes.throttle = error > 0.0f ? std::clamp(error / 8.0f, 0.15f, 1.0f) : 0.0f;
+  axes.brake = error < -3.0f ? std::clamp(-error / 12.0f, 0.0f, 1.0f) : 0.0f;
+  if (target == 0.0f) axes = {0.0f, axes.steer, 1.0f};
+  engine().input().set_drive(axes);
+}
+
+// How far the road ahead is free of moving things (traffic is a kinematic body); static
+// scenery does not count.
+float Autopilot::clear_distance_ahead(const GameObject& bus, float look) const {
+  const Quat q = bus.rotation();
+  float clear = look;
+  for (float side : {-0.9f, 0.0f, 0.9f}) {
+    const Vec3 from = bus.position() + forward_of(q) * bus_front + right_of(q) * side + Vec3(0, 1.2f, 0);
+    auto hit = engine().physics().raycast(from, forward_of(q), look);
+    if (!hit || !hit->collider) continue;
+    const Rigidbody* body = hit->collider->attached_rigidbody();
+    if (!body || &body->object() == &bus) continue;
+    clear = std::min(clear, hit->distance);
+  }
+  return clear;
+}
+
+// The level has ended: wait for its result panel, then report.
+void Autopilot::finish(GameManager& gm) {
+  engine().input().set_drive({0.0f, 0.0f, 1.0f});
+  if (!ended_) {
+    ended_ = true;
+    seconds_left_at_end_ = gm.time_of_game_play;
+  }
+  const bool won = shown(gm.level_complete);
+  if (!won && !shown(gm.level_fail_object)) return;
+  int stars = 0;
+  for (GameObject* s : gm.stars_objects) stars += s && s->active_self();
+  AutopilotResult r;
+  r.won = won;
+  r.stars = won ? stars : 0;
+  r.cash = keys::game_score.get(engine().store());
+  r.seconds_left = seconds_left_at_end_;
+  char line[160];
+  if (won)
+    std::snprintf(line, sizeof line, "autopilot: level %d won, %d stars, cash %d, %d s left", level, r.stars, r.cash,
+                  r.seconds_left);
+  else
+    std::snprintf(line, sizeof line, "autopilot: level %d failed, cash %d, %d s left", level, r.cash, r.seconds_left);
+  r.line = line;
+  report(std::move(r));
+}
+
+void Autopilot::report(AutopilotResult r) {
+  engine().input().set_drive({0.0f, 0.0f, 1.0f});
+  engine().log().line(r.line);
+  result_ = std::move(r);
+}
+
+std::optional<int> parse_autopilot_level(const std::string& text, std::string& error) {
+  int level = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, level);
+  if (ec != std::errc() || p != end || level < 1 || level > mission_levels) {
+    error = "--autopilot needs a level from 1 to " + std::to_string(mission_levels) + ", not \"" + text + "\"";
+    return std::nullopt;
+  }
+  return level;
+}
+
+void install_autopilot(App& app) {
+  const std::string option = app.option("autopilot");
+  if (option.empty()) return;
+  std::string error;
+  const std::optional<int> level = parse_autopilot_level(option, error);
+  if (!level) {
+    app.log().line(error);
+    return;
+  }
+  std::vector<AutopilotPoint> route;
+  if (auto file = load_level_file(level_path(*level), app.log())) route = file->autopilot;
+  app.scenes().register_scene(1, "GamePlay", [level = *level, route](Scene& scene) {
+    build_driving_scene(scene);
+    auto& pilot = scene.create("Autopilot").add_component<Autopilot>();
+    pilot.level = level;
+    pilot.route = route;
+  });
+}
+
+Autopilot* find_autopilot(App& app) {
+  for (GameObject* o : app.scenes().current().objects())
+    if (auto* a = o->get_component<Autopilot>()) return a;
+  return nullptr;
+}
+
+}  // namespace bl

@@ -1,0 +1,71 @@
+// The autopilot on the city's roads with traffic: it follows a route, stands at its stops and
+// reports a level's end in one line.
+#include <gtest/gtest.h>
+
+#include "app/autopilot.h"
+#include "drive_fixture.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/vehicle.h"
+#include "scenes/level_file.h"
+
+namespace bl::test {
+namespace {
+
+LevelFile example_run(App& app) {
+  auto file = load_level_file(std::filesystem::path(BUSLINE_ASSET_DIR) / "levels/example_passenger_run.json", app.log());
+  EXPECT_TRUE(file);
+  return file ? *file : LevelFile{};
+}
+
+Autopilot& add_pilot(DriveApp& d, const LevelFile& file) {
+  GameObject& bus = *d.gm().player;
+  bus.set_pose(file.start_position, euler_deg(0, file.start_yaw, 0));
+  auto& pilot = d.app().scenes().current().create("Autopilot").add_component<Autopilot>();
+  pilot.level = 3;
+  pilot.route = file.autopilot;
+  return pilot;
+}
+
+TEST(Autopilot, DrivesTheRouteThroughTrafficAndStandsAtItsStops) {
+  DriveApp d;
+  const LevelFile file = example_run(d.app());
+  ASSERT_FALSE(file.autopilot.empty());
+  Autopilot& pilot = add_pilot(d, file);
+  const int points = static_cast<int>(file.autopilot.size());
+  // Standing at the first stop (point 1) for its wait.
+  ASSERT_TRUE(d.run_until([&] { return pilot.next_point() == 1; }, 40.0));
+  ASSERT_TRUE(d.run_until([&] { return d.gm().player->get_component<VehicleController>()->speed_kmh() == 0.0f; }, 20.0));
+  EXPECT_LT(glm::distance(d.gm().player->position(), file.autopilot[1].position), 3.0f);
+  d.seconds(file.autopilot[1].wait - 1.0);
+  EXPECT_EQ(pilot.next_point(), 1);
+  ASSERT_TRUE(d.run_until([&] { return pilot.next_point() == points; }, 120.0));
+  EXPECT_LT(glm::distance(d.gm().player->position(), file.autopilot.back().position), 3.0f);
+  EXPECT_EQ(d.gm().player->get_component<VehicleController>()->crash_count(), 0);
+  EXPECT_FALSE(pilot.finished());
+}
+
+TEST(Autopilot, ReportsTheLevelsEndWithStarsCashAndSecondsLeft) {
+  DriveApp d;
+  Autopilot& pilot = add_pilot(d, example_run(d.app()));
+  d.seconds(4.0);
+  d.gm().time_of_game_play = 90;
+  d.gm().CallComplete();
+  // The result panel comes after the advert break when an advert is ready.
+  ASSERT_TRUE(d.run_until([&] { return pilot.finished(); }, 5.0));
+  EXPECT_TRUE(pilot.result()->won);
+  EXPECT_EQ(pilot.result()->line, "autopilot: level 3 won, 3 stars, cash 200, 90 s left");
+  EXPECT_TRUE(d.logged("autopilot: level 3 won, 3 stars, cash 200, 90 s left"));
+}
+
+TEST(Autopilot, LevelArgumentMustNameALevelOfTheLadder) {
+  std::string error;
+  EXPECT_EQ(parse_autopilot_level("7", error), 7);
+  for (const char* bad : {"0", "21", "-3", "3x", "", " 4"}) {
+    EXPECT_FALSE(parse_autopilot_level(bad, error)) << bad;
+    EXPECT_NE(error.find("from 1 to 20"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace bl::test
