@@ -18,7 +18,10 @@
 namespace bl {
 
 BL_REFLECT(Autopilot) {
-  b.field("level", &Autopilot::level).property("next_point", &Autopilot::next_point);
+  b.field("level", &Autopilot::level)
+      .property("next_point", &Autopilot::next_point)
+      .property("finished", &Autopilot::finished)
+      .property("won", &Autopilot::won);
 }
 
 namespace {

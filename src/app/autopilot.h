@@ -37,6 +37,7 @@ class Autopilot : public Component {
 
   const std::optional<AutopilotResult>& result() const { return result_; }
   bool finished() const { return result_.has_value(); }
+  bool won() const { return result_ && result_->won; }
   int next_point() const { return static_cast<int>(next_); }
 
  private:

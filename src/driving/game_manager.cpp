@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/minimap.h"
 #include "platform/store.h"
+#include "platform/vehicle.h"
 #include "progress/keys.h"
 
 namespace bl {
@@ -171,6 +172,7 @@ void GameManager::start() {
   hide(quit_panel);
   if (position_to_create_player && player) position_to_create_player->set_parent(player, true);
   main_camera = find_follow_camera(object().scene());
+  link_bus_controls();
   update_cash();
   hide(rate_us_panel);
   if (keys::level_mode.get(store) != 0) {
@@ -192,6 +194,21 @@ void GameManager::start() {
     if (auto* audio = AdmobManager::instance->object().get_component<AudioSource>()) audio->set_volume(0.028f);
   }
   reset_cross_promo_banners();
+}
+
+// The camera and the on-screen controls work on this drive's bus (rather than looking for one
+// every frame).
+void GameManager::link_bus_controls() {
+  auto* bus = player ? player->get_component<VehicleController>() : nullptr;
+  if (!bus) return;
+  if (auto* follow = main_camera ? main_camera->get_component<FollowCamera>() : nullptr) follow->target = player;
+  if (!game_play) return;
+  std::vector<MobileControls*> controls;
+  game_play->get_components_in_children(controls, true);
+  for (auto* c : controls) c->vehicle = bus;
+  std::vector<BusDashboard*> dashboards;
+  game_play->get_components_in_children(dashboards, true);
+  for (auto* d : dashboards) d->vehicle = bus;
 }
 
 void GameManager::seed_traffic() {

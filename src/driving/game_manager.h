@@ -153,6 +153,7 @@ class GameManager : public Component {
   void click(float volume);
   void toggle_panel(GameObject* panel, bool reset_banners);
   void create_bus();
+  void link_bus_controls();
   void seed_traffic();
   void apply_fuel_video();
   void advance_refuel();

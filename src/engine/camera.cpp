@@ -25,17 +25,29 @@ bool Camera::within_distance(int layer, Vec3 point) const {
 }
 
 bool Camera::sees(const GameObject& target, float radius) const {
-  const Vec3 to = target.position() - object().position();
+  const Vec3 at = target.position();
+  const Vec3 to = at - object().position();
   const float dist = glm::length(to);
   if (dist <= radius) return true;
-  if (!within_distance(target.layer(), target.position())) return false;
+  if (!within_distance(target.layer(), at)) return false;
   // A cone around the view direction wide enough for the screen's corners, widened by the
-  // angle the sphere covers.
-  const float half_v = glm::radians(field_of_view) * 0.5f;
-  const float half_h = std::atan(std::tan(half_v) * view_aspect);
-  const float half_diag = std::atan(std::hypot(std::tan(half_v), std::tan(half_h)));
-  const float angle = std::acos(std::clamp(glm::dot(to / dist, forward_of(object().rotation())), -1.0f, 1.0f));
-  return angle <= half_diag + std::asin(std::min(1.0f, radius / dist));
+  // angle the sphere covers. The visibility pass asks this for every mesh each frame, so the
+  // cone's angle is worked out again only when the field of view changes.
+  static thread_local float cone_fov = -1.0f;
+  static thread_local float half_diag = 0.0f, cos_diag = 1.0f, sin_diag = 0.0f;
+  if (field_of_view != cone_fov) {
+    cone_fov = field_of_view;
+    const float half_v = glm::radians(field_of_view) * 0.5f;
+    const float half_h = std::atan(std::tan(half_v) * view_aspect);
+    half_diag = std::atan(std::hypot(std::tan(half_v), std::tan(half_h)));
+    cos_diag = std::cos(half_diag);
+    sin_diag = std::sin(half_diag);
+  }
+  const float cos_angle = std::clamp(glm::dot(to / dist, forward_of(object().rotation())), -1.0f, 1.0f);
+  const float k = std::min(1.0f, radius / dist);  // sine of the angle the sphere covers
+  // angle <= half_diag + asin(k), compared as cosines while the sum stays below pi.
+  if (half_diag < glm::half_pi<float>()) return cos_angle >= cos_diag * std::sqrt(1.0f - k * k) - sin_diag * k;
+  return std::acos(cos_angle) <= half_diag + std::asin(k);
 }
 
 float MeshRenderer::bounding_radius() const {

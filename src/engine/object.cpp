@@ -102,7 +102,12 @@ Quat GameObject::rotation() const {
 }
 
 Vec3 GameObject::lossy_scale() const {
-  return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+  if (!parent_) return local_scale_;
+  if (scale_cache_version_ != transform_version_) {
+    scale_cache_ = parent_->lossy_scale() * local_scale_;
+    scale_cache_version_ = transform_version_;
+  }
+  return scale_cache_;
 }
 
 void GameObject::set_position(Vec3 p) {
@@ -122,10 +127,15 @@ void GameObject::set_pose(Vec3 p, Quat q) {
   set_rotation(q);
 }
 
+// Every change of this object's or a parent's transform counts up transform_version, so the
+// matrix is worked out again only after one.
 Mat4 GameObject::world_matrix() const {
+  if (world_cache_version_ == transform_version_) return world_cache_;
   Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                glm::scale(Mat4(1.0f), local_scale_);
-  return parent_ ? parent_->world_matrix() * local : local;
+  world_cache_ = parent_ ? parent_->world_matrix() * local : local;
+  world_cache_version_ = transform_version_;
+  return world_cache_;
 }
 
 void GameObject::rotate_local(Vec3 axis, float deg) {

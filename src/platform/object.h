@@ -148,6 +148,11 @@ class GameObject {
   Quat local_rotation_ = identity_rotation();
   Vec3 local_scale_{1, 1, 1};
   std::uint64_t transform_version_ = 0;
+  // The world matrix and scale as of transform_version_ (worked out on demand).
+  mutable Mat4 world_cache_{1.0f};
+  mutable std::uint64_t world_cache_version_ = ~std::uint64_t{0};
+  mutable Vec3 scale_cache_{1, 1, 1};
+  mutable std::uint64_t scale_cache_version_ = ~std::uint64_t{0};
 };
 
 class Component {

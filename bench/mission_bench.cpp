@@ -1,0 +1,66 @@
+// A whole mission headless: level 3 played by the autopilot at 60 frames a second with 50
+// traffic vehicles, from the scene's first frame to the level's result (or the mission's 350 s
+// when the level has no route). Reports simulated seconds per wall second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "app/autopilot.h"
+#include "app/wiring.h"
+#include "engine/app.h"
+#include "platform/store.h"
+#include "platform/traffic.h"
+#include "progress/keys.h"
+#include "support/test_app.h"
+
+namespace {
+
+constexpr float frame_time = 1.0f / 60.0f;
+constexpr double mission_seconds = 350.0;
+constexpr int level = 3;
+
+void BM_MissionHeadless(benchmark::State& state) {
+  double simulated = 0.0, wall = 0.0;
+  int vehicles = 0;
+  bool won = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bl::test::TempDir dir;
+    bl::AppConfig config;
+    config.data_dir = dir.path();
+    config.log_to_stderr = false;
+    config.log_to_file = false;
+    config.options.try_emplace("autopilot", std::to_string(level));
+    auto app = bl::make_app(config);
+    bl::keys::level_mode.set(app->store(), 1);
+    bl::keys::levels.set(app->store(), level);
+    state.ResumeTiming();
+
+    const auto begin = std::chrono::steady_clock::now();
+    app->start(1);
+    app->run_frame(frame_time);
+    vehicles = app->traffic().total_vehicles();
+    bl::Autopilot* pilot = bl::find_autopilot(*app);
+    const bool has_route = pilot && !pilot->route.empty();
+    const double start = app->clock().time();
+    while (app->clock().time() - start < mission_seconds + 60.0) {
+      app->run_frame(frame_time);
+      if (has_route ? pilot->finished() : app->clock().time() - start >= mission_seconds) break;
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    simulated += app->clock().time() - start;
+    won = pilot && pilot->won();
+
+    state.PauseTiming();
+    app->shutdown();
+    app.reset();
+    state.ResumeTiming();
+  }
+  state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
+  state.counters["vehicles"] = vehicles;
+  state.counters["won"] = won;
+}
+BENCHMARK(BM_MissionHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
