@@ -29,12 +29,14 @@ constexpr int mission_levels = 20;
 constexpr float reach_radius = 4.0f;       // m: a route point counts as passed
 constexpr float stop_radius = 1.5f;        // m: the bus stands at a stop point
 constexpr float full_lock_angle = 30.0f;   // degrees off the heading that take full steering
-constexpr float bus_front = 6.5f;          // m from the bus's origin to its nose
+constexpr float bus_end = 6.5f;            // m from the bus's origin to its nose or tail
+constexpr float ray_inset = 2.5f;
 constexpr float standing_kmh = 0.01f;
 // Even a stop without a wait is stood at this long, so the stop zone sees the bus standing.
 constexpr float min_stand = 0.5f;
 constexpr float max_blocked = 2.5f;      // s standing behind traffic before backing off
 constexpr float back_off_seconds = 1.5f;
+constexpr float back_off_room = 10.0f;    // m that must be free behind the bus to back off
 
 bool shown(const GameObject* o) { return o && o->showing(); }
 
@@ -47,6 +49,9 @@ float bearing(const GameObject& bus, Vec3 target) {
 }
 
 float flat_distance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+// The bus is asked to go but does not.
+bool error_started(float target, float speed) { return target - speed > 3.0f; }
 }  // namespace
 
 void Autopilot::start() { started_at_ = engine().clock().time(); }
@@ -124,7 +129,7 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   if (bend > 20.0f) target = std::min(target, std::max(10.0f, 40.0f - bend * 0.5f));
   if (point.stop) target = std::min(target, std::max(5.0f, dist * 2.5f));
   const float look = 10.0f + speed * 0.6f;
-  const float clear = clear_distance_ahead(bus, look);
+  const float clear = clear_distance(bus, 1.0f, look);
   if (clear < look) target = std::min(target, std::max(0.0f, (clear - 6.0f) * 2.0f));
 
   // Traffic stops for a bus in its path, and the bus for traffic ahead: when both stand, the
@@ -135,10 +140,11 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
     engine().input().set_drive({-0.6f, 0.0f, 0.0f});
     return;
   }
-  blocked_ = target == 0.0f && speed < 1.0f ? blocked_ + dt : 0.0f;
+  // Standing behind traffic, or pushing against something the rays did not see.
+  blocked_ = speed < 1.0f && (target == 0.0f || error_started(target, speed)) ? blocked_ + dt : 0.0f;
   if (blocked_ > max_blocked) {
     blocked_ = 0.0f;
-    backing_ = back_off_seconds;
+    if (clear_distance(bus, -1.0f, back_off_room) >= back_off_room) backing_ = back_off_seconds;
   }
 
   const float error = target - speed;
@@ -148,18 +154,20 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   engine().input().set_drive(axes);
 }
 
-// How far the road ahead is free of moving things (traffic is a kinematic body); static
-// scenery does not count.
-float Autopilot::clear_distance_ahead(const GameObject& bus, float look) const {
+// How far the road ahead (direction 1) or behind (-1) is free of moving things (traffic is a
+// kinematic body); static scenery does not count.
+float Autopilot::clear_distance(const GameObject& bus, float direction, float look) const {
   const Quat q = bus.rotation();
+  const Vec3 along = forward_of(q) * direction;
   float clear = look;
   for (float side : {-0.9f, 0.0f, 0.9f}) {
-    const Vec3 from = bus.position() + forward_of(q) * bus_front + right_of(q) * side + Vec3(0, 1.2f, 0);
-    auto hit = engine().physics().raycast(from, forward_of(q), look);
+    // From inside the bus's end, so a vehicle touching it is seen too.
+    const Vec3 from = bus.position() + along * (bus_end - ray_inset) + right_of(q) * side + Vec3(0, 1.0f, 0);
+    auto hit = engine().physics().raycast(from, along, look + ray_inset);
     if (!hit || !hit->collider) continue;
     const Rigidbody* body = hit->collider->attached_rigidbody();
     if (!body || &body->object() == &bus) continue;
-    clear = std::min(clear, hit->distance);
+    clear = std::min(clear, std::max(0.0f, hit->distance - ray_inset));
   }
   return clear;
 }

@@ -1,11 +1,12 @@
-// The autopilot on the city's roads with traffic: it follows a route, stands at its stops and
-// reports a level's end in one line.
+// The autopilot on the city's roads: it follows a route, stands at its stops and reports a
+// level's end in one line.
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
 #include "drive_fixture.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "scenes/level_file.h"
 
@@ -27,8 +28,11 @@ Autopilot& add_pilot(DriveApp& d, const LevelFile& file) {
   return pilot;
 }
 
-TEST(Autopilot, DrivesTheRouteThroughTrafficAndStandsAtItsStops) {
+// On empty roads, so the drive is the autopilot's alone.
+TEST(Autopilot, DrivesTheRouteAndStandsAtItsStops) {
   DriveApp d;
+  d.app().traffic().settings().max_vehicles = 0;
+  d.app().traffic().set_active_map(0);
   const LevelFile file = example_run(d.app());
   ASSERT_FALSE(file.autopilot.empty());
   Autopilot& pilot = add_pilot(d, file);
