@@ -31,7 +31,7 @@ void build_main_menu_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   w.button(panel, "Exit_button", Rect{290, 24, 110, 56}, "Exit", menu, "Quit");
 
   menu.ias_image = &banner_view(w, panel);
-  menu.play_button = &w.button(panel, "playButton", Rect{490, 300, 300, 110}, "PLAY", menu, "Start_Play").object();
+  menu.play_button = &w.button(panel, "playButton", Rect{490, 440, 300, 100}, "PLAY", menu, "Start_Play").object();
 
   w.button(panel, "Buses_button", Rect{200, 610, 200, 70}, "Buses", menu, "Buy_Player");
   w.button(panel, "Showroom_button", Rect{420, 610, 200, 70}, "My buses", menu, "Show_Player");

@@ -24,7 +24,7 @@ const std::array<TourStep, 4> tour{{
     {"giftArrow", {900, 560, 120, 40}, "Open the gift box for free cash."},
     {"garageArrow", {240, 560, 120, 40}, "Buy new buses in the garage."},
     {"levelArrow", {680, 560, 120, 40}, "Choose a mission, or drive freely around the city."},
-    {"playArrow", {580, 420, 120, 40}, "Press play to start."},
+    {"playArrow", {580, 395, 120, 40}, "Press play to start."},
 }};
 
 GameObject& overlay(MenuWidgets& w, GameObject& canvas, std::string name, const char* words) {
@@ -41,7 +41,7 @@ void build_menu_tour(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   menu.instruction_panel_tour = &tour_panel;
   GameObject** arrows[] = {&menu.gift_arrow, &menu.garage_arrow, &menu.level_arrow, &menu.play_arrow};
   for (std::size_t i = 0; i < tour.size(); ++i) {
-    Text& hint = w.label(tour_panel, std::string("Tour_hint_") + std::to_string(i + 1), Rect{340, 470, 600, 60},
+    Text& hint = w.label(tour_panel, std::string("Tour_hint_") + std::to_string(i + 1), Rect{340, 100, 600, 60},
                          tour[i].hint, 30);
     hint.object().hide();
     GameObject& arrow = w.panel(canvas, tour[i].arrow, tour[i].arrow_rect, menu_accent, false);
