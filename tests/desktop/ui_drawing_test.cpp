@@ -57,6 +57,24 @@ TEST_F(UiDrawingTest, ImagesAndButtonsShowTheirColoursAtTheirRectangles) {
   EXPECT_FALSE(near_rgb(q.rgb_at(800, 500), 0xFFFF00, 30)) << "its canvas is off";
 }
 
+TEST_F(UiDrawingTest, ImagesShowTheirTextureTimesTheirColour) {
+  auto tex = std::make_shared<Texture>();
+  tex->width = 2;
+  tex->height = 2;
+  // Top row red, bottom row blue.
+  tex->rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  Image* image = nullptr;
+  start([&](Scene& s) {
+    image = &widget<Image>(s, "Banner", {200, 200, 400, 200});
+    image->texture = tex;
+  });
+  const Picture& p = frame();
+  EXPECT_TRUE(reddish(p.rgb_at(400, 220))) << std::hex << p.rgb_at(400, 220);
+  EXPECT_TRUE(blueish(p.rgb_at(400, 380))) << std::hex << p.rgb_at(400, 380);
+  image->color = {0.5f, 0.5f, 0.5f, 1};
+  EXPECT_TRUE(near_rgb(frame().rgb_at(400, 220), 0x800000, 8)) << "the colour multiplies the texture";
+}
+
 TEST_F(UiDrawingTest, TextsAndLabelsDrawInsideTheirRectanglesAndScaleWithTheWindow) {
   start([&](Scene& s) {
     Text& t = widget<Text>(s, "Title", {100, 500, 400, 80});
