@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <time.h>
+
 #include "app/desktop/desktop.h"
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/frame_signature.h"
@@ -31,8 +33,12 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-double ms_since(SteadyClock::time_point t) {
-  return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
+// CPU time of the calling thread: unlike wall time it does not count the moments the thread
+// waits for the driver's threads or for other programs.
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec * 1e-6;
 }
 
 // A 32 x 32 window icon drawn in code: a yellow bus on a blue tile.
@@ -320,9 +326,9 @@ void DesktopFrontEnd::draw() {
   redraw_ = false;
   ++frames_drawn_;
 
-  // Everything the GPU driver does is timed apart from the main thread's own work.
+  // What the GL driver does on this thread is counted apart from the thread's own work.
   double gl_ms = 0.0;
-  SteadyClock::time_point t = SteadyClock::now();
+  double t = thread_cpu_ms();
   if (camera) renderer_->draw(draw_list_, view, width_, height_);
   else renderer_->clear(Color{0.08f, 0.09f, 0.11f, 1}, width_, height_);
   view_textures_.clear();
@@ -330,20 +336,20 @@ void DesktopFrontEnd::draw() {
     if (unsigned tex = renderer_->draw_offscreen(m.view, m.list, m.camera_view, m.width, m.height))
       view_textures_[m.view] = tex;
   renderer_->drop_unused_offscreen();
-  gl_ms += ms_since(t);
+  gl_ms += thread_cpu_ms() - t;
 
   imgui_->begin_frame();
   painter_->paint(items_, viewport_, hovered, held, *textures_, view_textures_);
   draw_overlays();
-  t = SteadyClock::now();
+  t = thread_cpu_ms();
   imgui_->end_frame();
-  gl_ms += ms_since(t);
+  gl_ms += thread_cpu_ms() - t;
   textures_->collect();
 
   take_due_screenshots();
-  t = SteadyClock::now();
+  t = thread_cpu_ms();
   SDL_GL_SwapWindow(window_);
-  gl_ms += ms_since(t);
+  gl_ms += thread_cpu_ms() - t;
   finish_frame(gl_ms, true);
 }
 
@@ -433,7 +439,7 @@ void DesktopFrontEnd::save_screenshot(const std::filesystem::path& path) {
     app_.log().line("Screenshot failed: " + error);
 }
 
-void DesktopFrontEnd::finish_frame(double gl_ms, bool swapped) {
+void DesktopFrontEnd::finish_frame(double gl_cpu_ms, bool swapped) {
   if (limiter_ && (!vsync_ || !swapped)) limiter_->wait();
   if (!options_.bench_seconds) return;
   SteadyClock::time_point now = SteadyClock::now();
@@ -441,9 +447,10 @@ void DesktopFrontEnd::finish_frame(double gl_ms, bool swapped) {
   if (bench_start_ == SteadyClock::time_point{}) bench_start_ = now + std::chrono::seconds(1);
   if (now > bench_start_ && last_frame_end_ > bench_start_) {
     double frame_ms = std::chrono::duration<double, std::milli>(now - last_frame_end_).count();
-    stats_.add(frame_ms, std::max(0.0, frame_ms - gl_ms));
+    stats_.add(frame_ms, std::max(0.0, thread_cpu_ms() - last_frame_cpu_ - gl_cpu_ms));
   }
   last_frame_end_ = now;
+  last_frame_cpu_ = thread_cpu_ms();
   if (std::chrono::duration<double>(now - bench_start_).count() >= *options_.bench_seconds) {
     std::printf("render bench: %s\n", stats_.summary().c_str());
     std::fflush(stdout);

@@ -61,7 +61,9 @@ class DesktopFrontEnd final : public FrontEnd {
   void close_advert();
   void take_due_screenshots();
   void save_screenshot(const std::filesystem::path& path);
-  void finish_frame(double gl_ms, bool swapped);
+  // Paces the frame and, benchmarking, records it; `gl_cpu_ms` is this thread's CPU time in the
+  // GL driver during the frame.
+  void finish_frame(double gl_cpu_ms, bool swapped);
   Vec2 to_reference(int x, int y) const;
 
   App& app_;
@@ -103,6 +105,7 @@ class DesktopFrontEnd final : public FrontEnd {
   FrameStats stats_;
   std::chrono::steady_clock::time_point bench_start_{};
   std::chrono::steady_clock::time_point last_frame_end_{};
+  double last_frame_cpu_ = 0.0;
 };
 
 }  // namespace bl
