@@ -1,8 +1,11 @@
 #include "driving/cross_promo_link.h"
 
+#include "crosspromo/ias_manager.h"
+
 namespace bl {
 
-// The cross-promotion manager is not part of the game yet: there is nothing to reset.
-void reset_cross_promo_banners() {}
+void reset_cross_promo_banners() {
+  if (IAS_Manager::Instance) IAS_Manager::Instance->ResetMainBanners();
+}
 
 }  // namespace bl

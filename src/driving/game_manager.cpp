@@ -218,10 +218,21 @@ void GameManager::seed_traffic() {
 // The level's environment was built with the scene (hidden); it comes to life here.
 void GameManager::PlayParking() {
   current_mission = prepared_mission;
+  hand_bus_to_mission();
   show(current_mission);
   time_of_game_play = 350;
   show_mission_time();
   invoke("callTime", 2.0);
+}
+
+// Components of the environment that act on the bus (the countdown zones' brake) have a
+// "player" field; the bus exists only now, so the set-up hands it over by that name.
+void GameManager::hand_bus_to_mission() {
+  if (!current_mission || !player) return;
+  std::vector<Component*> parts;
+  current_mission->get_components_in_children(parts, true);
+  for (Component* c : parts)
+    if (const FieldInfo* f = c->class_info().field("player")) f->set(*c, Value(player));
 }
 
 void GameManager::Dummyloadingoff() {

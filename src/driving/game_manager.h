@@ -154,6 +154,7 @@ class GameManager : public Component {
   void toggle_panel(GameObject* panel, bool reset_banners);
   void create_bus();
   void link_bus_controls();
+  void hand_bus_to_mission();
   void seed_traffic();
   void apply_fuel_video();
   void advance_refuel();

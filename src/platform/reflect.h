@@ -96,6 +96,9 @@ bool from_value(const Value& v, T& out) {
     if (auto* s = std::get_if<std::string>(&v)) return out = *s, true;
   } else if constexpr (std::is_enum_v<T>) {
     if (auto* i = std::get_if<int>(&v)) return out = static_cast<T>(*i), true;
+  } else if constexpr (std::is_same_v<T, GameObject*>) {
+    // Scene set-up hands objects to fields it knows only by name.
+    if (auto* o = std::get_if<GameObject*>(&v)) return out = *o, true;
   }
   return false;
 }
