@@ -11,24 +11,28 @@ namespace bl {
 namespace {
 struct BusLook {
   Color color;
+  float length;
+  float mass;
   float top_speed_kmh;
   float engine_force;
   float max_steer_angle;
 };
 
-// Looks and handling differ a little from bus to bus: the dearer ones are quicker.
+// Looks and handling differ a little from bus to bus: the dearer ones are longer and quicker.
 constexpr BusLook looks[bus_count] = {
-    {{0.95f, 0.75f, 0.15f, 1}, 80.0f, 15000.0f, 32.0f}, {{0.2f, 0.45f, 0.85f, 1}, 82.0f, 15500.0f, 32.0f},
-    {{0.85f, 0.2f, 0.2f, 1}, 84.0f, 16000.0f, 33.0f},   {{0.2f, 0.65f, 0.35f, 1}, 86.0f, 16500.0f, 33.0f},
-    {{0.9f, 0.9f, 0.92f, 1}, 88.0f, 17000.0f, 34.0f},   {{0.55f, 0.3f, 0.7f, 1}, 90.0f, 17500.0f, 34.0f},
-    {{0.15f, 0.15f, 0.18f, 1}, 90.0f, 18500.0f, 35.0f},
+    {{0.95f, 0.75f, 0.15f, 1}, 11.0f, 11000.0f, 80.0f, 15000.0f, 34.0f},
+    {{0.2f, 0.45f, 0.85f, 1}, 11.5f, 11500.0f, 82.0f, 15500.0f, 33.0f},
+    {{0.85f, 0.2f, 0.2f, 1}, 12.0f, 12000.0f, 84.0f, 16000.0f, 32.0f},
+    {{0.2f, 0.65f, 0.35f, 1}, 12.0f, 12500.0f, 86.0f, 17000.0f, 32.0f},
+    {{0.9f, 0.9f, 0.92f, 1}, 12.5f, 13000.0f, 88.0f, 17500.0f, 32.0f},
+    {{0.55f, 0.3f, 0.7f, 1}, 12.5f, 13500.0f, 90.0f, 18500.0f, 31.0f},
+    {{0.15f, 0.15f, 0.18f, 1}, 13.0f, 14000.0f, 90.0f, 19500.0f, 31.0f},
 };
-
-// The bus is about 12 m long with its door on the kerb side (left), 3 m behind the front.
-constexpr float door_z = 3.0f;
 
 void build_bus(GameObject& root, const BusLook& look) {
   Scene& scene = root.scene();
+  // The door is on the kerb side (left), 3 m behind the front.
+  const float door_z = look.length / 2 - 3.0f;
   scene.create("BoardingPoint", &root).set_local_position({-2.2f, 0, door_z});
   scene.create("BoardingStep", &root).set_local_position({-1.5f, 0, door_z});
   GameObject& boarding = scene.create("BoardingSign", &root);
@@ -40,7 +44,7 @@ void build_bus(GameObject& root, const BusLook& look) {
   boarding.hide();
   scene.create("ExitPoint", &root).set_local_position({-3.2f, 0, door_z});
 
-  VehicleController& v = equip_bus(root, look.color);
+  VehicleController& v = equip_bus(root, BusBuild{look.color, look.length, look.mass});
   v.top_speed_kmh = look.top_speed_kmh;
   v.engine_force = look.engine_force;
   v.max_steer_angle = look.max_steer_angle;
