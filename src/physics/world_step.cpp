@@ -1,0 +1,267 @@
+// One step: fields, teleports and requests into Bullet, the step, poses back to the objects.
+#include "physics/bullet_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/raycast.h"
+#include "physics/world_detail.h"
+#include "platform/clock.h"
+
+namespace bl::physics {
+
+void BulletWorld::apply_body_fields(BodyRec& b) {
+  Rigidbody& rb = *b.rb;
+  if (rb.is_kinematic != b.kinematic || rb.center_of_mass != b.com ||
+      rb.detect_collisions != b.collides || rb.object().layer() != b.layer) {
+    build_body(b);
+  }
+  btRigidBody& body = *b.body;
+  if (!b.kinematic && rb.mass != b.mass) {
+    b.mass = rb.mass;
+    float m = std::max(rb.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (b.compound) b.compound->calculateLocalInertia(m, inertia);
+    body.setMassProps(m, inertia);
+    body.updateInertiaTensor();
+  }
+  if (rb.drag != b.drag || rb.angular_drag != b.angular_drag) {
+    b.drag = rb.drag;
+    b.angular_drag = rb.angular_drag;
+    body.setDamping(damping_for(rb.drag, last_dt_), damping_for(rb.angular_drag, last_dt_));
+  }
+  if (rb.use_gravity != b.gravity) {
+    b.gravity = rb.use_gravity;
+    if (b.gravity) {
+      body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(to_bt(gravity_));
+      body.activate(true);
+    } else {
+      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+  }
+  if (rb.constraints != b.constraints) {
+    b.constraints = rb.constraints;
+    unsigned k = rb.constraints;
+    body.setLinearFactor(btVector3(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1,
+                                   k & FreezePositionZ ? 0 : 1));
+    body.setAngularFactor(btVector3(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1,
+                                    k & FreezeRotationZ ? 0 : 1));
+    if (k & FreezePositionX) body.setLinearVelocity(body.getLinearVelocity() * btVector3(0, 1, 1));
+    if (k & FreezePositionY) body.setLinearVelocity(body.getLinearVelocity() * btVector3(1, 0, 1));
+    if (k & FreezePositionZ) body.setLinearVelocity(body.getLinearVelocity() * btVector3(1, 1, 0));
+    if ((k & FreezeRotation) == FreezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
+  }
+}
+
+void BulletWorld::sync_body(BodyRec& b, float dt) {
+  Rigidbody& rb = *b.rb;
+  GameObject& o = rb.object();
+  apply_body_fields(b);
+  btRigidBody& body = *b.body;
+  // Child colliders whose shape changed rebuild the compound.
+  for (auto* c : b.children) {
+    if (c->collider->center != c->built_center || (c->box && c->box->size != c->built_size)) {
+      build_body(b);
+      break;
+    }
+  }
+  b.moved_this_step = false;
+  b.requested_move = false;
+  if (o.transform_version() != b.version) {
+    // Someone set the object's pose: a teleport.
+    btTransform t = object_transform(o, b.com);
+    body.setWorldTransform(t);
+    if (b.kinematic) {
+      if ((t.getOrigin() - body.getInterpolationWorldTransform().getOrigin()).length() > kinematic_jump)
+        body.setInterpolationWorldTransform(t);
+      b.moved_this_step = true;
+    } else {
+      body.setInterpolationWorldTransform(t);
+      body.activate(true);
+    }
+    b.previous = t;
+    b.version = o.transform_version();
+    world_->updateSingleAabb(&body);
+  }
+  auto& p = rb.pending;
+  if (p.move_position || p.move_rotation) {
+    btTransform t = body.getWorldTransform();
+    if (p.move_rotation) t.setRotation(to_bt(*p.move_rotation));
+    if (p.move_position) t.setOrigin(to_bt(*p.move_position));
+    if (b.com != Vec3(0, 0, 0)) t.setOrigin(t.getOrigin() + t.getBasis() * to_bt(b.com));
+    body.setWorldTransform(t);
+    if (!b.kinematic) {
+      body.setInterpolationWorldTransform(t);
+      body.activate(true);
+    }
+    b.moved_this_step = true;
+    b.requested_move = true;
+    p.move_position.reset();
+    p.move_rotation.reset();
+    world_->updateSingleAabb(&body);
+  }
+  if (b.kinematic && !b.moved_this_step) body.setInterpolationWorldTransform(body.getWorldTransform());
+  if (p.velocity) body.setLinearVelocity(to_bt(*p.velocity)), body.activate(true);
+  if (p.angular_velocity) body.setAngularVelocity(to_bt(*p.angular_velocity)), body.activate(true);
+  p.velocity.reset();
+  p.angular_velocity.reset();
+  if (p.force != Vec3(0, 0, 0) && !b.kinematic) {
+    body.applyCentralForce(to_bt(p.force));
+    body.activate(true);
+  }
+  p.force = Vec3(0, 0, 0);
+  if (p.sleep == 1) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setActivationState(ISLAND_SLEEPING);
+  } else if (p.sleep == -1) {
+    body.activate(true);
+  }
+  p.sleep = 0;
+
+  if (!b.kinematic) {
+    b.pre_linear = body.getLinearVelocity();
+    b.pre_angular = body.getAngularVelocity();
+    if (rb.interpolation == Interpolation::Interpolate) b.previous = body.getWorldTransform();
+  }
+}
+
+void BulletWorld::sync_standalone(ColliderRec& c) {
+  Collider& col = *c.collider;
+  GameObject& o = col.object();
+  bool resized = col.center != c.built_center || (c.box && c.box->size != c.built_size);
+  if (!resized && o.transform_version() == c.version) return;
+  Vec3 scale = o.lossy_scale();
+  if (resized || scale != c.built_scale || o.layer() != c.info.layer) {
+    world_->removeCollisionObject(c.object.get());
+    place_collider(c);
+    return;
+  }
+  c.object->setWorldTransform(object_transform(o, c.built_center * c.built_scale));
+  world_->updateSingleAabb(c.object.get());
+  c.version = o.transform_version();
+}
+
+void BulletWorld::build_vehicles() {
+  for (auto& v : vehicles_) {
+    btRigidBody* rb = v->body_ ? bullet_body(*v->body_) : nullptr;
+    if (rb == v->built_for_) continue;
+    if (v->vehicle_) {
+      world_->removeAction(v->vehicle_.get());
+      v->vehicle_.reset();
+    }
+    v->built_for_ = rb;
+    if (!rb) continue;
+    v->raycaster_ = std::make_unique<SolidRaycaster>(*world_, rb);
+    btRaycastVehicle::btVehicleTuning tuning;
+    v->vehicle_ = std::make_unique<btRaycastVehicle>(tuning, rb, v->raycaster_.get());
+    v->vehicle_->setCoordinateSystem(0, 1, 2);
+    Vec3 com = v->body_->center_of_mass;
+    const VehicleTuning& t = v->tuning_;
+    for (const auto& w : v->wheels_) {
+      btWheelInfo& info = v->vehicle_->addWheel(to_bt(w.connection - com), btVector3(0, -1, 0),
+                                                btVector3(-1, 0, 0), t.suspension_rest, w.radius,
+                                                tuning, w.front);
+      info.m_suspensionStiffness = t.suspension_stiffness;
+      info.m_wheelsDampingCompression = t.compression_damping;
+      info.m_wheelsDampingRelaxation = t.relaxation_damping;
+      info.m_maxSuspensionTravelCm = t.max_suspension_travel_cm;
+      info.m_maxSuspensionForce = t.max_suspension_force;
+      info.m_frictionSlip = t.friction_slip;
+      info.m_rollInfluence = t.roll_influence;
+    }
+    world_->addAction(v->vehicle_.get());
+  }
+}
+
+std::shared_ptr<VehicleLink> BulletWorld::add_vehicle(Rigidbody& body, std::vector<WheelSpec> wheels,
+                                                      VehicleTuning tuning) {
+  vehicles_.push_back(std::make_shared<VehicleLink>(body, std::move(wheels), tuning));
+  return vehicles_.back();
+}
+
+void BulletWorld::remove_vehicle(VehicleLink& link) {
+  auto it = std::find_if(vehicles_.begin(), vehicles_.end(),
+                         [&](const auto& v) { return v.get() == &link; });
+  if (it == vehicles_.end()) return;
+  if ((*it)->vehicle_) world_->removeAction((*it)->vehicle_.get());
+  vehicles_.erase(it);
+}
+
+void BulletWorld::sync(float dt) {
+  if (dt > 0.0f && dt != last_dt_) {
+    last_dt_ = dt;
+    for (auto* b : bodies_) b->drag = -1;  // damping depends on the step
+  }
+  if (structure_dirty_) sync_structure();
+  int iterations = 0;
+  for (auto* b : bodies_) {
+    if (b->rebuild) build_body(*b);
+    sync_body(*b, dt);
+    if (!b->kinematic && b->body->isActive()) iterations = std::max(iterations, b->rb->solver_iterations);
+  }
+  world_->getSolverInfo().m_numIterations = std::clamp(iterations > 0 ? iterations : 10, 1, 100);
+  for (auto* c : colliders_)
+    if (c->object) sync_standalone(*c);
+  build_vehicles();
+  for (auto& v : vehicles_)
+    if (v->vehicle_) v->apply_inputs();
+}
+
+void BulletWorld::write_back() {
+  for (auto* b : bodies_) {
+    // Kinematic bodies are where their objects put them, unless a physics move took them.
+    if (b->kinematic ? !b->requested_move : !b->body->isActive()) continue;
+    GameObject& o = b->rb->object();
+    const btTransform& t = b->body->getWorldTransform();
+    Quat q = from_bt(t.getRotation());
+    Vec3 p = from_bt(t.getOrigin());
+    if (b->com != Vec3(0, 0, 0)) p -= q * b->com;
+    o.set_pose(p, q);
+    b->version = o.transform_version();
+  }
+}
+
+void BulletWorld::step(double dt) {
+  if (dispatching_ || dt <= 0.0) return;
+  float fdt = static_cast<float>(dt);
+  sync(fdt);
+  world_->stepSimulation(fdt, 1, fdt);
+  stepped_time_ += dt;
+  write_back();
+  scan_contacts();
+}
+
+void BulletWorld::frame_begin() {
+  // Interpolated bodies showed a pose between steps; the step works from the real one.
+  for (auto* b : bodies_) {
+    if (!b->body || b->kinematic || b->rb->interpolation != Interpolation::Interpolate) continue;
+    GameObject& o = b->rb->object();
+    if (o.transform_version() != b->version) continue;  // moved by someone since: a teleport
+    const btTransform& t = b->body->getWorldTransform();
+    Quat q = from_bt(t.getRotation());
+    o.set_pose(from_bt(t.getOrigin()) - q * b->com, q);
+    b->version = o.transform_version();
+  }
+}
+
+void BulletWorld::after_update() {
+  if (!clock_) return;
+  float alpha = std::clamp(static_cast<float>((clock_->time() - stepped_time_) / last_dt_), 0.0f, 1.0f);
+  for (auto* b : bodies_) {
+    if (!b->body || b->kinematic || b->rb->interpolation != Interpolation::Interpolate || !b->body->isActive())
+      continue;
+    GameObject& o = b->rb->object();
+    if (o.transform_version() != b->version) continue;
+    const btTransform& now = b->body->getWorldTransform();
+    btVector3 p = b->previous.getOrigin().lerp(now.getOrigin(), alpha);
+    btQuaternion r = b->previous.getRotation().slerp(now.getRotation(), alpha);
+    Quat q = from_bt(r);
+    o.set_pose(from_bt(p) - q * b->com, q);
+    b->version = o.transform_version();
+  }
+}
+
+}  // namespace bl::physics
