@@ -65,6 +65,43 @@ TEST(PhysicsWorld, FreezesAndKinematicMoves) {
   EXPECT_NEAR(k.velocity().z, 2.0f, 1e-3f) << "0.04 m in one 0.02 s step";
 }
 
+// Drives its kinematic body forward at 8 m/s by physics moves, as traffic does.
+class Mover : public Component {
+  BL_COMPONENT(Mover)
+ public:
+  Rigidbody* body = nullptr;
+  void fixed_update() override { body->move_position(object().position() + Vec3(0, 0, 8 * 0.02f)); }
+};
+BL_REFLECT(Mover) { (void)b; }
+
+TEST(PhysicsWorld, DragSlowsAsVelocityOverOnePlusDragTimesTheStep) {
+  TestApp app;
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 0));
+  auto& rb = *box.get_component<Rigidbody>();
+  rb.use_gravity = false;
+  rb.drag = 10;
+  rb.set_velocity(Vec3(10, 0, 0));
+  app.frames(12);  // 10 steps of 0.02 s
+  EXPECT_NEAR(rb.velocity().x, 10.0f / std::pow(1.2f, 10.0f), 0.01f);
+}
+
+TEST(PhysicsWorld, AKinematicBodyMovedIntoAnotherHitsAtItsOwnSpeed) {
+  std::vector<std::string> log;
+  TestApp app;
+  GameObject& car = crate(app.scene(), "Car", Vec3(0, 0, 0));
+  auto& k = *car.get_component<Rigidbody>();
+  k.is_kinematic = true;
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 5), 100);
+  box.get_component<Rigidbody>()->use_gravity = false;
+  auto& hit = box.add_component<ContactLog>(log, "crate");
+  car.add_component<Mover>().body = &k;
+  app.frames(45);
+  ASSERT_EQ(hit.hits, 1);
+  EXPECT_EQ(hit.last_hit.other, &car);
+  EXPECT_NEAR(hit.last_hit.relative_speed, 8.0f, 0.1f);
+  EXPECT_GT(box.get_component<Rigidbody>()->velocity().z, 1.0f) << "pushed along";
+}
+
 TEST(PhysicsWorld, TriggerEventsComeInOrderToBothSidesAndStayWhileTheBodySleeps) {
   std::vector<std::string> log;
   TestApp app;
