@@ -23,11 +23,6 @@ void bus_kill_engine(GameObject* bus) {
   if (auto* v = controller(bus)) v->kill_engine();
 }
 
-bool bus_engine_running(const GameObject* bus) {
-  auto* v = controller(bus);
-  return v && v->engine_running();
-}
-
 void bus_set_drag(GameObject* bus, float drag) {
   if (!bus) return;
   if (auto* body = bus->get_component<Rigidbody>()) body->drag = drag;

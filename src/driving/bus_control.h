@@ -10,7 +10,6 @@ float bus_speed_kmh(const GameObject* bus);
 void bus_start_engine(GameObject* bus);
 // Clears the engine-running flag and the throttle input.
 void bus_kill_engine(GameObject* bus);
-bool bus_engine_running(const GameObject* bus);
 void bus_set_drag(GameObject* bus, float drag);
 // The vehicle controller's reset: its hooks run, among them put_bus_upright.
 void bus_reset(GameObject* bus);

@@ -31,10 +31,10 @@ constexpr BusLook looks[bus_count] = {
 
 void build_bus(GameObject& root, const BusLook& look) {
   Scene& scene = root.scene();
-  // The door is on the kerb side (left), 3 m behind the front.
+  // The door is on the kerb side (right: traffic keeps to the right), 3 m behind the front.
   const float door_z = look.length / 2 - 3.0f;
-  scene.create("BoardingPoint", &root).set_local_position({-2.2f, 0, door_z});
-  scene.create("BoardingStep", &root).set_local_position({-1.5f, 0, door_z});
+  scene.create("BoardingPoint", &root).set_local_position({2.2f, 0, door_z});
+  scene.create("BoardingStep", &root).set_local_position({1.5f, 0, door_z});
   GameObject& boarding = scene.create("BoardingSign", &root);
   boarding.set_local_position({0, 3.6f, 0});
   auto& sign = boarding.add_component<MeshRenderer>();
@@ -42,7 +42,7 @@ void build_bus(GameObject& root, const BusLook& look) {
   sign.size = {0.6f, 0.6f, 0.6f};
   sign.color = {0.1f, 0.8f, 0.2f, 1};
   boarding.hide();
-  scene.create("ExitPoint", &root).set_local_position({-3.2f, 0, door_z});
+  scene.create("ExitPoint", &root).set_local_position({3.2f, 0, door_z});
 
   VehicleController& v = equip_bus(root, BusBuild{look.color, look.length, look.mass});
   v.top_speed_kmh = look.top_speed_kmh;
@@ -54,7 +54,7 @@ void build_bus(GameObject& root, const BusLook& look) {
 void build_leaving_passengers(GameObject& root) {
   for (int i = 0; i < 3; ++i) {
     GameObject& p = root.scene().create("Passenger" + std::to_string(i + 1), &root);
-    p.set_local_position({-0.9f * static_cast<float>(i), 0, 0.8f * static_cast<float>(i)});
+    p.set_local_position({0.9f * static_cast<float>(i), 0, 0.8f * static_cast<float>(i)});
     auto& mesh = p.add_component<MeshRenderer>();
     mesh.mesh = "person";
     mesh.size = {0.5f, 1.75f, 0.35f};

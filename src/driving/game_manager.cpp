@@ -1,7 +1,7 @@
 #include "driving/game_manager.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "ads/admob_manager.h"
 #include "driving/bus_control.h"
