@@ -290,12 +290,13 @@ void GameManager::Reset_player() {
 }
 
 // Pause and the quit prompt are the same toggle on their own panel: closing gives back time and
-// sound, opening takes them.
+// sound, opening takes them. Sound comes back only if the player has it on in the menu.
 void GameManager::toggle_panel(GameObject* panel, bool reset_banners) {
-  const bool missions = keys::level_mode.get(engine().store()) == 1;
+  SettingsStore& store = engine().store();
+  const bool missions = keys::level_mode.get(store) == 1;
   if (shown(panel)) {
     engine().clock().set_time_scale(1.0f);
-    engine().audio().set_master_volume(1.0f);
+    engine().audio().set_master_volume(keys::sound.get(store) == 0 ? 0.0f : 1.0f);
     hide(panel);
     show(game_play);
     if (missions) ShowMiniMap();
