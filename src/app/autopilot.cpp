@@ -63,6 +63,10 @@ void Autopilot::update() {
     report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " has no bus"});
     return;
   }
+  if (keys::level_mode.get(engine().store()) == 0 || keys::levels.get(engine().store()) != level) {
+    report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " is not the level being played"});
+    return;
+  }
   if (route.empty()) {
     report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " has no route"});
     return;
