@@ -94,6 +94,25 @@ void BM_CurlBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlBaseline)->Unit(benchmark::kMicrosecond);
 
+// The same four files one after another through the game's web client (headless: each
+// completes at the next frame start), without decoding: the client's own cost over libcurl.
+void BM_WebClientFourFiles(benchmark::State& state) {
+  std::uint64_t connections = 0;
+  for (auto _ : state) {
+    CurlWebClient client(true);
+    WebLimits limits;
+    limits.max_bytes = 4u << 20;
+    for (const auto& path : feed().paths) {
+      auto req = client.get(feed().server.url(path), limits);
+      client.frame_begin();
+      if (!req->ok()) state.SkipWithError("a request failed");
+    }
+    connections += client.stats().connections;
+  }
+  state.counters["connections"] = benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WebClientFourFiles)->Unit(benchmark::kMicrosecond);
+
 void BM_CrossPromoWarm(benchmark::State& state) {
   TempDir dir;
   CrossPromoApp app(dir.path(), feed().setup());

@@ -4,21 +4,13 @@
 #include <chrono>
 
 #include "crosspromo/banner_cache.h"
-#include "crosspromo/feed.h"
 #include "crosspromo/jar_loader.h"
 #include "crosspromo/package_list.h"
 #include "platform/app_services.h"
-#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/random.h"
-#include "platform/store.h"
-
-#ifndef BUSLINE_ASSET_DIR
-#define BUSLINE_ASSET_DIR "assets"
-#endif
 
 namespace bl {
 

@@ -7,10 +7,6 @@
 
 #include "platform/images.h"
 
-#ifndef BUSLINE_VERSION
-#define BUSLINE_VERSION "dev"
-#endif
-
 namespace bl {
 
 namespace {
