@@ -18,7 +18,6 @@ class TextureCache {
   unsigned get(const TexturePtr& texture);
   // Deletes the copies of textures nobody holds any more (once a frame).
   void collect();
-  std::size_t size() const { return entries_.size(); }
 
  private:
   struct Entry {

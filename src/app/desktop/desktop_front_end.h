@@ -43,7 +43,6 @@ class DesktopFrontEnd final : public FrontEnd {
   SDL_Window* window() const { return window_; }
   // Window pixels to the reference screen and back, as the last frame laid them out.
   const UiViewport& viewport() const { return viewport_; }
-  bool vsync_granted() const { return vsync_; }
   // Frames actually drawn: a frame that would show what the window shows is skipped.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
 

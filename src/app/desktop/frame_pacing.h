@@ -14,7 +14,6 @@ class FrameLimiter {
   // Sleeps until the next frame is due. A frame that ran late starts a new schedule instead of
   // making later frames hurry.
   void wait();
-  double period_seconds() const { return std::chrono::duration<double>(period_).count(); }
 
  private:
   Clock::duration period_;
