@@ -18,7 +18,7 @@ struct GameRun {
   std::string out;
 };
 
-// Runs the game binary with `args` on the private display; its standard output is kept.
+// Runs the game binary with `args` on the private display; what it prints is kept.
 GameRun run_game(std::vector<std::string> args) {
   args.insert(args.begin(), BUSLINE_BINARY);
   std::vector<char*> argv;
@@ -30,6 +30,7 @@ GameRun run_game(std::vector<std::string> args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, BUSLINE_BINARY, &actions, nullptr, argv.data(), environ);
@@ -42,6 +43,21 @@ GameRun run_game(std::vector<std::string> args) {
   return r;
 }
 
+
+// Pixels (every fourth row and column) for which `test` holds.
+template <class Test>
+int count_pixels(const Picture& p, Test test) {
+  int n = 0;
+  for (int y = 0; y < p.height; y += 4)
+    for (int x = 0; x < p.width; x += 4) n += test(p.rgb_at(x, y)) ? 1 : 0;
+  return n;
+}
+
+// The buttons' default paint, give or take shading and hover.
+bool button_yellow(std::uint32_t c) {
+  int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  return r > 200 && g > 150 && g < 220 && b < 110;
+}
 
 class GameBinaryTest : public ::testing::Test {
  protected:
@@ -65,19 +81,27 @@ TEST_F(GameBinaryTest, TheGameOpensItsWindowTakesTimedScreenshotsAndQuitsOnTime)
   ASSERT_TRUE(read_png(shot, p, error)) << error;
   EXPECT_EQ(p.width, 1280);
   EXPECT_EQ(p.height, 720);
-  // A real picture: the menu's panels and texts, not one flat colour.
-  int differ = 0;
-  for (int y = 0; y < p.height; y += 4)
-    for (int x = 0; x < p.width; x += 4) differ += p.rgb_at(x, y) != p.rgb_at(0, 0);
-  EXPECT_GT(differ, 20);
+  // A real picture: the menu's panels and texts, not one flat colour, and its buttons.
+  const std::uint32_t corner = p.rgb_at(0, 0);
+  EXPECT_GT(count_pixels(p, [&](std::uint32_t c) { return c != corner; }), 20);
+  EXPECT_GT(count_pixels(p, button_yellow), 200);
 }
 
-TEST_F(GameBinaryTest, TheRenderBenchmarkPrintsItsFrameTimes) {
-  GameRun r = run_game({"--data-dir", dir_.path().string(), "--bench-render", "0.5"});
+TEST_F(GameBinaryTest, TheRenderBenchmarkDrivesAndPrintsItsFrameTimes) {
+  auto shot = dir_.path() / "drive.png";
+  GameRun r = run_game({"--data-dir", dir_.path().string(), "--bench-render", "0.5", "--screenshot-at",
+                        "1:" + shot.string()});
   ASSERT_TRUE(WIFEXITED(r.status));
   EXPECT_EQ(WEXITSTATUS(r.status), 0);
   EXPECT_NE(r.out.find("render bench: frames "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" ms, p99/p50 "), std::string::npos) << r.out;
+  // The drive: the sky above the city and the driving controls over it.
+  Picture p;
+  std::string error;
+  ASSERT_TRUE(read_png(shot, p, error)) << error;
+  auto sky = [](std::uint32_t c) { return (c & 0xFF) > 150 && (c & 0xFF) > (c >> 16) + 40; };
+  EXPECT_GT(count_pixels(p, sky), 100);
+  EXPECT_GT(count_pixels(p, button_yellow), 500);
 }
 
 }  // namespace
