@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "packages/traffic/car_models.h"
 #include "render/mesh_library.h"
@@ -49,14 +49,16 @@ TEST(MeshLibrary, TheMeshesTheScenesNameExistAndUnknownNamesDoNot) {
     EXPECT_TRUE(build_builtin_mesh(name, m)) << name;
   // Every shape the level and world files name, and every traffic car model.
   std::set<std::string> named;
-  const std::regex shape("\"shape\"\\s*:\\s*\"([A-Za-z_]+)\"");
-  for (const auto& e : std::filesystem::recursive_directory_iterator(BUSLINE_ASSET_DIR)) {
-    if (e.path().extension() != ".json") continue;
-    std::stringstream text;
-    text << std::ifstream(e.path()).rdbuf();
-    std::string body = text.str();
-    for (std::sregex_iterator it(body.begin(), body.end(), shape), end; it != end; ++it) named.insert((*it)[1]);
-  }
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_object()) {
+      if (auto it = j.find("shape"); it != j.end() && it->is_string()) named.insert(it->get<std::string>());
+      for (const auto& [key, value] : j.items()) walk(value);
+    } else if (j.is_array()) {
+      for (const auto& value : j) walk(value);
+    }
+  };
+  for (const auto& e : std::filesystem::recursive_directory_iterator(BUSLINE_ASSET_DIR))
+    if (e.path().extension() == ".json") walk(nlohmann::json::parse(std::ifstream(e.path()), nullptr, false));
   for (const auto& model : traffic::car_models()) named.insert(std::string(model.mesh));
   EXPECT_GT(named.size(), 3u);
   for (const std::string& name : named) EXPECT_TRUE(build_builtin_mesh(name, m)) << name;
