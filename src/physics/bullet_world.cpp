@@ -53,12 +53,11 @@ BulletWorld::~BulletWorld() {
     if (v->vehicle_) world_->removeAction(v->vehicle_.get());
   vehicles_.clear();
   for (auto* c : colliders_) {
-    if (c->object) world_->removeCollisionObject(c->object.get());
+    remove_standalone(*c);
     c->collider->world = nullptr;
     c->collider->handle = nullptr;
   }
-  for (auto& c : collider_store_)
-    if (!c.collider && c.object && c.placed) world_->removeCollisionObject(c.object.get());
+  for (auto& c : collider_store_) remove_standalone(c);
   for (auto& b : body_store_)
     if (b.body && b.body->isInWorld()) world_->removeRigidBody(b.body.get());
   for (auto* b : bodies_) {

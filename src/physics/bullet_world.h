@@ -90,6 +90,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void place_collider(ColliderRec& c);
   void build_body(BodyRec& b);
   void remove_body_from_world(BodyRec& b);
+  void remove_standalone(ColliderRec& c);
   void apply_body_fields(BodyRec& b);
   void sync_body(BodyRec& b, float dt);
   void sync_standalone(ColliderRec& c);

@@ -135,7 +135,7 @@ void BulletWorld::sync_standalone(ColliderRec& c) {
   if (!resized && o.transform_version() == c.version) return;
   Vec3 scale = o.lossy_scale();
   if (resized || scale != c.built_scale || o.layer() != c.info.layer) {
-    world_->removeCollisionObject(c.object.get());
+    remove_standalone(c);
     place_collider(c);
     return;
   }

@@ -15,6 +15,10 @@ btTransform BulletWorld::object_transform(const GameObject& o, Vec3 com) const {
   return t;
 }
 
+void BulletWorld::remove_standalone(ColliderRec& c) {
+  if (c.object && c.object->getBroadphaseHandle()) world_->removeCollisionObject(c.object.get());
+}
+
 void BulletWorld::remove_body_from_world(BodyRec& b) {
   if (!b.body) return;
   for (auto& v : vehicles_)
@@ -35,7 +39,7 @@ void BulletWorld::free_dead() {
   previous_pairs_.erase(std::remove_if(previous_pairs_.begin(), previous_pairs_.end(), dead_pair),
                         previous_pairs_.end());
   for (auto* c : dead_colliders_) {
-    if (c->object && c->placed) world_->removeCollisionObject(c->object.get());
+    remove_standalone(*c);
     if (c->owner && c->owner->rb && !c->built_trigger) c->owner->rebuild = true;
     *c = ColliderRec{};
     free_colliders_.push_back(c);
@@ -44,7 +48,11 @@ void BulletWorld::free_dead() {
   for (auto* b : dead_bodies_) {
     remove_body_from_world(*b);
     for (auto* c : colliders_)
-      if (c->owner == b) c->placed = false;
+      if (c->owner == b) {
+        remove_standalone(*c);
+        c->owner = nullptr;
+        c->placed = false;
+      }
     *b = BodyRec{};
     free_bodies_.push_back(b);
   }
@@ -59,7 +67,7 @@ void BulletWorld::sync_structure() {
     bool trigger = c->collider->is_trigger;
     if (c->placed && owner == c->owner && trigger == c->built_trigger) continue;
     if (c->owner && !c->built_trigger) c->owner->rebuild = true;
-    if (c->object && c->placed) world_->removeCollisionObject(c->object.get());
+    remove_standalone(*c);
     c->owner = owner;
     c->built_trigger = trigger;
     c->placed = true;

@@ -179,14 +179,39 @@ TEST(PhysicsWorld, CollisionEnterCarriesContactsAndTheApproachSpeed) {
   EXPECT_LT(box.position().z, 4.5f) << "the wall stops the crate";
 }
 
-TEST(PhysicsWorld, LayersThatDoNotCollidePassThrough) {
+TEST(PhysicsWorld, LayersThatDoNotCollidePassThroughAlsoWhenSwitchedLater) {
+  std::vector<std::string> log;
   TestApp app;
   ground(app.scene());
-  GameObject& ghost = crate(app.scene(), "Ghost", Vec3(0, 3, 0));
+  GameObject& zone = app.scene().create("Zone");
+  zone.set_position(Vec3(0, 1, 0));
+  add_box(zone, Vec3(4, 2, 4), true);
+  zone.add_component<ContactLog>(log, "zone").record_stay = false;
+  GameObject& ghost = crate(app.scene(), "Ghost", Vec3(0, 5, 0));
   ghost.set_layer(5);
+  app.frames(3);
   app->physics().set_layer_collision(0, 5, false);
-  app.frames(60);
+  app.frames(90);
   EXPECT_LT(ghost.position().y, -1.0f);
+  EXPECT_TRUE(log.empty()) << "the zone is on layer 0 too";
+}
+
+TEST(PhysicsWorld, ATriggerOutlivesItsBodysRigidbody) {
+  std::vector<std::string> log;
+  TestApp app;
+  GameObject& carrier = crate(app.scene(), "Carrier", Vec3(0, 0, 0));
+  carrier.get_component<Rigidbody>()->use_gravity = false;
+  GameObject& sensor = app.scene().create("Sensor", &carrier);
+  sensor.set_local_position(Vec3(0, 0, 5));
+  add_box(sensor, Vec3(2, 2, 2), true);
+  sensor.add_component<ContactLog>(log, "sensor").record_stay = false;
+  app.frames(3);
+  carrier.get_component<Rigidbody>()->set_enabled(false);
+  app.frames(3);  // the sensor is static now
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 5));
+  box.get_component<Rigidbody>()->use_gravity = false;
+  app.frames(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"sensor.enter:Crate"}));
 }
 
 TEST(PhysicsWorld, RaycastsSeeSolidsAndTriggersOnlyWhenAsked) {
