@@ -29,6 +29,9 @@ struct ScriptRig {
     v = bus->get_component<VehicleController>();
     GameObject& stop = scene.create("Stop_marker");
     stop.set_pose(Vec3(40, 0, -20), euler_deg(0, 90, 0));
+    GameObject& pad = scene.create("Pad");
+    auto& pad_box = pad.add_component<BoxCollider>();
+    pad_box.is_trigger = true;
     GameObject& rock = scene.create("Rock");
     rock.set_position(Vec3(-30, 1, 0));
     rock.add_component<BoxCollider>();
@@ -90,7 +93,7 @@ TEST(BusCommands, HitCountsAsCrashesAboveTheMinimumForce) {
 TEST(BusCommands, BadWordsAndMissingThingsAreScriptErrors) {
   ScriptRig r;
   for (const char* line : {"drive 2 0 0", "drive 0 0 -1", "drive x 0 0", "hit Rock 0", "hit Nowhere",
-                           "hit Stop_marker", "bus at Nowhere"}) {
+                           "hit Stop_marker", "hit Pad", "bus at Nowhere"}) {
     EXPECT_THROW(r.run(line), script::ScriptError) << line;
   }
   r.s.app().scenes().current().destroy(*r.bus);

@@ -28,18 +28,18 @@ Rigidbody& body_of(VehicleController& v) {
   return *rb;
 }
 
-// The collider the bus hits with: the one tagged "Player" when there is one.
-Collider& bus_collider(VehicleController& v) {
+// The first solid collider of an object's tree that shows, preferring one on an object tagged
+// `tag`; null if none.
+Collider* solid_collider(GameObject& o, const char* tag) {
   std::vector<Collider*> all;
-  v.object().get_components_in_children<Collider>(all);
+  o.get_components_in_children<Collider>(all);
   Collider* first = nullptr;
   for (auto* c : all) {
     if (c->is_trigger || !c->active_and_enabled()) continue;
-    if (c->object().has_tag("Player")) return *c;
+    if (tag && c->object().has_tag(tag)) return c;
     if (!first) first = c;
   }
-  if (!first) throw ScriptError("the bus has no collider that is showing");
-  return *first;
+  return first;
 }
 
 }  // namespace
@@ -73,12 +73,14 @@ void register_vehicle_commands(Commands& c) {
            int n = a.size() > 1 ? parse_int(a[1]) : 1;
            if (n < 1) throw ScriptError("hit needs a count of at least 1, got " + a[1]);
            GameObject& target = s.find(a[0]);
-           auto* other = target.get_component_in_children<Collider>();
-           if (!other || !other->active_and_enabled()) throw ScriptError(a[0] + " has no collider that is showing");
+           Collider* other = solid_collider(target, nullptr);
+           if (!other) throw ScriptError(a[0] + " has no solid collider that is showing");
            VehicleController& v = bus(s);
-           Collider& mine = bus_collider(v);
+           // The collider tagged "Player" is the one the game's props check for.
+           Collider* mine = solid_collider(v.object(), "Player");
+           if (!mine) throw ScriptError("the bus has no solid collider that is showing");
            float speed = v.min_collision_force + 1.0f;
-           for (int i = 0; i < n; ++i) s.app().physics().report_collision(mine, *other, 1, speed);
+           for (int i = 0; i < n; ++i) s.app().physics().report_collision(*mine, *other, 1, speed);
          }});
 }
 
