@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driving/bus_control.h"
+#include "driving/bus_stops.h"
 #include "platform/camera.h"
 #include "platform/vehicle.h"
 
@@ -49,6 +50,7 @@ void build_bus(GameObject& root, const BusLook& look) {
   v.engine_force = look.engine_force;
   v.max_steer_angle = look.max_steer_angle;
   v.on_reset.push_back([&root] { put_bus_upright(root); });
+  add_bus_mission_parts(root);
 }
 
 void build_leaving_passengers(GameObject& root) {

@@ -137,6 +137,7 @@ void build_driving_scene(Scene& scene) {
   canvas.add_component<Canvas>();
   build_driving_hud(scene, canvas, gm);
   build_driving_panels(scene, canvas, gm);
+  add_drive_behaviours(scene, gm);
 }
 
 }  // namespace bl

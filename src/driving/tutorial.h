@@ -1,0 +1,31 @@
+#pragma once
+// The first-run tour of the driving controls: six captioned steps pointing at the controls one
+// after another, then "tuto" = 1 so it never runs again.
+#include "platform/object.h"
+
+namespace bl {
+
+class TextAnimation;
+
+class Tutorial : public Component {
+  BL_COMPONENT(Tutorial)
+ public:
+  GameObject* Gas = nullptr;
+  GameObject* Brake = nullptr;
+  GameObject* Steer = nullptr;
+  GameObject* Reset = nullptr;
+  GameObject* Garag = nullptr;
+  GameObject* Cam = nullptr;
+  GameObject* TextObj = nullptr;  // the caption panel
+  TextAnimation* text = nullptr;  // the caption
+  float waitTime = 3.0f;          // seconds each step stays on screen
+
+  void awake() override;
+  void StartTutorial();
+
+ private:
+  Routine tour();
+  void step(GameObject* show, std::initializer_list<GameObject*> hide, const char* caption);
+};
+
+}  // namespace bl

@@ -1,0 +1,7 @@
+#include "platform/animator.h"
+
+namespace bl {
+
+BL_REFLECT(Animator) { (void)b; }
+
+}  // namespace bl
