@@ -23,7 +23,7 @@ for r in CITY["roads"]:
         ROADS[(r["to"], r["from"])] = (r["lanes"][1], r["lane_width"])
 
 TURN_REACH = 16.0   # m before and after a junction where the autopilot turns
-CRUISE = 40.0       # km/h on straights
+CRUISE = 30.0       # km/h on straights
 TURN_SPEED = 18.0   # km/h into a turn
 GATE = [6.0, 6.0, 8.0]     # a gate's trigger: 8 m deep, far more than 25 m/s x 0.02 s
 STOP = [3.5, 3.0, 16.0]    # a stop or finish zone along the lane
@@ -126,9 +126,12 @@ def passengers(route, s, name, tag, walk, count=2):
 
 def cones(route, spots, level):
     out = []
-    # Higher levels set the cones a little closer to the bus's path.
-    clearance = 2.6 - 0.03 * level
+    # Higher levels set the cones a little closer to the bus's path (its sides are 1.25 m off
+    # the lane's centre). Cones stand on straights, well clear of the turns.
+    clearance = 2.7 - 0.02 * level
     for n, (s, right) in enumerate(spots):
+        while near_junction(route, s, 45):
+            s += 5
         side = clearance if right else -clearance
         out.append({"name": "Cone%d" % (n + 1), "kind": "obstacle", "tag": "hits",
                     "position": round3(route.at(s, side, 0.4)), "size": [0.5, 0.8, 0.5],
@@ -176,26 +179,31 @@ def spinning_sign(route, s, name, color):
 
 
 def autopilot(route, start_s, items):
-    """Route points: the turns and the level's items (s, kind) in order of s."""
-    points = []
-    events = [(s, "turn", (b, a)) for s, b, a in route.turn_points() if s > start_s]
+    """Route points: cruise points along the lane, one before and after each turn, and the
+    level's items (s, kind) in order of s."""
+    turns = [(s, b, a) for s, b, a in route.turn_points() if s > start_s]
+    end = max(s for s, _ in items)
+    events = [(s, "turn", (b, a)) for s, b, a in turns]
     events += [(s, kind, None) for s, kind in items]
-    events.sort(key=lambda e: (e[0], e[1] == "turn"))
+    cruise = start_s + 40
+    while cruise < end - 30:
+        clear_of_turns = all(cruise < t - TURN_REACH - 25 or cruise > t + TURN_REACH + 15 for t, _, _ in turns)
+        clear_of_items = all(abs(cruise - s) > 30 for s, _ in items)
+        if clear_of_turns and clear_of_items:
+            events.append((cruise, "pass", None))
+        cruise += 40
+    events.sort(key=lambda e: e[0])
+    points = []
     for s, kind, extra in events:
         if kind == "turn":
             before, after = extra
             points.append({"position": round3(before), "speed": TURN_SPEED})
             points.append({"position": round3(after), "speed": 25})
-        elif kind == "gate":
+        elif kind in ("gate", "pass"):
             points.append({"position": round3(route.at(s)), "speed": CRUISE})
-        elif kind == "stop":
-            points.append({"position": round3(route.at(s - 30)), "speed": 25})
+        else:  # a stop or the finish: slow down, then stand in the zone
+            points.append({"position": round3(route.at(s - 25)), "speed": 20})
             points.append({"position": round3(route.at(s)), "speed": 8, "stop": True, "wait": 1})
-        elif kind == "finish":
-            points.append({"position": round3(route.at(s - 30)), "speed": 25})
-            points.append({"position": round3(route.at(s)), "speed": 8, "stop": True, "wait": 1})
-        elif kind == "pass":
-            points.append({"position": round3(route.at(s)), "speed": CRUISE})
     return points
 
 
