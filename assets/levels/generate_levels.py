@@ -115,7 +115,7 @@ def passengers(route, s, name, tag, walk, count=2):
     out = []
     yaw = route.yaw(s) + 90  # facing the road
     for k in range(count):
-        along = (-5.0, 9.0, 2.0)[k % 3]
+        along = (-5.0, 9.0, 14.0)[k % 3]
         p = {"name": "%s%d" % (name, k + 1), "kind": "passenger", "tag": tag,
              "position": round3(route.at(s + along, 3.4)), "yaw": round(yaw, 1)}
         if walk:
