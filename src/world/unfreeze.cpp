@@ -42,8 +42,6 @@ void UnfreezeOnCollision::ResetObj(bool InitCall) {
     SelfRigidbody->solver_velocity_iterations = 1;
   } else {
     object().set_pose(SpawnPosition, SpawnRotation);
-    SelfRigidbody->set_velocity({0, 0, 0});
-    SelfRigidbody->set_angular_velocity({0, 0, 0});
   }
   SelfRigidbody->sleep();
 }
