@@ -234,11 +234,11 @@ def gate_course(level, route, start_s, end_s, count, label_color, gate_mesh, ext
     return [course] + extra_children, [(s, "gate") for s in s_gates]
 
 
-def level_file(level, description, route, start_s, children, items):
+def level_file(level, idea, route, start_s, children, items):
+    # `idea` says what the level is about; the player reads the scene's own mission descriptions.
     return {
         "format": 1,
         "level": level,
-        "description": description,
         "start": {"position": round3(route.at(start_s)), "yaw": route.yaw(start_s)},
         "autopilot": autopilot(route, start_s, items),
         "environment": {"name": "Mission%d" % level, "children": children},

@@ -1,7 +1,6 @@
 // The drive's behaviours that sit on objects of the driving screen and camera rather than in a
 // level's environment.
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,10 +9,8 @@
 #include "driving/hud_widgets.h"
 #include "driving/tutorial.h"
 #include "platform/camera.h"
-#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/text_animation.h"
-#include "scenes/level_file.h"
 #include "scenes/mission_environment.h"
 #include "world/limit_render_distance.h"
 
@@ -60,23 +57,6 @@ void add_countdown_display(Scene& scene, GameManager& gm) {
   wire_countdowns(*gm.prepared_mission, display);
 }
 
-// The level files' own descriptions replace the scene's; the start points have already reported
-// any broken file, so they are read quietly here.
-void add_descriptions(GameManager& gm) {
-  struct Quiet : Log {
-    void line(std::string_view) override {}
-    std::vector<std::string> lines() const override { return {}; }
-    std::size_t line_count() const override { return 0; }
-  } quiet;
-  if (gm.mission_description_string.size() < mission_levels) gm.mission_description_string.resize(mission_levels);
-  for (int l = 1; l <= mission_levels; ++l) {
-    std::error_code ec;
-    if (!std::filesystem::exists(level_path(l), ec)) continue;
-    if (auto file = load_level_file(level_path(l), quiet); file && !file->description.empty())
-      gm.mission_description_string[static_cast<std::size_t>(l - 1)] = file->description;
-  }
-}
-
 void build_leaving_passengers(GameObject& root, int level) {
   const int count = 2 + level % 3;
   for (int i = 0; i < count; ++i) {
@@ -106,7 +86,6 @@ void add_drive_behaviours(Scene& scene, GameManager& gm) {
   add_tutorial(gm);
   add_render_distances(scene);
   add_countdown_display(scene, gm);
-  add_descriptions(gm);
   gm.finish_walk.clear();
   for (int l = 1; l <= mission_levels; ++l) gm.finish_walk.push_back(&finish_walk_for_level(l));
 }

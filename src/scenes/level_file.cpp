@@ -101,7 +101,6 @@ LevelFile read_level(const DataNode& doc, std::string_view source) {
   DataNode start = doc.at("start");
   l.start_position = start.at("position").vec3();
   l.start_yaw = start.number_or("yaw", 0.0f, -360.0f, 360.0f);
-  l.description = doc.text_or("description", "");
   if (auto route = doc.find("autopilot")) {
     for (const DataNode& p : route->items()) {
       AutopilotPoint a;

@@ -57,7 +57,6 @@ struct AutopilotPoint {
 struct LevelFile {
   std::string source;
   int level = 0;
-  std::string description;  // the mission's one-line description; empty when the file has none
   Vec3 start_position{0, 0, 0};
   float start_yaw = 0.0f;
   std::vector<AutopilotPoint> autopilot;
