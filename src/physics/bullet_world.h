@@ -54,7 +54,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
 
   // Raycast vehicles on registered bodies; the world owns them.
   // The owner keeps a weak reference: the link goes with the world.
-  std::shared_ptr<VehicleLink> add_vehicle(Rigidbody& body, std::vector<WheelSpec> wheels,
+  std::shared_ptr<VehicleLink> add_vehicle(Rigidbody& body, std::vector<WheelMount> wheels,
                                            VehicleTuning tuning);
   void remove_vehicle(VehicleLink& link);
   const std::vector<std::shared_ptr<VehicleLink>>& vehicles() const { return vehicles_; }

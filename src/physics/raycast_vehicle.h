@@ -15,7 +15,7 @@ class Rigidbody;
 
 namespace bl::physics {
 
-struct WheelSpec {
+struct WheelMount {
   Vec3 connection{0, 0, 0};  // where the suspension meets the body, in the object's own axes
   float radius = 0.5f;
   bool front = false;
@@ -34,13 +34,13 @@ struct VehicleTuning {
 
 class VehicleLink {
  public:
-  VehicleLink(Rigidbody& body, std::vector<WheelSpec> wheels, VehicleTuning tuning)
+  VehicleLink(Rigidbody& body, std::vector<WheelMount> wheels, VehicleTuning tuning)
       : body_(&body), wheels_(std::move(wheels)), tuning_(tuning),
         engine_(wheels_.size(), 0.0f), brake_(wheels_.size(), 0.0f), steer_(wheels_.size(), 0.0f) {}
   ~VehicleLink();
 
   std::size_t wheel_count() const { return wheels_.size(); }
-  const WheelSpec& wheel(std::size_t i) const { return wheels_[i]; }
+  const WheelMount& wheel(std::size_t i) const { return wheels_[i]; }
   // Inputs for the next step: engine force in N, brake as an impulse cap in N s per step,
   // steering angle in radians (positive turns right).
   void set_engine_force(std::size_t wheel, float f) { engine_[wheel] = f; }
@@ -60,7 +60,7 @@ class VehicleLink {
   void apply_inputs();
 
   Rigidbody* body_;
-  std::vector<WheelSpec> wheels_;
+  std::vector<WheelMount> wheels_;
   VehicleTuning tuning_;
   std::vector<float> engine_, brake_, steer_;
   std::unique_ptr<btVehicleRaycaster> raycaster_;

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the physics world's source files.
+// Pieces shared by the physics world's source files.
 #include <algorithm>
 #include <cmath>
 

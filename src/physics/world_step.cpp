@@ -176,7 +176,7 @@ void BulletWorld::build_vehicles() {
   }
 }
 
-std::shared_ptr<VehicleLink> BulletWorld::add_vehicle(Rigidbody& body, std::vector<WheelSpec> wheels,
+std::shared_ptr<VehicleLink> BulletWorld::add_vehicle(Rigidbody& body, std::vector<WheelMount> wheels,
                                                       VehicleTuning tuning) {
   vehicles_.push_back(std::make_shared<VehicleLink>(body, std::move(wheels), tuning));
   return vehicles_.back();

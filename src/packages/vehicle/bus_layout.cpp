@@ -14,7 +14,7 @@ constexpr float half_track = 1.05f;
 
 physics::VehicleTuning bus_tuning() { return physics::VehicleTuning{}; }
 
-std::vector<physics::WheelSpec> bus_wheels(float length) {
+std::vector<physics::WheelMount> bus_wheels(float length) {
   const float front_axle = length / 2 - 2.4f, rear_axle = -length / 2 + 3.0f;
   physics::VehicleTuning t = bus_tuning();
   // The suspension meets the body where the wheel, sagging under the bus's weight

@@ -14,7 +14,7 @@ inline const Vec3 bus_center_of_mass{0.0f, 1.0f, 0.0f};
 
 // Axles 2.4 m behind the front and 3.0 m ahead of the back: 6.6 m apart on a 12 m bus, a
 // turning circle of about 20 m.
-std::vector<physics::WheelSpec> bus_wheels(float length);
+std::vector<physics::WheelMount> bus_wheels(float length);
 physics::VehicleTuning bus_tuning();
 
 }  // namespace bl::vehicle
