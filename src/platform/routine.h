@@ -81,6 +81,9 @@ inline detail::WaitAwaiter wait_seconds(double s) {
 inline detail::WaitAwaiter next_frame() { return {RoutineWait{RoutineWait::Kind::NextFrame, 0, {}}}; }
 inline detail::WaitAwaiter end_of_frame() { return {RoutineWait{RoutineWait::Kind::EndOfFrame, 0, {}}}; }
 // Waits until the condition holds; checked once per frame with the other routine waits.
+// Capture only references or plain pointers in the condition: GCC 12 destroys a temporary
+// lambda inside a co_await expression twice, so an owning capture (a shared_ptr) is freed
+// while still in use.
 inline detail::WaitAwaiter until(std::function<bool()> condition) {
   return {RoutineWait{RoutineWait::Kind::Until, 0, std::move(condition)}};
 }
