@@ -19,27 +19,28 @@ namespace {
 
 constexpr int level_count = 20;
 
+// The same words the driving scene shows for each level, so a mission reads alike in both.
 const std::array<const char*, level_count> descriptions{{
-    "Drive to the first stop, let the passengers board and bring them to the terminal.",
-    "Pick up the passengers at two stops and reach the terminal before the time runs out.",
-    "Follow the checkpoints through the old town without hitting the barriers.",
-    "The morning rush: three stops and a tight schedule.",
-    "Take the ring road to the market and collect the shoppers.",
-    "Drive through the countdown zone before the clock reaches zero.",
-    "Carry the school children to the station; mind the narrow streets.",
-    "A long route across the city with four stops.",
-    "Weave through the checkpoint course by the harbour.",
-    "Fuel is short: plan the route to the terminal carefully.",
-    "Pick up the late shift workers at the factory gates.",
-    "The stadium has emptied: two full stops and heavy traffic.",
-    "Drive the hill road to the park without a scratch.",
-    "Five stops before noon: keep the bus moving.",
-    "A checkpoint course through the industrial estate.",
-    "Take the tourists from the hotel to the old bridge.",
-    "Night service: three quiet stops and a long drive home.",
-    "Beat the clock through two countdown zones.",
-    "The express route: every stop, no second chances.",
-    "The final run: the whole city, every stop, against the clock.",
+    "Warm up: drive through the 5 checkpoints.",
+    "Collect all 10 stars along the harbour.",
+    "Pick up the passengers at the stop and take them to the station.",
+    "Morning rush: the market stop, then the depot.",
+    "Take the shoppers from Mill Street across town.",
+    "A school run: the children wait at the chapel.",
+    "Collect the gifts on the way, then park at the finish.",
+    "The late shift: passengers wait by the quay.",
+    "Follow the 10 checkpoints through the old town.",
+    "A longer course of 10 checkpoints: keep an eye on the fuel.",
+    "Market day: the stop is busy and the roads are full.",
+    "Take the commuters to the far side of the city.",
+    "Roadworks ahead: pick your way to the stop.",
+    "A tight stop between parked cars.",
+    "Evening passengers bound for the quay.",
+    "Ten checkpoints against the clock.",
+    "Rush hour across every district.",
+    "A narrow route with obstacles on both sides.",
+    "Ten checkpoints through the busiest junctions.",
+    "The final course: ten checkpoints, no mistakes.",
 }};
 
 }  // namespace
