@@ -108,7 +108,15 @@ void UiPainter::paint(const std::vector<UiItem>& items, const UiViewport& viewpo
 
 void UiPainter::paint_text(ImDrawList& dl, const Text& text, const Rect& r, float scale) {
   if (text.text.empty() || text.color.a <= 0.0f) return;
-  draw_lines(dl, *font_, std::max(text.font_size, 1.0f) * scale, r, to_u32(text.color), text.align, text.text);
+  const float size = std::max(text.font_size, 1.0f) * scale;
+  // Light texts get a soft drop shadow so they stay readable over a bright sky.
+  const Color& c = text.color;
+  if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f) {
+    const float d = std::max(1.0f, size * 0.05f);
+    draw_lines(dl, *font_, size, Rect{r.x + d, r.y + d, r.w, r.h}, to_u32({0, 0, 0, 0.45f * c.a}), text.align,
+               text.text);
+  }
+  draw_lines(dl, *font_, size, r, to_u32(c), text.align, text.text);
 }
 
 void UiPainter::paint_image(ImDrawList& dl, const Image& image, const Rect& r, float scale,
