@@ -7,6 +7,7 @@
 
 #include "driving/game_manager.h"
 #include "engine/app.h"
+#include "packages/traffic/traffic_manager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -36,7 +37,8 @@ constexpr float standing_kmh = 0.01f;
 constexpr float min_stand = 0.5f;
 constexpr float max_blocked = 2.5f;      // s standing behind traffic before backing off
 constexpr float back_off_seconds = 1.5f;
-constexpr float back_off_room = 10.0f;    // m that must be free behind the bus to back off
+constexpr float back_off_room = 5.0f;     // m that must be free behind the bus to back off
+constexpr float waiting_gap = 1.5f;       // m: a waiting vehicle closer than this still blocks
 
 bool shown(const GameObject* o) { return o && o->showing(); }
 
@@ -133,7 +135,12 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   if (bend > 20.0f) target = std::min(target, std::max(10.0f, 40.0f - bend * 0.5f));
   if (point.stop) target = std::min(target, std::max(5.0f, dist * 2.5f));
   const float look = 10.0f + speed * 0.6f;
-  const float clear = clear_distance(bus, 1.0f, look);
+  // Look along the way to the point, not only the heading: in a turn the nose points at the
+  // crossing lanes.
+  Vec3 way = point.position - bus.position();
+  way.y = 0.0f;
+  const Vec3 ahead = glm::length(way) > 0.5f && std::fabs(angle) < 60.0f ? glm::normalize(way) : forward_of(bus.rotation());
+  const float clear = clear_distance(bus, ahead, false, look);
   if (clear < look) target = std::min(target, std::max(0.0f, (clear - 6.0f) * 2.0f));
 
   // Traffic stops for a bus in its path, and the bus for traffic ahead: when both stand, the
@@ -148,7 +155,7 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   blocked_ = speed < 1.0f && (target == 0.0f || error_started(target, speed)) ? blocked_ + dt : 0.0f;
   if (blocked_ > max_blocked) {
     blocked_ = 0.0f;
-    if (clear_distance(bus, -1.0f, back_off_room) >= back_off_room) backing_ = back_off_seconds;
+    if (clear_distance(bus, -forward_of(bus.rotation()), true, back_off_room) >= back_off_room) backing_ = back_off_seconds;
   }
 
   const float error = target - speed;
@@ -158,20 +165,28 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   engine().input().set_drive(axes);
 }
 
-// How far the road ahead (direction 1) or behind (-1) is free of moving things (traffic is a
-// kinematic body); static scenery does not count.
-float Autopilot::clear_distance(const GameObject& bus, float direction, float look) const {
+// How far the bus's way is free of traffic (scenery and props do not count),
+// looking from its nose along `along` (or from its tail when `backwards`). A vehicle standing
+// across the way a little off is waiting for the bus to pass (traffic stops for a bus in its
+// path), so it does not count unless it is right there.
+float Autopilot::clear_distance(const GameObject& bus, Vec3 along, bool backwards, float look) const {
   const Quat q = bus.rotation();
-  const Vec3 along = forward_of(q) * direction;
+  const Vec3 end = forward_of(q) * (backwards ? -1.0f : 1.0f);
+  const Vec3 side_dir = glm::normalize(Vec3(along.z, 0.0f, -along.x));
   float clear = look;
   for (float side : {-0.9f, 0.0f, 0.9f}) {
     // From inside the bus's end, so a vehicle touching it is seen too.
-    const Vec3 from = bus.position() + along * (bus_end - ray_inset) + right_of(q) * side + Vec3(0, 1.0f, 0);
+    const Vec3 from = bus.position() + end * (bus_end - ray_inset) + side_dir * side + Vec3(0, 1.0f, 0);
     auto hit = engine().physics().raycast(from, along, look + ray_inset);
     if (!hit || !hit->collider) continue;
     const Rigidbody* body = hit->collider->attached_rigidbody();
-    if (!body || &body->object() == &bus) continue;
-    clear = std::min(clear, std::max(0.0f, hit->distance - ray_inset));
+    const auto* car = body ? body->object().get_component<traffic::TrafficCar>() : nullptr;
+    if (!car) continue;  // scenery, and props the bus may knock over
+    const float distance = std::max(0.0f, hit->distance - ray_inset);
+    const bool waiting_across = std::fabs(car->speed()) < 0.5f &&
+                                glm::dot(forward_of(body->object().rotation()), along) < 0.5f;
+    if (waiting_across && distance > waiting_gap) continue;
+    clear = std::min(clear, distance);
   }
   return clear;
 }

@@ -43,7 +43,7 @@ class Autopilot : public Component {
  private:
   void steer_towards(const AutopilotPoint& point, GameManager& gm);
   void press_buttons(GameManager& gm);
-  float clear_distance(const GameObject& bus, float direction, float look) const;
+  float clear_distance(const GameObject& bus, Vec3 along, bool backwards, float look) const;
   void finish(GameManager& gm);
   void report(AutopilotResult r);
 

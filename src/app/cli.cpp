@@ -28,6 +28,9 @@ options:
   --ad-fill all|test|none   which advert loads the ad network fills (desktop: test units)
   --ad-delay SECONDS        how long the ad network takes to answer a load
   --ad-auto-close SECONDS|never   a shown advert plays to its end by itself after SECONDS
+  --autopilot LEVEL  headless: the autopilot plays mission LEVEL (1-20) and prints its result;
+                     exits 0 on a win
+  --traffic N        how many traffic vehicles a drive starts with (0-50, default 50)
 
 desktop options:
   --no-vsync         do not wait for the display (the frame cap still holds)
@@ -39,7 +42,7 @@ desktop options:
 )";
 
 // Options of the game that scripts can set with `option NAME VALUE`.
-constexpr const char* game_options[] = {"feed-url", "autopilot", "ad-fill", "ad-delay", "ad-auto-close",
+constexpr const char* game_options[] = {"feed-url", "autopilot", "traffic", "ad-fill", "ad-delay", "ad-auto-close",
                                         "max-fps", "quit-at", "bench-render", "bench-scene"};
 // Desktop switches without a value, kept as "1".
 constexpr const char* desktop_flags[] = {"no-vsync", "fullscreen"};

@@ -212,7 +212,9 @@ void GameManager::link_bus_controls() {
 }
 
 void GameManager::seed_traffic() {
-  if (player) seed_drive_traffic(engine().traffic(), *player, engine().log());
+  if (player)
+    seed_drive_traffic(engine().traffic(), *player, engine().log(),
+                       drive_traffic_wanted(engine().app().option("traffic"), engine().log()));
 }
 
 // The level's environment was built with the scene (hidden); it comes to life here.

@@ -3,6 +3,7 @@
 
 #include "driving/drive_levels.h"
 #include "driving/kilometer_count.h"
+#include "driving/traffic_seeding.h"
 #include "driving/win_grade.h"
 #include "support/test_app.h"
 #include "platform/log.h"
@@ -46,6 +47,17 @@ TEST(DriveChoices, OutOfTableValuesFallBackToPlayableOnes) {
   EXPECT_EQ(drive_level(0, 20), 1);
   EXPECT_EQ(drive_level(-3, 20), 1);
   EXPECT_EQ(drive_level(5, 0), 0);
+}
+
+TEST(DriveChoices, TrafficOptionTakesZeroToFiftyVehicles) {
+  TestApp app;
+  Log& log = app->log();
+  EXPECT_EQ(drive_traffic_wanted("", log), 50);
+  EXPECT_EQ(drive_traffic_wanted("0", log), 0);
+  EXPECT_EQ(drive_traffic_wanted("50", log), 50);
+  EXPECT_EQ(app->log().line_count(), 0u);
+  for (const char* bad : {"51", "-1", "ten", "5x", " 5"}) EXPECT_EQ(drive_traffic_wanted(bad, log), 50) << bad;
+  EXPECT_EQ(app->log().lines().back(), "traffic: \" 5\" is not a number of vehicles from 0 to 50: starting with 50");
 }
 
 TEST(Odometer, ShowsTwoDigitsAndOneDecimal) {
