@@ -27,7 +27,10 @@ constexpr long autopilot_frames = 60 * 60 * 15;
 
 // The autopilot demo: the driving scene of the chosen level, played until its result.
 int run_autopilot(const RunOptions& options) {
-  auto app = make_app(options.config);
+  // The result line is the demo's output; the log still goes to its file.
+  AppConfig config = options.config;
+  config.log_to_stderr = false;
+  auto app = make_app(config);
   std::string error;
   const int level = *parse_autopilot_level(options.config.options.at("autopilot"), error);
   keys::level_mode.set(app->store(), 1);
