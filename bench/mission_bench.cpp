@@ -1,6 +1,7 @@
 // A whole mission headless: level 3 played by the autopilot at 60 frames a second with 50
-// traffic vehicles, from the scene's first frame to the level's result (or the mission's 350 s
-// when the level has no route). Reports simulated seconds per wall second.
+// traffic vehicles, from building the scene to the level's result (or the mission's 350 s when
+// the level has no route). Reports simulated seconds per wall second, with and without the
+// scene's build and first frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +21,7 @@ constexpr double mission_seconds = 350.0;
 constexpr int level = 3;
 
 void BM_MissionHeadless(benchmark::State& state) {
-  double simulated = 0.0, wall = 0.0;
+  double simulated = 0.0, wall = 0.0, load = 0.0;
   int vehicles = 0;
   bool won = false;
   for (auto _ : state) {
@@ -39,6 +40,8 @@ void BM_MissionHeadless(benchmark::State& state) {
     const auto begin = std::chrono::steady_clock::now();
     app->start(1);
     app->run_frame(frame_time);
+    const auto loaded = std::chrono::steady_clock::now();
+    load += std::chrono::duration<double>(loaded - begin).count();
     vehicles = app->traffic().total_vehicles();
     bl::Autopilot* pilot = bl::find_autopilot(*app);
     const bool has_route = pilot && !pilot->route.empty();
@@ -57,6 +60,9 @@ void BM_MissionHeadless(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;
+  // The same without the scene's build and first frame (the city, the level, 50 vehicles).
+  state.counters["drive_sim_s_per_wall_s"] = simulated / (wall - load);
+  state.counters["load_ms"] = 1000.0 * load / static_cast<double>(state.iterations());
   state.counters["sim_s"] = simulated / static_cast<double>(state.iterations());
   state.counters["vehicles"] = vehicles;
   state.counters["won"] = won;
