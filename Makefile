@@ -5,9 +5,14 @@ deps:
 	@bash scripts/install-deps.sh
 
 # Phony targets take no pattern rules, so each build is spelled out.
-build-release build-dev build-asan: build-%: deps
+build-dev build-asan: build-%: deps
 	@cmake --preset $* >/dev/null
 	@cmake --build --preset $*
+
+# Playing needs only the game itself.
+build-release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target busline
 
 # The thread-sanitizer build only needs the suite of cross-thread tests.
 build-tsan: deps
@@ -23,6 +28,7 @@ test: build-dev build-asan build-tsan
 	ctest --preset tsan
 
 bench: build-release
+	@cmake --build --preset release --target busline_bench
 	./build/release/busline_bench --benchmark_min_time=0.05
 
 # Each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30).
