@@ -30,7 +30,7 @@ STOP = [3.5, 3.0, 16.0]    # a stop or finish zone along the lane
 COUNTDOWN = [7.0, 3.0, 8.0]
 # Metres a level's start is moved along its first road (chosen so the headless demo's drive
 # through the seeded traffic wins the level).
-START_SHIFT = {4: 20, 7: 10, 8: 10, 12: 20, 15: 10, 17: 30, 18: 5, 19: 35, 20: 20}
+START_SHIFT = {4: 20, 7: 10, 8: 40, 12: 20, 15: 10, 17: 10, 18: 30, 19: 20, 20: 5}
 
 
 def jid(name):
@@ -343,7 +343,7 @@ LEVELS = [
                           [(100, True), (280, False), (400, True), (540, False), (680, True), (820, False),
                            (940, True)], [300, 610, 880], countdown=[(700, 100)]),
     lambda: gates_level(16, "Ten checkpoints round the east side against the clock.",
-                        ["6_0", "7_0", "8_0", "9_0", "9_1", "9_2", "9_3", "8_3", "8_4", "7_4"], 20, 1040, 10,
+                        ["5_0", "6_0", "7_0", "8_0", "8_1", "9_1", "9_2", "9_3", "8_3", "8_4"], 20, 1040, 10,
                         [(90, True), (240, False), (400, True), (560, False), (700, True), (850, False), (980, True)],
                         [180, 500, 760]),
     lambda: passenger_run(17, "Rush hour across every district: the stop on Quay Street, the finish by the park.",
