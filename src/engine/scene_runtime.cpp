@@ -147,6 +147,7 @@ void SceneRuntime::register_component(Component& c, unsigned frame_callbacks) {
   if (frame_callbacks & GameObject::FixedUpdate) fixed_updaters_.push_back(&c);
   if (frame_callbacks & GameObject::Update) updaters_.push_back(&c);
   if (frame_callbacks & GameObject::LateUpdate) late_updaters_.push_back(&c);
+  if (frame_callbacks & GameObject::VisibilityEvents) ++c.object_->visibility_listeners_;
   to_start_.push_back(&c);
   if (auto* m = dynamic_cast<MeshRenderer*>(&c)) meshes_.push_back(m);
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
@@ -284,7 +285,8 @@ void SceneRuntime::visibility_pass() {
     }
   for (std::size_t i = 0; i < meshes_.size(); ++i) {
     MeshRenderer* m = meshes_[i];
-    if (!m || m->object_->destroyed_ || !m->object_->live_) continue;
+    // Only objects with a component that listens need the test (the renderer culls for itself).
+    if (!m || !m->object_->visibility_listeners_ || m->object_->destroyed_ || !m->object_->live_) continue;
     const bool visible = camera && runs(m) && camera->sees(m->object(), m->bounding_radius());
     if (visible == m->visible_to_camera()) continue;
     m->set_visible_to_camera(visible);

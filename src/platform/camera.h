@@ -41,6 +41,7 @@ class MeshRenderer : public Component {
   Vec3 size{1, 1, 1};
   Vec3 offset{0, 0, 0};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
+  // Kept up to date on objects with a component that takes became-visible / invisible events.
   bool visible_to_camera() const { return visible_; }
   // Engine side: the visibility pass reports changes here, which raises the object's
   // became-visible / became-invisible events.

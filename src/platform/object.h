@@ -117,7 +117,7 @@ class GameObject {
   friend class Component;
   friend class SceneRuntime;
   // Which per-frame calls a class overrides, so the frame loop visits only those components.
-  enum FrameCallback : unsigned { FixedUpdate = 1, Update = 2, LateUpdate = 4 };
+  enum FrameCallback : unsigned { FixedUpdate = 1, Update = 2, LateUpdate = 4, VisibilityEvents = 8 };
   template <class T>
   static constexpr unsigned frame_callbacks_of() {
     using Base = void (Component::*)();
@@ -125,6 +125,9 @@ class GameObject {
     if constexpr (!std::is_same_v<decltype(&T::fixed_update), Base>) m |= FixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::update), Base>) m |= Update;
     if constexpr (!std::is_same_v<decltype(&T::late_update), Base>) m |= LateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::on_became_visible), Base> ||
+                  !std::is_same_v<decltype(&T::on_became_invisible), Base>)
+      m |= VisibilityEvents;
     return m;
   }
   void attach(std::unique_ptr<Component> c, unsigned frame_callbacks);
@@ -141,6 +144,7 @@ class GameObject {
   bool showing_cached_ = false;  // last showing state the components were told about
   bool live_ = false;            // lifecycle calls run (false while a tree is being built)
   bool destroyed_ = false;
+  int visibility_listeners_ = 0;  // components that take became-visible / invisible events
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

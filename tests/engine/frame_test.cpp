@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "recorder.h"
+#include "platform/camera.h"
 #include "platform/instance.h"
 #include "support/test_app.h"
 
@@ -142,6 +143,34 @@ TEST(Physics, FixedStepsFollowScaledTime) {
   app->clock().set_time_scale(0);
   app.frames(60);
   EXPECT_EQ(s.steps, 50);
+}
+
+}  // namespace
+}  // namespace bl::test
+
+namespace bl::test {
+namespace {
+
+struct Watcher : Component {
+  std::vector<std::string> seen;
+  void on_became_visible() override { seen.push_back("visible"); }
+  void on_became_invisible() override { seen.push_back("invisible"); }
+};
+
+TEST(Visibility, EventsFollowTheMainCameraForListeningObjects) {
+  TestApp app;
+  GameObject& cam = app.scene().create("Camera");
+  cam.add_component<Camera>();  // at the origin, looking along +z
+  GameObject& thing = app.scene().create("Thing");
+  thing.add_component<MeshRenderer>();
+  auto& watcher = thing.add_component<Watcher>();
+  thing.set_position(Vec3(0, 0, 10));
+  app.frames(1);
+  thing.set_position(Vec3(0, 0, -10));  // behind the camera
+  app.frames(1);
+  thing.set_position(Vec3(0, 0, 2000));  // past the far clip
+  app.frames(1);
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"visible", "invisible"}));
 }
 
 }  // namespace
