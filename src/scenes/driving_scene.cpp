@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "platform/vehicle.h"
 #include "progress/keys.h"
+#include "scenes/game_data.h"
 #include "scenes/level_file.h"
 #include "scenes/mission_environment.h"
 #include "scenes/world_file.h"
@@ -25,34 +26,10 @@
 namespace bl {
 
 namespace {
-constexpr int mission_levels = 20;
+constexpr int mission_levels = mission_level_count;
 // Free drive has no time limit to speak of: its clock only paces the fuel.
 constexpr int free_drive_seconds = 3600;
-constexpr const char* store_page = "https://play.google.com/store/apps/details?id=com.ostrel.busline";
 
-// One line for each level, level 1 first.
-constexpr const char* descriptions[mission_levels] = {
-    "Warm up: drive through the 5 checkpoints.",
-    "Collect all 10 stars along the harbour.",
-    "Pick up the passengers at the stop and take them to the station.",
-    "Morning rush: the market stop, then the depot.",
-    "Take the shoppers from Mill Street across town.",
-    "A school run: the children wait at the chapel.",
-    "Collect the gifts on the way, then park at the finish.",
-    "The late shift: passengers wait by the quay.",
-    "Follow the 10 checkpoints through the old town.",
-    "A longer course of 10 checkpoints: keep an eye on the fuel.",
-    "Market day: the stop is busy and the roads are full.",
-    "Take the commuters to the far side of the city.",
-    "Roadworks ahead: pick your way to the stop.",
-    "A tight stop between parked cars.",
-    "Evening passengers bound for the quay.",
-    "Ten checkpoints against the clock.",
-    "Rush hour across every district.",
-    "A narrow route with obstacles on both sides.",
-    "Ten checkpoints through the busiest junctions.",
-    "The final course: ten checkpoints, no mistakes.",
-};
 
 GameObject& start_point(Scene& scene, GameObject& parent, std::string name, Vec3 position, float yaw) {
   GameObject& p = scene.create(std::move(name), &parent);
@@ -104,10 +81,10 @@ void fill_game_manager(Scene& scene, GameManager& gm, const WorldFile* world) {
   add_level_starts(scene, world, gm);
   for (int i = 0; i < mission_levels; ++i) {
     gm.finish_walk.push_back(&finish_walk_template());
-    gm.mission_description_string.emplace_back(descriptions[i]);
+    gm.mission_description_string.emplace_back(mission_descriptions[static_cast<std::size_t>(i)]);
   }
   gm.time_of_game_play = free_drive_seconds;
-  gm.store_page_url = store_page;
+  gm.store_page_url = store_page_url;
 }
 
 // Missions build the level's environment now, hidden: the controller brings it to life when

@@ -10,6 +10,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/text_animation.h"
+#include "scenes/game_data.h"
 #include "scenes/menu_parts.h"
 #include "scenes/menu_widgets.h"
 
@@ -17,31 +18,8 @@ namespace bl {
 
 namespace {
 
-constexpr int level_count = 20;
+constexpr int level_count = mission_level_count;
 
-// The same words the driving scene shows for each level, so a mission reads alike in both.
-const std::array<const char*, level_count> descriptions{{
-    "Warm up: drive through the 5 checkpoints.",
-    "Collect all 10 stars along the harbour.",
-    "Pick up the passengers at the stop and take them to the station.",
-    "Morning rush: the market stop, then the depot.",
-    "Take the shoppers from Mill Street across town.",
-    "A school run: the children wait at the chapel.",
-    "Collect the gifts on the way, then park at the finish.",
-    "The late shift: passengers wait by the quay.",
-    "Follow the 10 checkpoints through the old town.",
-    "A longer course of 10 checkpoints: keep an eye on the fuel.",
-    "Market day: the stop is busy and the roads are full.",
-    "Take the commuters to the far side of the city.",
-    "Roadworks ahead: pick your way to the stop.",
-    "A tight stop between parked cars.",
-    "Evening passengers bound for the quay.",
-    "Ten checkpoints against the clock.",
-    "Rush hour across every district.",
-    "A narrow route with obstacles on both sides.",
-    "Ten checkpoints through the busiest junctions.",
-    "The final course: ten checkpoints, no mistakes.",
-}};
 
 }  // namespace
 
@@ -85,7 +63,7 @@ void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
     lock.bind(choice, "OPS");
     lock.color = Color{0.25f, 0.25f, 0.3f, 0.95f};
     choice.locks.push_back(&lock.object());
-    choice.mission_descriptions.emplace_back(descriptions[static_cast<std::size_t>(i)]);
+    choice.mission_descriptions.emplace_back(mission_descriptions[static_cast<std::size_t>(i)]);
   }
 
   w.button(panel, "FreeDrive_button", Rect{780, 580, 220, 80}, "Free drive", menu, "Free_Mode");

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/game_data.h"
 #include "scenes/menu_parts.h"
 #include "scenes/menu_widgets.h"
 
@@ -16,7 +17,6 @@ namespace bl {
 namespace {
 
 // The game's own page in the app store; the rate button opens it.
-constexpr const char* store_page_url = "https://play.google.com/store/apps/details?id=com.Marrowind.Vantorial";
 
 }  // namespace
 
