@@ -2,16 +2,22 @@
 
 namespace bl {
 
-AdEvent* StandInBanner::event(AdEventType type) {
+namespace {
+// The events every kind of advert raises; the rewarded video adds its own two.
+template <class Ad>
+AdEvent* shared_event(Ad& ad, AdEventType type) {
   switch (type) {
-    case AdEventType::Loaded: return &on_loaded;
-    case AdEventType::FailedToLoad: return &on_failed_to_load;
-    case AdEventType::Opening: return &on_opening;
-    case AdEventType::Closed: return &on_closed;
-    case AdEventType::LeftApplication: return &on_left_application;
+    case AdEventType::Loaded: return &ad.on_loaded;
+    case AdEventType::FailedToLoad: return &ad.on_failed_to_load;
+    case AdEventType::Opening: return &ad.on_opening;
+    case AdEventType::Closed: return &ad.on_closed;
+    case AdEventType::LeftApplication: return &ad.on_left_application;
     default: return nullptr;
   }
 }
+}  // namespace
+
+AdEvent* StandInBanner::event(AdEventType type) { return shared_event(*this, type); }
 
 void StandInBanner::load_ad(const AdRequest& request) {
   if (destroyed) return;
@@ -20,16 +26,7 @@ void StandInBanner::load_ad(const AdRequest& request) {
 
 void StandInBanner::destroy() { destroyed = true; }
 
-AdEvent* StandInInterstitial::event(AdEventType type) {
-  switch (type) {
-    case AdEventType::Loaded: return &on_loaded;
-    case AdEventType::FailedToLoad: return &on_failed_to_load;
-    case AdEventType::Opening: return &on_opening;
-    case AdEventType::Closed: return &on_closed;
-    case AdEventType::LeftApplication: return &on_left_application;
-    default: return nullptr;
-  }
-}
+AdEvent* StandInInterstitial::event(AdEventType type) { return shared_event(*this, type); }
 
 void StandInInterstitial::load_ad(const AdRequest& request) {
   if (destroyed) return;
@@ -43,16 +40,9 @@ void StandInInterstitial::show() {
 void StandInInterstitial::destroy() { destroyed = true; }
 
 AdEvent* StandInRewardedVideo::event(AdEventType type) {
-  switch (type) {
-    case AdEventType::Loaded: return &on_loaded;
-    case AdEventType::FailedToLoad: return &on_failed_to_load;
-    case AdEventType::Opening: return &on_opening;
-    case AdEventType::Started: return &on_started;
-    case AdEventType::Rewarded: return &on_rewarded;
-    case AdEventType::Closed: return &on_closed;
-    case AdEventType::LeftApplication: return &on_left_application;
-  }
-  return nullptr;
+  if (type == AdEventType::Started) return &on_started;
+  if (type == AdEventType::Rewarded) return &on_rewarded;
+  return shared_event(*this, type);
 }
 
 void StandInRewardedVideo::load_ad(const AdRequest& request, std::string unit) {
