@@ -25,17 +25,20 @@ constexpr long demo_frames = 60 * 60;
 constexpr long autopilot_frames = 60 * 60 * 15;
 }  // namespace
 
+// An autopilot drive starts straight in the driving scene of its mission level.
+void start_autopilot_drive(App& app, int level) {
+  keys::level_mode.set(app.store(), 1);
+  keys::levels.set(app.store(), level);
+  app.start(1);
+}
+
 // The autopilot demo: the driving scene of the chosen level, played until its result.
-int run_autopilot(const RunOptions& options) {
+int run_autopilot(const RunOptions& options, int level) {
   // The result line is the demo's output; the log still goes to its file.
   AppConfig config = options.config;
   config.log_to_stderr = false;
   auto app = make_app(config);
-  std::string error;
-  const int level = *parse_autopilot_level(options.config.options.at("autopilot"), error);
-  keys::level_mode.set(app->store(), 1);
-  keys::levels.set(app->store(), level);
-  app->start(1);
+  start_autopilot_drive(*app, level);
   const long frames = options.frames.value_or(autopilot_frames);
   long played = 0;
   Autopilot* pilot = find_autopilot(*app);
@@ -62,6 +65,16 @@ int run_game(RunOptions options) {
   }
   if (!lock.held()) std::fprintf(stderr, "busline: %s\n", lock.message().c_str());
   install_exit_signal_handlers();
+  // --autopilot LEVEL: that mission played by the autopilot, in the window when there is one.
+  std::optional<int> autopilot;
+  if (auto it = options.config.options.find("autopilot"); it != options.config.options.end()) {
+    std::string error;
+    autopilot = parse_autopilot_level(it->second, error);
+    if (!autopilot) {
+      std::fprintf(stderr, "busline: %s\n", error.c_str());
+      return 2;
+    }
+  }
 #if BUSLINE_DESKTOP
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -69,7 +82,10 @@ int run_game(RunOptions options) {
     RunOptions desktop = options;
     desktop.config.headless = false;
     auto app = make_app(desktop.config);
-    app->start(0);
+    if (autopilot)
+      start_autopilot_drive(*app, *autopilot);
+    else
+      app->start(0);
     if (auto front = make_desktop_front_end(*app)) {
       app->set_front_end(std::move(front));
       run_desktop_frames(*app);
@@ -81,14 +97,7 @@ int run_game(RunOptions options) {
   options.config.headless = true;
   // Nobody is there to close a shown advert: it plays to its end by itself.
   options.config.options.try_emplace("ad-auto-close", "5");
-  if (auto level = options.config.options.find("autopilot"); level != options.config.options.end()) {
-    std::string error;
-    if (!parse_autopilot_level(level->second, error)) {
-      std::fprintf(stderr, "busline: %s\n", error.c_str());
-      return 2;
-    }
-    return run_autopilot(options);
-  }
+  if (autopilot) return run_autopilot(options, *autopilot);
   auto app = make_app(options.config);
   app->start(0);
   const long frames = options.frames.value_or(demo_frames);

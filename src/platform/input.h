@@ -25,6 +25,7 @@ struct DriveAxes {
   float throttle = 0.0f;
   float steer = 0.0f;
   float brake = 0.0f;
+  friend bool operator==(const DriveAxes&, const DriveAxes&) = default;
 };
 
 class Input {

@@ -160,7 +160,13 @@ void DesktopFrontEnd::read_input(Input& input) {
   } else {
     touches.clear();
   }
-  input.set_drive(drive_axes(input, read_gamepad(pad_)));
+  // The keys and the pad set the bus inputs when they change, so a drive set by the game (the
+  // autopilot) goes on while the player touches nothing.
+  const DriveAxes player = drive_axes(input, read_gamepad(pad_));
+  if (!(player == player_drive_)) {
+    input.set_drive(player);
+    player_drive_ = player;
+  }
 }
 
 void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {

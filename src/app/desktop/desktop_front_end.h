@@ -70,6 +70,7 @@ class DesktopFrontEnd final : public FrontEnd {
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SDL_GameController* pad_ = nullptr;
+  DriveAxes player_drive_;  // the inputs the keys and the pad gave last frame
   bool vsync_ = false;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<SceneRenderer> renderer_;
