@@ -78,7 +78,6 @@ class SceneRuntime final : public SceneManager {
   // Object and component bookkeeping (GameObject, Component and SceneImpl use these).
   std::uint64_t next_object_id() { return ++object_ids_; }
   void register_component(Component& c, unsigned frame_callbacks);
-  bool building() const { return building_ > 0; }
   void begin_build() { ++building_; }
   void end_build();
   void object_created(GameObject& o);

@@ -160,6 +160,14 @@ void DesktopFrontEnd::read_input(Input& input) {
   } else {
     touches.clear();
   }
+  // The screen saver stays off while the game asks to keep the screen awake.
+  if (app_.screen_kept_awake() != screen_awake_) {
+    screen_awake_ = app_.screen_kept_awake();
+    if (screen_awake_)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
   // The keys and the pad set the bus inputs when they change, so a drive set by the game (the
   // autopilot) goes on while the player touches nothing.
   const DriveAxes player = drive_axes(input, read_gamepad(pad_));

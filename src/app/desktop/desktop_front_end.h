@@ -71,6 +71,7 @@ class DesktopFrontEnd final : public FrontEnd {
   SDL_GLContext gl_ = nullptr;
   SDL_GameController* pad_ = nullptr;
   DriveAxes player_drive_;  // the inputs the keys and the pad gave last frame
+  bool screen_awake_ = true;  // SDL keeps the screen saver off until told otherwise
   bool vsync_ = false;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<SceneRenderer> renderer_;
