@@ -64,6 +64,20 @@ RatingRow rating_row(MenuWidgets& w, GameObject& panel, const std::string& bar_n
   return {&bar, &text};
 }
 
+// The three ratings of the buy panel (suffix "") or of the showroom ("_show").
+void rating_rows(MenuWidgets& w, GameObject& panel, const std::string& suffix, Image*& passenger,
+                 Text*& passenger_text, Image*& comfort, Text*& comfort_text, Image*& fuel, Text*& fuel_text) {
+  const RatingRow p = rating_row(w, panel, "passenger" + suffix, "passenger_Text" + suffix, "Passengers", 60, 190);
+  const RatingRow c = rating_row(w, panel, "comfort" + suffix, "comfort_Text" + suffix, "Comfort", 60, 235);
+  const RatingRow f = rating_row(w, panel, "fuel" + suffix, "fuel_Text" + suffix, "Fuel", 60, 280);
+  passenger = p.bar;
+  passenger_text = p.text;
+  comfort = c.bar;
+  comfort_text = c.text;
+  fuel = f.bar;
+  fuel_text = f.text;
+}
+
 // A garage panel's way back: the scene's wiring closes the panel with a click, then the menu
 // returns to the main view.
 void back_to_main_view(Button& back, MainMenu& menu, GameObject& panel) {
@@ -122,15 +136,8 @@ void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   GameObject& buy = w.panel(garage, "buy_Panel", Rect{40, 110, 470, 470}, menu_panel, false);
   menu.buy_panel = &buy;
   menu.bus_name = &w.label(buy, "busName", Rect{60, 120, 430, 50}, "", 34);
-  const RatingRow p = rating_row(w, buy, "passenger", "passenger_Text", "Passengers", 60, 190);
-  const RatingRow c = rating_row(w, buy, "comfort", "comfort_Text", "Comfort", 60, 235);
-  const RatingRow f = rating_row(w, buy, "fuel", "fuel_Text", "Fuel", 60, 280);
-  menu.passenger = p.bar;
-  menu.passenger_text = p.text;
-  menu.comfort = c.bar;
-  menu.comfort_text = c.text;
-  menu.fuel = f.bar;
-  menu.fuel_text = f.text;
+  rating_rows(w, buy, "", menu.passenger, menu.passenger_text, menu.comfort, menu.comfort_text, menu.fuel,
+              menu.fuel_text);
   w.button(buy, "Previous_button", Rect{60, 340, 90, 60}, "<", menu, "Previous");
   w.button(buy, "Next_button", Rect{400, 340, 90, 60}, ">", menu, "Next");
   GameObject& lock = w.panel(buy, "LockBtn", Rect{215, 340, 120, 60}, Color{0.5f, 0.1f, 0.1f, 0.9f});
@@ -153,15 +160,8 @@ void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   GameObject& show = w.panel(garage, "show_Panel", Rect{40, 110, 470, 470}, menu_panel, false);
   menu.show_panel = &show;
   menu.bus_name_show = &w.label(show, "busName_show", Rect{60, 120, 430, 50}, buses[0].name, 34);
-  const RatingRow ps = rating_row(w, show, "passenger_show", "passenger_Text_show", "Passengers", 60, 190);
-  const RatingRow cs = rating_row(w, show, "comfort_show", "comfort_Text_show", "Comfort", 60, 235);
-  const RatingRow fs = rating_row(w, show, "fuel_show", "fuel_Text_show", "Fuel", 60, 280);
-  menu.passenger_show = ps.bar;
-  menu.passenger_text_show = ps.text;
-  menu.comfort_show = cs.bar;
-  menu.comfort_text_show = cs.text;
-  menu.fuel_show = fs.bar;
-  menu.fuel_text_show = fs.text;
+  rating_rows(w, show, "_show", menu.passenger_show, menu.passenger_text_show, menu.comfort_show,
+              menu.comfort_text_show, menu.fuel_show, menu.fuel_text_show);
   for (std::size_t i = 0; i < buses.size(); ++i) {
     const float x = 60.0f + static_cast<float>(i % 4) * 108.0f;
     const float y = 340.0f + static_cast<float>(i / 4) * 70.0f;
