@@ -1,5 +1,7 @@
 # Targets are assembled from the folders, so adding a source file needs no edit here.
 set(BL_SRC ${PROJECT_SOURCE_DIR}/src)
+# The game's reverse-DNS id: its package id, its AppStream id and the name of its desktop entry.
+set(BUSLINE_APP_ID "com.Marrowind.Vantorial")
 
 set(BL_CORE_DIRS platform engine physics packages progress driving frontend ads crosspromo world scenes)
 set(BL_CORE_SOURCES)
@@ -12,7 +14,7 @@ add_library(busline_core STATIC ${BL_CORE_SOURCES})
 target_include_directories(busline_core PUBLIC ${BL_SRC})
 target_include_directories(busline_core SYSTEM PUBLIC ${GLM_INCLUDE_DIR})
 target_compile_definitions(busline_core PUBLIC GLM_FORCE_CTOR_INIT GLM_ENABLE_EXPERIMENTAL
-  BUSLINE_VERSION="${PROJECT_VERSION}" BUSLINE_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+  BUSLINE_VERSION="${PROJECT_VERSION}" BUSLINE_APP_ID="${BUSLINE_APP_ID}" BUSLINE_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 target_link_libraries(busline_core PUBLIC Threads::Threads SQLite::SQLite3 CURL::libcurl
   nlohmann_json::nlohmann_json PNG::PNG PkgConfig::TURBOJPEG PkgConfig::BULLET)
 

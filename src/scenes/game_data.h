@@ -7,9 +7,10 @@ namespace bl {
 
 inline constexpr int mission_level_count = 20;
 
-// The game's own package id, and its page in the app store.
-inline constexpr const char* bundle_id = "com.Marrowind.Vantorial";
-inline constexpr const char* store_page_url = "https://play.google.com/store/apps/details?id=com.Marrowind.Vantorial";
+// The game's own package id (defined once by the build, shared with its desktop entry), and its
+// page in the app store.
+inline constexpr const char* bundle_id = BUSLINE_APP_ID;
+inline constexpr const char* store_page_url = "https://play.google.com/store/apps/details?id=" BUSLINE_APP_ID;
 
 // One line for each level, level 1 first.
 inline constexpr std::array<const char*, mission_level_count> mission_descriptions{{
