@@ -3,86 +3,59 @@ set(BL_SRC ${PROJECT_SOURCE_DIR}/src)
 # The game's reverse-DNS id: its package id, its AppStream id and the name of its desktop entry.
 set(BUSLINE_APP_ID "com.Marrowind.Vantorial")
 
-set(BL_CORE_DIRS platform engine physics packages progress driving frontend ads crosspromo world scenes)
-set(BL_CORE_SOURCES)
-foreach(dir IN LISTS BL_CORE_DIRS)
-  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${BL_SRC}/${dir}/*.cpp)
-  list(APPEND BL_CORE_SOURCES ${dir_sources})
-endforeach()
+include(${PROJECT_SOURCE_DIR}/cmake/Layers.cmake)
 
-add_library(busline_core STATIC ${BL_CORE_SOURCES})
-target_include_directories(busline_core PUBLIC ${BL_SRC})
-target_include_directories(busline_core SYSTEM PUBLIC ${GLM_INCLUDE_DIR})
-target_compile_definitions(busline_core PUBLIC GLM_FORCE_CTOR_INIT GLM_ENABLE_EXPERIMENTAL
+# platform: the interfaces every layer is written against (header-only).
+add_library(busline_platform INTERFACE)
+bl_folder_roots(platform_roots platform)
+target_include_directories(busline_platform INTERFACE ${platform_roots})
+target_include_directories(busline_platform SYSTEM INTERFACE ${GLM_INCLUDE_DIR})
+target_compile_definitions(busline_platform INTERFACE GLM_FORCE_CTOR_INIT GLM_ENABLE_EXPERIMENTAL
   BUSLINE_VERSION="${PROJECT_VERSION}" BUSLINE_APP_ID="${BUSLINE_APP_ID}" BUSLINE_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
-target_link_libraries(busline_core PUBLIC Threads::Threads SQLite::SQLite3 CURL::libcurl
-  nlohmann_json::nlohmann_json PNG::PNG PkgConfig::TURBOJPEG PkgConfig::BULLET)
+target_link_libraries(busline_platform INTERFACE Threads::Threads nlohmann_json::nlohmann_json)
 
-file(GLOB_RECURSE BL_RENDER_SOURCES CONFIGURE_DEPENDS ${BL_SRC}/render/*.cpp ${BL_SRC}/app/desktop/*.cpp)
-if(BL_RENDER_SOURCES)
-  add_library(busline_render STATIC ${BL_RENDER_SOURCES})
+# The engine side: what stands in for the engine and its packages, below the game.
+bl_layer(busline_engine FOLDERS engine USES busline_platform
+  LIBS SQLite::SQLite3 CURL::libcurl PNG::PNG PkgConfig::TURBOJPEG)
+bl_layer(busline_physics FOLDERS physics USES busline_platform busline_engine LIBS PkgConfig::BULLET)
+bl_layer(busline_packages FOLDERS packages USES busline_platform busline_engine busline_physics
+  LIBS PkgConfig::BULLET)
+
+# The game: written against platform/ alone.
+set(BL_GAME_DIRS progress driving frontend ads crosspromo world scenes)
+bl_layer(busline_game FOLDERS ${BL_GAME_DIRS} USES busline_platform)
+
+set(bl_layers busline_engine busline_physics busline_packages busline_game)
+if(BUSLINE_DESKTOP)
+  bl_layer(busline_render FOLDERS render USES busline_platform
+    LIBS SDL2::SDL2 OpenGL::GL PkgConfig::IMGUI)
   target_include_directories(busline_render SYSTEM PUBLIC ${IMGUI_BACKENDS_DIR})
-  target_compile_definitions(busline_render PUBLIC GL_GLEXT_PROTOTYPES BUSLINE_DESKTOP=1)
-  target_link_libraries(busline_render PUBLIC busline_core SDL2::SDL2 OpenGL::GL OpenAL::OpenAL PkgConfig::IMGUI)
-else()
-  add_library(busline_render INTERFACE)
-  target_link_libraries(busline_render INTERFACE busline_core)
+  target_compile_definitions(busline_render PUBLIC GL_GLEXT_PROTOTYPES)
+  list(APPEND bl_layers busline_render)
 endif()
 
+# app: the top, which wires the layers together; it holds every layer's objects, so the game,
+# the tests and the benchmarks link this one library.
 file(GLOB_RECURSE BL_APP_SOURCES CONFIGURE_DEPENDS ${BL_SRC}/app/*.cpp)
 list(REMOVE_ITEM BL_APP_SOURCES ${BL_SRC}/app/main.cpp)
-list(FILTER BL_APP_SOURCES EXCLUDE REGEX "/app/desktop/")
+if(NOT BUSLINE_DESKTOP)
+  list(FILTER BL_APP_SOURCES EXCLUDE REGEX "/app/desktop/")
+endif()
 add_library(busline_app STATIC ${BL_APP_SOURCES})
-target_link_libraries(busline_app PUBLIC busline_core busline_render PkgConfig::HTTPLIB)
+bl_folder_roots(app_roots app engine physics packages render ${BL_GAME_DIRS})
+target_include_directories(busline_app PUBLIC ${app_roots})
+target_link_libraries(busline_app PUBLIC ${bl_layers} busline_platform PkgConfig::HTTPLIB PkgConfig::BULLET
+  SQLite::SQLite3 CURL::libcurl PNG::PNG PkgConfig::TURBOJPEG)
+if(BUSLINE_DESKTOP)
+  target_compile_definitions(busline_app PUBLIC BUSLINE_DESKTOP=1)
+  target_link_libraries(busline_app PUBLIC SDL2::SDL2 OpenGL::GL OpenAL::OpenAL PkgConfig::IMGUI)
+endif()
 
 add_executable(busline ${BL_SRC}/app/main.cpp)
 target_link_libraries(busline PRIVATE busline_app)
 
-# Tests: one GoogleTest executable per folder under tests/, scenario scripts run by the game.
-enable_testing()
-include(GoogleTest)
-file(GLOB BL_SUPPORT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
-add_library(busline_testsupport STATIC ${BL_SUPPORT_SOURCES})
-target_include_directories(busline_testsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(busline_testsupport PUBLIC busline_app GTest::gmock)
-target_compile_definitions(busline_testsupport PUBLIC BUSLINE_TEST_DIR="${PROJECT_SOURCE_DIR}/tests"
-  BUSLINE_BINARY="$<TARGET_FILE:busline>")
-
-file(GLOB BL_TEST_DIRS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
-foreach(test_dir IN LISTS BL_TEST_DIRS)
-  get_filename_component(suite ${test_dir} NAME)
-  if(NOT IS_DIRECTORY ${test_dir} OR suite STREQUAL "support" OR suite STREQUAL "scenarios")
-    continue()
-  endif()
-  file(GLOB_RECURSE suite_sources CONFIGURE_DEPENDS ${test_dir}/*.cpp)
-  if(NOT suite_sources)
-    continue()
-  endif()
-  add_executable(test_${suite} ${suite_sources})
-  target_link_libraries(test_${suite} PRIVATE busline_testsupport GTest::gmock_main)
-  add_dependencies(test_${suite} busline)
-  gtest_discover_tests(test_${suite} TEST_PREFIX "${suite}." DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${suite}")
-endforeach()
-include(${PROJECT_SOURCE_DIR}/cmake/DesktopTests.cmake)
-
-file(GLOB_RECURSE BL_SCENARIOS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scenarios/*.scn)
-foreach(script IN LISTS BL_SCENARIOS)
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests/scenarios ${script})
-  add_test(NAME scenario/${rel} COMMAND busline script ${script})
-  set_tests_properties(scenario/${rel} PROPERTIES LABELS scenario TIMEOUT 300)
-  # A script named *.fail.scn proves the runner can fail: it must report a failed expectation.
-  if(rel MATCHES "\\.fail\\.scn$")
-    set_tests_properties(scenario/${rel} PROPERTIES WILL_FAIL TRUE)
-  endif()
-endforeach()
-
-if(BUSLINE_BENCH)
-  file(GLOB BL_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
-  if(BL_BENCH_SOURCES)
-    add_executable(busline_bench ${BL_BENCH_SOURCES})
-    target_link_libraries(busline_bench PRIVATE busline_testsupport benchmark::benchmark)
-  endif()
+if(BUSLINE_TESTS)
+  include(${PROJECT_SOURCE_DIR}/cmake/Tests.cmake)
 endif()
 
 if(BUSLINE_FUZZ)
@@ -92,6 +65,6 @@ if(BUSLINE_FUZZ)
     add_executable(fuzz_${fuzz_name} ${fuzz_src})
     target_compile_options(fuzz_${fuzz_name} PRIVATE -fsanitize=fuzzer,address)
     target_link_options(fuzz_${fuzz_name} PRIVATE -fsanitize=fuzzer,address)
-    target_link_libraries(fuzz_${fuzz_name} PRIVATE busline_core)
+    target_link_libraries(fuzz_${fuzz_name} PRIVATE busline_app)
   endforeach()
 endif()
