@@ -86,7 +86,10 @@ SceneRuntime::SceneRuntime(Engine& engine, Scheduler& scheduler)
 }
 
 SceneRuntime::~SceneRuntime() {
-  // Ending the app ends every component the normal way.
+  // Ending the app ends every component the normal way, and only that: a scene change asked
+  // for in the app's last moment (or by an ending component) is dropped, never built.
+  closing_ = true;
+  pending_index_.reset();
   for (auto* scene : {current_.get(), survivors_.get()})
     for (auto& o : scene->objects_)
       if (!o->destroyed()) mark_destroyed(*o);
@@ -98,6 +101,7 @@ void SceneRuntime::register_scene(int index, std::string name, SceneBuilder buil
 }
 
 void SceneRuntime::load(int index) {
+  if (closing_) return;
   if (!registered_.count(index)) {
     engine_.log().line("Scene " + std::to_string(index) + " does not exist");
     return;
@@ -330,6 +334,7 @@ void SceneRuntime::end_frame() {
     for (auto* scene : {current_.get(), survivors_.get()})
       std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   }
+  if (closing_) return;
   if (pending_async_ && pending_async_->allow_scene_activation && !pending_async_->done) {
     pending_async_->done = true;
     pending_index_ = pending_async_->index;

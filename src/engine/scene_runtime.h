@@ -118,6 +118,7 @@ class SceneRuntime final : public SceneManager {
   std::uint64_t object_ids_ = 0;
   std::uint64_t component_ids_ = 0;
   int building_ = 0;
+  bool closing_ = false;  // the app is ending: no scene is built any more
 };
 
 }  // namespace bl
