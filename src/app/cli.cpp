@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/headless_run.h"
+#include "app/option_check.h"
 #include "app/script/runner.h"
 
 namespace bl {
@@ -64,6 +66,16 @@ int bad_usage(const std::string& why) {
   return 2;
 }
 
+// A --data-dir must be a folder the game can use: made now, so that the instance lock taken
+// in it holds from the start.
+std::optional<int> bad_data_dir(const std::optional<std::filesystem::path>& dir) {
+  if (!dir) return std::nullopt;
+  const std::string why = make_data_dir(*dir);
+  if (why.empty()) return std::nullopt;
+  std::fprintf(stderr, "busline: --data-dir \"%s\": %s\n", dir->c_str(), why.c_str());
+  return 2;
+}
+
 int script_command(const std::vector<std::string>& args) {
   std::optional<std::filesystem::path> data_dir;
   std::vector<std::string> files;
@@ -76,6 +88,7 @@ int script_command(const std::vector<std::string>& args) {
     }
   }
   if (files.empty()) return bad_usage("script needs at least one file");
+  if (auto status = bad_data_dir(data_dir)) return *status;
   return script::run_scripts(files, data_dir);
 }
 }  // namespace
@@ -105,9 +118,11 @@ int run_cli(int argc, char** argv) {
       run.config.data_dir = *v;
     } else if (a == "--frames") {
       auto v = value();
-      char* end = nullptr;
-      const long n = v ? std::strtol(v->c_str(), &end, 10) : 0;
-      if (!v || *end || n <= 0) return bad_usage("--frames needs a positive number");
+      long n = 0;
+      const auto [end, ec] = v ? std::from_chars(v->data(), v->data() + v->size(), n)
+                               : std::from_chars_result{nullptr, std::errc::invalid_argument};
+      if (!v || ec != std::errc() || end != v->data() + v->size() || n <= 0)
+        return bad_usage("--frames needs a positive whole number within range");
       run.frames = n;
     } else if (a.starts_with("--") && is_desktop_flag(a)) {
       run.config.options.insert_or_assign(a.substr(2), std::string(1, '1'));
@@ -126,6 +141,8 @@ int run_cli(int argc, char** argv) {
       return bad_usage("unknown argument " + a);
     }
   }
+  if (auto status = bad_data_dir(run.config.data_dir)) return *status;
+  if (const std::string why = check_game_options(run.config.options); !why.empty()) return bad_usage(why);
   return run_game(run);
 }
 

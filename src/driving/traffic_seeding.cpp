@@ -10,13 +10,20 @@ namespace bl {
 
 int drive_traffic_wanted(const std::string& option, Log& log) {
   if (option.empty()) return drive_traffic_target;
-  int n = -1;
-  const auto [end, ec] = std::from_chars(option.data(), option.data() + option.size(), n);
-  if (ec != std::errc() || end != option.data() + option.size() || n < 0 || n > drive_traffic_target) {
+  const std::optional<int> n = parse_drive_traffic(option);
+  if (!n) {
     log.line("traffic: \"" + option + "\" is not a number of vehicles from 0 to " +
              std::to_string(drive_traffic_target) + ": starting with " + std::to_string(drive_traffic_target));
     return drive_traffic_target;
   }
+  return *n;
+}
+
+std::optional<int> parse_drive_traffic(const std::string& option) {
+  int n = -1;
+  const auto [end, ec] = std::from_chars(option.data(), option.data() + option.size(), n);
+  if (ec != std::errc() || end != option.data() + option.size() || n < 0 || n > drive_traffic_target)
+    return std::nullopt;
   return n;
 }
 

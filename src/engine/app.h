@@ -39,6 +39,8 @@ struct DataDirs {
   std::filesystem::path screenshots;
 };
 DataDirs resolve_data_dirs(const std::optional<std::filesystem::path>& data_dir);
+// Makes sure `dir` (a --data-dir) is a folder, creating it; what is wrong with it, or empty.
+std::string make_data_dir(const std::filesystem::path& dir);
 
 struct AppConfig {
   bool headless = true;

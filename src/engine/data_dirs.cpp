@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/app.h"
 
@@ -31,14 +33,16 @@ fs::path xdg_dir(const char* name, const char* fallback) {
   return home_dir() / fallback;
 }
 
-// Creates the missing folders of `dir` as private to the user (0700, as the rules ask). A
-// failure shows up later, when the store or the log cannot open its file, with a clear line.
-void make_dirs(const fs::path& dir) {
+// Creates the missing folders of `dir` as private to the user (0700, as the rules ask); the
+// errno of the first folder that could not be made, 0 when there was none.
+int make_dirs(const fs::path& dir) {
   fs::path partial;
+  int first_error = 0;
   for (const fs::path& part : dir) {
     partial /= part;
-    ::mkdir(partial.c_str(), 0700);
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST && !first_error) first_error = errno;
   }
+  return first_error;
 }
 
 }  // namespace
@@ -46,7 +50,10 @@ void make_dirs(const fs::path& dir) {
 DataDirs resolve_data_dirs(const std::optional<fs::path>& data_dir) {
   DataDirs dirs;
   if (data_dir) {
-    const fs::path root = fs::absolute(*data_dir).lexically_normal();
+    std::error_code ec;
+    fs::path root = fs::absolute(*data_dir, ec);
+    if (ec) root = *data_dir;
+    root = root.lexically_normal();
     dirs.store_file = root / "settings.sqlite3";
     dirs.log_file = root / "busline.log";
     dirs.persistent = root / "files";
@@ -58,11 +65,23 @@ DataDirs resolve_data_dirs(const std::optional<fs::path>& data_dir) {
     dirs.log_file = xdg_dir("XDG_STATE_HOME", ".local/state") / "busline" / "busline.log";
     dirs.persistent = xdg_dir("XDG_CACHE_HOME", ".cache") / "busline" / "files";
   }
+  // A failure shows up later, when the store or the log cannot open its file, with a clear line.
   for (const fs::path& dir : {dirs.store_file.parent_path(), dirs.log_file.parent_path(), dirs.persistent,
                               dirs.screenshots}) {
     make_dirs(dir);
   }
   return dirs;
+}
+
+std::string make_data_dir(const fs::path& dir) {
+  if (dir.empty()) return "the folder name is empty";
+  std::error_code ec;
+  const fs::path full = fs::absolute(dir, ec);
+  if (ec) return "cannot resolve the folder (" + ec.message() + ")";
+  const int err = make_dirs(full.lexically_normal());
+  if (fs::is_directory(full, ec)) return {};
+  if (fs::exists(full, ec)) return "it is not a folder";
+  return "cannot create the folder (" + std::string(std::strerror(err ? err : ENOENT)) + ")";
 }
 
 }  // namespace bl

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -75,6 +76,96 @@ TEST(ScriptRunner, AnAppEndingWithASceneChangePendingEndsCleanly) {
     EXPECT_NE(r.out.find("0 passed, 0 failed\n"), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the temporary data directory was left behind";
   }
+}
+
+// Every bad option value is a clear error and status 2 before anything runs, headless too.
+TEST(ScriptRunner, BadCommandLineValuesAreErrors) {
+  bl::test::TempDir dir;
+  const auto file = dir.path() / "a-file";
+  std::fclose(std::fopen(file.c_str(), "w"));
+  struct Case {
+    std::string args;
+    const char* says;
+  };
+  std::vector<Case> cases = {
+      {"--data-dir ''", "--data-dir \"\": the folder name is empty"},
+      {"script --data-dir '' x.scn", "the folder name is empty"},
+      {"--data-dir " + file.string(), "it is not a folder"},
+      {"--data-dir " + file.string() + "/sub", "Not a directory"},
+      {"--frames 99999999999999999999", "--frames needs a positive whole number"},
+      {"--frames 0", "--frames needs"},
+      {"--frames 12x", "--frames needs"},
+      {"--max-fps 0", "--max-fps 0 is not a valid value"},
+      {"--max-fps nan", "--max-fps nan is not"},
+      {"--quit-at soon", "--quit-at soon is not"},
+      {"--screenshot-at 3", "--screenshot-at 3 is not"},
+      {"--screenshot-at inf:x.png", "--screenshot-at inf:x.png is not"},
+      {"--bench-render 0", "--bench-render 0 is not"},
+      {"--traffic 51", "--traffic needs a number of vehicles from 0 to 50"},
+      {"--ad-fill some", "--ad-fill \"some\" is not a valid value"},
+      {"--ad-delay -1", "--ad-delay \"-1\" is not"},
+      {"--ad-auto-close always", "--ad-auto-close \"always\" is not"},
+      {"--autopilot 21", "--autopilot needs a level from 1 to 20"},
+  };
+  if (geteuid() != 0) {  // the superuser may write anywhere
+    const auto locked = dir.path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    cases.push_back({"--data-dir " + (locked / "game").string(), "Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string game = "--headless --data-dir " + (dir.path() / "data").string() + " ";
+    const Outcome r = run_busline(c.args.starts_with("script") ? c.args : game + c.args);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("played"), std::string::npos) << "the game ran: " << r.out;
+  }
+}
+
+// Script values that cannot be played, and paths outside the data folder and the script's own
+// folder, stop the file as errors.
+TEST(ScriptRunner, BadScriptValuesAndForeignPathsAreErrors) {
+  bl::test::TempDir dir;
+  const auto outside = dir.path() / "outside.txt";
+  std::fclose(std::fopen(outside.c_str(), "w"));
+  const auto scripts = dir.path() / "scripts";
+  std::filesystem::create_directory(scripts);
+  struct Case {
+    const char* body;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"start\nwait inf\n", "not a number: inf"},
+      {"start\nwait nan\n", "not a number: nan"},
+      {"start\nwait 1e30\n", "cannot wait"},
+      {"start\nwait -1\n", "cannot wait"},
+      {"start\ndt 0.0000001\nwait 1000\n", "cannot wait"},
+      {"dt inf\n", "not a number: inf"},
+      {"age old.png nan\n", "not a number: nan"},
+      {"age old.png 1e30\n", "out of range"},
+      {"age ../../outside.txt 10\n", "is outside the data folder"},
+      {"serve /\n", "serve: / is outside the data folder"},
+      {"serve ..\n", "is outside the data folder"},
+      {"option traffic 99\n", "--traffic needs"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const auto script = scripts / ("case" + std::to_string(n++) + ".scn");
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs(c.body, f);
+    std::fclose(f);
+    const auto before = std::filesystem::last_write_time(outside);
+    const Outcome r = run_busline("script --data-dir " + (dir.path() / "data").string() + " " + script.string());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0 passed, 1 failed"), std::string::npos) << r.out;
+    EXPECT_EQ(std::filesystem::last_write_time(outside), before);
+  }
+  const Outcome folder = run_busline("script " + scripts.string());
+  EXPECT_EQ(folder.status, 1) << folder.out;
+  EXPECT_NE(folder.out.find("this is a folder, not a script"), std::string::npos) << folder.out;
 }
 
 }  // namespace

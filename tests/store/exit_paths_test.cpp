@@ -29,10 +29,12 @@ dt 0.0000001
 
 class Game {
  public:
-  Game(const fs::path& dir, const std::string& script_text) {
-    const fs::path script = dir / ("play-" + std::to_string(counter_++) + ".scn");
+  // The script and its output go in `files` (the data directory unless given).
+  Game(const fs::path& dir, const std::string& script_text, const fs::path& files = {}) {
+    const fs::path where = files.empty() ? dir : files;
+    const fs::path script = where / ("play-" + std::to_string(counter_++) + ".scn");
     test::write_bytes(script, script_text);
-    out_ = dir / (script.filename().string() + ".out");
+    out_ = where / (script.filename().string() + ".out");
     pid_ = fork();
     if (pid_ == 0) {
       const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -100,18 +102,23 @@ TEST(ExitPaths, NormalEndsSaveEverythingAndAKillLosesAtMostTheLastSecond) {
   }
 }
 
+// Also when the first copy made the data directory itself: it is created before the lock.
 TEST(ExitPaths, SecondCopyOnTheSameDataDirectoryIsRefused) {
-  test::TempDir dir;
-  Game first(dir.path(), std::string(kPlay) + "frames 2000000000\n");
-  ASSERT_TRUE(wait_for_disk(dir.path() / "settings.sqlite3", "GameScore", 555)) << first.output();
-  Game second(dir.path(), "start\nstore set GameScore 1\nstore flush\n");
-  const int status = second.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
-  EXPECT_NE(second.output().find("Another copy of busline is already running"), std::string::npos)
-      << second.output();
-  first.signal(SIGTERM);
-  first.wait();
-  EXPECT_EQ(std::get<int>(test::read_disk(dir.path() / "settings.sqlite3").at("GameScore")), 555);
+  for (const char* sub : {"", "made-by-the-game"}) {
+    SCOPED_TRACE(*sub ? "a new data directory" : "an existing data directory");
+    test::TempDir tmp;
+    const fs::path dir = tmp.path() / sub;
+    Game first(dir, std::string(kPlay) + "frames 2000000000\n", tmp.path());
+    ASSERT_TRUE(wait_for_disk(dir / "settings.sqlite3", "GameScore", 555)) << first.output();
+    Game second(dir, "start\nstore set GameScore 1\nstore flush\n", tmp.path());
+    const int status = second.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
+    EXPECT_NE(second.output().find("Another copy of busline is already running"), std::string::npos)
+        << second.output();
+    first.signal(SIGTERM);
+    first.wait();
+    EXPECT_EQ(std::get<int>(test::read_disk(dir / "settings.sqlite3").at("GameScore")), 555);
+  }
 }
 
 }  // namespace

@@ -474,7 +474,7 @@ void DesktopFrontEnd::finish_frame(double gl_cpu_ms, bool swapped) {
 }
 
 std::unique_ptr<FrontEnd> make_desktop_front_end(App& app) {
-  auto front = std::make_unique<DesktopFrontEnd>(app, read_desktop_options(app));
+  auto front = std::make_unique<DesktopFrontEnd>(app, read_desktop_options(app.config().options));
   if (!front->ok()) return nullptr;
   app.audio_system().set_backend(make_desktop_audio_backend(app.log()));
   return front;

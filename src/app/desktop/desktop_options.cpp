@@ -5,8 +5,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/app_services.h"
-
 namespace bl {
 namespace {
 
@@ -21,16 +19,20 @@ bool flag(const std::string& v) { return !v.empty() && v != "0" && v != "false";
 
 }  // namespace
 
-DesktopOptions read_desktop_options(const AppServices& app) {
+DesktopOptions read_desktop_options(const std::map<std::string, std::string>& options) {
+  auto option = [&](const char* name) {
+    auto it = options.find(name);
+    return it == options.end() ? std::string() : it->second;
+  };
   DesktopOptions o;
-  o.vsync = !flag(app.option("no-vsync"));
-  o.fullscreen = flag(app.option("fullscreen"));
-  if (std::string v = app.option("max-fps"); !v.empty()) {
+  o.vsync = !flag(option("no-vsync"));
+  o.fullscreen = flag(option("fullscreen"));
+  if (std::string v = option("max-fps"); !v.empty()) {
     auto fps = number(v);
     if (fps && *fps >= 1.0) o.max_fps = *fps;
     else o.errors.push_back("--max-fps " + v);
   }
-  std::istringstream shots(app.option("screenshot-at"));
+  std::istringstream shots(option("screenshot-at"));
   for (std::string entry; std::getline(shots, entry);) {
     if (entry.empty()) continue;
     std::size_t colon = entry.find(':');
@@ -43,11 +45,11 @@ DesktopOptions read_desktop_options(const AppServices& app) {
   }
   std::stable_sort(o.screenshots.begin(), o.screenshots.end(),
                    [](const TimedScreenshot& a, const TimedScreenshot& b) { return a.time < b.time; });
-  if (std::string v = app.option("quit-at"); !v.empty()) {
+  if (std::string v = option("quit-at"); !v.empty()) {
     if (auto t = number(v)) o.quit_at = *t;
     else o.errors.push_back("--quit-at " + v);
   }
-  if (std::string v = app.option("bench-render"); !v.empty()) {
+  if (std::string v = option("bench-render"); !v.empty()) {
     if (auto t = number(v); t && *t > 0) o.bench_seconds = *t;
     else o.errors.push_back("--bench-render " + v);
   }

@@ -8,13 +8,12 @@
 //   quit-at T            quit the normal way at T seconds of app time
 //   bench-render S       draw uncapped for S seconds of real time, then print frame times and quit
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace bl {
-
-class AppServices;
 
 struct TimedScreenshot {
   double time = 0.0;
@@ -31,6 +30,7 @@ struct DesktopOptions {
   std::vector<std::string> errors;  // options that did not parse (each logged once)
 };
 
-DesktopOptions read_desktop_options(const AppServices& app);
+// From the app's option table (the command line's --NAME VALUE by name).
+DesktopOptions read_desktop_options(const std::map<std::string, std::string>& options);
 
 }  // namespace bl

@@ -60,8 +60,7 @@ void register_core_commands(Commands& c) {
   c.add({"option", 2, 2, true, [](Session& s, const Args& a) { s.set_option(a[0], a[1]); }});
   c.add({"frames", 1, 1, false, [](Session& s, const Args& a) { s.run_frames(parse_int(a[0])); }});
   c.add({"wait", 1, 1, false, [](Session& s, const Args& a) {
-           const double seconds = parse_float(a[0]);
-           s.run_frames(static_cast<int>(std::ceil(seconds / s.frame_time() - 1e-6)));
+           s.run_frames(frames_for(parse_float(a[0]), s.frame_time()));
          }});
   c.add({"dt", 1, 1, true, [](Session& s, const Args& a) {
            const float dt = parse_float(a[0]);

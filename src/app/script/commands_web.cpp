@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -104,13 +105,16 @@ void register_web_commands(Commands& c) {
            fs::path dir = a[0];
            if (dir.is_relative()) dir = fs::path(s.file()).parent_path() / dir;
            if (!fs::is_directory(dir)) throw ScriptError("serve: no folder " + dir.string());
+           dir = s.checked_path(dir, "serve");
            auto server = std::make_shared<ScriptServer>(dir, s.persistent_path("").lexically_normal().string());
            s.set_variable("serve", server->base());
            s.keep(server);
          }});
   c.add({"age", 2, 2, true, [](Session& s, const Args& a) {
-           fs::path file = s.persistent_path(a[0]);
-           float seconds = parse_float(a[1]);
+           fs::path file = s.checked_path(s.persistent_path(a[0]), "age");
+           const float seconds = parse_float(a[1]);
+           // About 30 years either way: the file clock's range is far wider.
+           if (std::fabs(seconds) > 1e9f) throw ScriptError("age: " + a[1] + " s is out of range");
            std::error_code ec;
            fs::create_directories(file.parent_path(), ec);
            if (!fs::exists(file, ec)) std::ofstream(file, std::ios::binary);

@@ -48,6 +48,12 @@ void run_lines(Session& s, std::ifstream& in, const Commands& commands) {
 
 void run_file(const std::string& file, const std::optional<std::filesystem::path>& data_dir,
               const Commands& commands, Totals& totals) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    std::printf("%s: error: this is a folder, not a script\n", file.c_str());
+    ++totals.failed;
+    return;
+  }
   std::ifstream in(file);
   if (!in) {
     std::printf("%s: error: cannot read the file\n", file.c_str());
@@ -76,7 +82,6 @@ void run_file(const std::string& file, const std::optional<std::filesystem::path
     error = true;
   }
   if (error) ++totals.failed;
-  std::error_code ec;
   if (!data_dir) std::filesystem::remove_all(dir, ec);
 }
 }  // namespace

@@ -1,8 +1,12 @@
 #include "app/script/session.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 
+#include "app/option_check.h"
 #include "app/script/lookup.h"
 #include "app/wiring.h"
 #include "engine/app.h"
@@ -96,6 +100,7 @@ void Session::with_app(std::function<void(App&)> fn) {
 
 void Session::set_option(std::string name, std::string value) {
   if (app_) throw ScriptError("option must stand before start");
+  if (const std::string why = check_game_options({{name, value}}); !why.empty()) throw ScriptError(why);
   options_[std::move(name)] = std::move(value);
 }
 
@@ -123,6 +128,22 @@ std::string Session::expand(const std::string& word) const {
     out += word[i++];
   }
   return out;
+}
+
+std::filesystem::path Session::checked_path(const std::filesystem::path& path, const std::string& command) const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path full = fs::weakly_canonical(path, ec);
+  auto inside = [&](const fs::path& root) {
+    std::error_code rc;
+    const fs::path r = fs::weakly_canonical(root, rc);
+    if (rc || ec) return false;
+    auto [end, _] = std::mismatch(r.begin(), r.end(), full.begin(), full.end());
+    return end == r.end();
+  };
+  if (!inside(data_dir_) && !inside(fs::absolute(fs::path(file_)).parent_path()))
+    throw ScriptError(command + ": " + path.string() + " is outside the data folder and the script's folder");
+  return full;
 }
 
 std::filesystem::path Session::persistent_path(const std::string& relative) const {
@@ -231,8 +252,17 @@ int parse_int(const std::string& word) {
 float parse_float(const std::string& word) {
   float v = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (ec != std::errc() || end != word.data() + word.size()) throw ScriptError("not a number: " + word);
+  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v))
+    throw ScriptError("not a number: " + word);
   return v;
+}
+
+int frames_for(float seconds, float frame_time) {
+  const double frames = std::ceil(static_cast<double>(seconds) / frame_time - 1e-6);
+  if (!(seconds >= 0.0f) || frames > std::numeric_limits<int>::max())
+    throw ScriptError("cannot wait " + std::to_string(seconds) + " s: give 0 or more, up to " +
+                      std::to_string(std::numeric_limits<int>::max()) + " frames");
+  return static_cast<int>(frames);
 }
 
 bool parse_bool(const std::string& word) {

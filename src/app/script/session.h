@@ -57,6 +57,9 @@ class Session {
   const std::filesystem::path& data_dir() const { return data_dir_; }
   // PATH arguments are relative to the game's persistent data directory.
   std::filesystem::path persistent_path(const std::string& relative) const;
+  // `path` resolved, when it lies inside the data directory or the script's own folder; else
+  // a ScriptError naming `command`.
+  std::filesystem::path checked_path(const std::filesystem::path& path, const std::string& command) const;
 
   void run_frames(int n);
   void set_frame_time(float seconds) { frame_time_ = seconds; }
@@ -101,7 +104,9 @@ class Session {
 
 // Word parsing; a ScriptError names the bad word.
 int parse_int(const std::string& word);
-float parse_float(const std::string& word);
+float parse_float(const std::string& word);  // finite
+// The frames that play `seconds` at `frame_time`; a ScriptError for a negative or huge wait.
+int frames_for(float seconds, float frame_time);
 bool parse_bool(const std::string& word);
 
 }  // namespace bl::script

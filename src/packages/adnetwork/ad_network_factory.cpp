@@ -22,9 +22,14 @@ std::optional<double> parse_seconds(const std::string& text) {
 
 }  // namespace
 
-AdNetworkSettings ad_network_settings(App& app) {
+AdNetworkSettings ad_network_settings(bool headless, const std::map<std::string, std::string>& options,
+                                      std::vector<std::string>& errors) {
+  auto option = [&](const char* name) {
+    auto it = options.find(name);
+    return it == options.end() ? std::string() : it->second;
+  };
   AdNetworkSettings s;
-  if (app.headless()) {
+  if (headless) {
     // Headless runs (scripts, tests) see every advert: fill all and answer 0.5 s after a load.
     // A shown advert stays open until a script closes it; runs without a script that want it
     // to close by itself pass --ad-auto-close.
@@ -32,19 +37,19 @@ AdNetworkSettings ad_network_settings(App& app) {
     s.delay = 0.5;
   }
   auto bad = [&](std::string_view name, const std::string& value) {
-    app.log().line("Ignoring --" + std::string(name) + " \"" + value + "\": not a valid value");
+    errors.push_back("--" + std::string(name) + " \"" + value + "\"");
   };
-  if (auto fill = app.option("ad-fill"); !fill.empty()) {
+  if (auto fill = option("ad-fill"); !fill.empty()) {
     if (fill == "all") s.fill = AdFill::All;
     else if (fill == "test") s.fill = AdFill::TestUnitsOnly;
     else if (fill == "none") s.fill = AdFill::None;
     else bad("ad-fill", fill);
   }
-  if (auto delay = app.option("ad-delay"); !delay.empty()) {
+  if (auto delay = option("ad-delay"); !delay.empty()) {
     if (auto v = parse_seconds(delay)) s.delay = *v;
     else bad("ad-delay", delay);
   }
-  if (auto close = app.option("ad-auto-close"); !close.empty()) {
+  if (auto close = option("ad-auto-close"); !close.empty()) {
     if (close == "never") s.auto_close.reset();
     else if (auto v = parse_seconds(close)) s.auto_close = *v;
     else bad("ad-auto-close", close);
@@ -54,7 +59,10 @@ AdNetworkSettings ad_network_settings(App& app) {
 
 std::unique_ptr<AdNetwork> make_ad_network(App& app) {
   Clock& clock = app.clock();
-  return std::make_unique<StandInAdNetwork>(ad_network_settings(app),
+  std::vector<std::string> errors;
+  AdNetworkSettings settings = ad_network_settings(app.headless(), app.config().options, errors);
+  for (const auto& e : errors) app.log().line("Ignoring " + e + ": not a valid value");
+  return std::make_unique<StandInAdNetwork>(settings,
                                             [&clock] { return clock.unscaled_time(); });
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,9 +47,10 @@ class StandInAd {
 class StandInBanner;
 class StandInRewardedVideo;
 
-class App;
-// The settings for this app: desktop or headless defaults, then its --ad-* options.
-AdNetworkSettings ad_network_settings(App& app);
+// The settings for an app: desktop or headless defaults, then its --ad-* options from its
+// option table; each option with a bad value is left at its default and named in `errors`.
+AdNetworkSettings ad_network_settings(bool headless, const std::map<std::string, std::string>& options,
+                                      std::vector<std::string>& errors);
 
 class StandInAdNetwork final : public AdNetwork, public EngineSubsystem {
  public:
