@@ -43,8 +43,8 @@ GameObject* find_follow_camera(const Scene& scene) {
   return nullptr;
 }
 
-void set_follow_camera_enabled(GameObject* camera_holder, bool enabled) {
-  if (auto* cam = camera_holder ? camera_holder->get_component<FollowCamera>() : nullptr) cam->set_enabled(enabled);
+void hold_follow_camera(GameObject* camera_holder, bool held) {
+  if (auto* cam = camera_holder ? camera_holder->get_component<FollowCamera>() : nullptr) cam->held = held;
 }
 
 }  // namespace bl

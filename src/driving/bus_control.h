@@ -18,6 +18,8 @@ void put_bus_upright(GameObject& bus);
 
 // The object that carries the follow camera, or null.
 GameObject* find_follow_camera(const Scene& scene);
-void set_follow_camera_enabled(GameObject* camera_holder, bool enabled);
+// Holds the view while the bus stands (a stop, an empty tank): the camera then follows slowly
+// instead of freezing, so a bus still rolling never leaves the picture.
+void hold_follow_camera(GameObject* camera_holder, bool held);
 
 }  // namespace bl

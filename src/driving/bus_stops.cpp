@@ -66,7 +66,7 @@ void BusStops::stop_at(GameObject& bus) {
   hide(gm.park_here);
   bus_kill_engine(&bus);
   show_child(&bus, 2, true);
-  set_follow_camera_enabled(gm.main_camera, false);
+  hold_follow_camera(gm.main_camera, true);
   show_child(gm.current_mission, 0, true);
   show_child(gm.current_mission, 5, false);
   show_child(gm.current_mission, 1, false);

@@ -52,7 +52,7 @@ void GameManager::Timer_Start() {
 // The tank is empty: the bus is held where it stands until the refuel panel's button.
 void GameManager::stop_for_refuel() {
   if (player) bus_kill_engine(player);
-  set_follow_camera_enabled(main_camera, false);
+  hold_follow_camera(main_camera, true);
   bus_set_drag(player, 10.0f);
   cancel_invoke("Timer_Start");
   if (game_play) game_play->hide();
@@ -95,7 +95,7 @@ void GameManager::fillfuel() {
 
 void GameManager::OnClickFuelFill() {
   click(1.0f);
-  set_follow_camera_enabled(main_camera, true);
+  hold_follow_camera(main_camera, false);
   if (game_play) game_play->show();
   if (fuel_panel) fuel_panel->hide();
   if (fuel_mssion_bar) fuel_mssion_bar->set_fill(1.0f);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/subsystem.h"
+#include "physics/raycast.h"
 #include "physics/raycast_vehicle.h"
 #include "physics/records.h"
 #include "platform/physics.h"
@@ -37,6 +38,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void step(double dt) override;
   std::optional<RaycastHit> raycast(Vec3 from, Vec3 dir, float max_distance,
                                     bool hit_triggers = false) override;
+  std::optional<RaycastHit> sphere_cast_static(Vec3 from, Vec3 dir, float radius, float max_distance) override;
   Vec3 gravity() const override { return gravity_; }
   void set_gravity(Vec3 g) override;
   void set_layer_collision(int a, int b, bool collide) override;
@@ -100,6 +102,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void dispatch(const Event& e);
   void deliver(ColliderRec& self, ColliderRec& other, const Event& e, bool self_is_a);
   void free_dead();
+  std::optional<RaycastHit> to_hit(const RayResult& r, float max_distance);
 
   btTransform object_transform(const GameObject& o, Vec3 com) const;
 

@@ -1,6 +1,7 @@
 #include "physics/raycast.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace bl::physics {
@@ -71,21 +72,26 @@ bool hit_box(const btTransform& t, const btVector3& h, const btVector3& a, const
 
 }  // namespace
 
-RayResult cast_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, bool hit_triggers,
-                   const btCollisionObject* skip) {
+namespace {
+
+// The nearest box hit along from..to among the broadphase's candidates, each box grown by
+// `grow` on every side.
+RayResult nearest_box(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar grow,
+                      const std::function<bool(const btCollisionObject*)>& wanted_object) {
   thread_local std::vector<const btCollisionObject*> candidates;
   candidates.clear();
   Candidates cb(from, to, candidates);
-  world.getBroadphase()->rayTest(from, to, cb);
+  const btVector3 reach(grow, grow, grow);
+  world.getBroadphase()->rayTest(from, to, cb, -reach, reach);
   RayResult best;
   for (const btCollisionObject* obj : candidates) {
-    if (!wanted(obj, hit_triggers, skip)) continue;
+    if (!wanted_object(obj)) continue;
     const btCollisionShape* shape = obj->getCollisionShape();
     const btTransform& t = obj->getWorldTransform();
     auto test = [&](const btBoxShape& box, const btTransform& bt, int child) {
       btScalar f;
       btVector3 n;
-      if (hit_box(bt, box.getHalfExtentsWithMargin(), from, to, f, n) && f < best.fraction) {
+      if (hit_box(bt, box.getHalfExtentsWithMargin() + reach, from, to, f, n) && f < best.fraction) {
         best.object = obj;
         best.child = child;
         best.fraction = f;
@@ -103,6 +109,21 @@ RayResult cast_ray(btCollisionWorld& world, const btVector3& from, const btVecto
   }
   if (best.hit()) best.point = from.lerp(to, best.fraction);
   return best;
+}
+
+}  // namespace
+
+RayResult cast_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, bool hit_triggers,
+                   const btCollisionObject* skip) {
+  return nearest_box(world, from, to, 0,
+                     [&](const btCollisionObject* obj) { return wanted(obj, hit_triggers, skip); });
+}
+
+RayResult cast_sphere_static(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar radius) {
+  return nearest_box(world, from, to, radius, [](const btCollisionObject* obj) {
+    auto* info = static_cast<const ObjectInfo*>(obj->getUserPointer());
+    return info && !info->trigger && !info->moving && info->single && info->single->collider;
+  });
 }
 
 }  // namespace bl::physics

@@ -22,6 +22,12 @@ struct RayResult {
 RayResult cast_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, bool hit_triggers,
                    const btCollisionObject* skip);
 
+// A sphere of `radius` swept from `from` to `to` against static solid boxes only (moving bodies
+// and triggers are passed through). Each box is grown by the radius on every side, so the
+// sweep stops a little early near a box's edges and corners, never late: a camera moved to the
+// result stays outside every box. A sweep that starts inside a grown box ignores that box.
+RayResult cast_sphere_static(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar radius);
+
 class SolidRaycaster : public btVehicleRaycaster {
  public:
   SolidRaycaster(btCollisionWorld& world, const btCollisionObject* chassis)

@@ -9,7 +9,7 @@
 namespace bl {
 
 enum class Key {
-  Back, G, E, H, Q, R, Z, C, F1, F11, F12, Space, Up, Down, Left, Right, W, A, S, D, Enter,
+  Back, G, E, H, Q, R, Z, C, V, F1, F11, F12, Space, Up, Down, Left, Right, W, A, S, D, Enter,
   Count
 };
 

@@ -129,6 +129,10 @@ class PhysicsWorld {
   virtual void step(double dt) = 0;
   virtual std::optional<RaycastHit> raycast(Vec3 from, Vec3 dir, float max_distance,
                                             bool hit_triggers = false) = 0;
+  // A sphere swept from `from` along `dir`: the first static solid collider it would touch
+  // (moving bodies and triggers are passed through). `distance` is how far the sphere's centre
+  // may travel; near a box's edges the answer errs short, never long.
+  virtual std::optional<RaycastHit> sphere_cast_static(Vec3 from, Vec3 dir, float radius, float max_distance) = 0;
   virtual Vec3 gravity() const = 0;
   virtual void set_gravity(Vec3 g) = 0;
   // Whether colliders on two layers (0-31) touch; all pairs do unless switched off.

@@ -186,21 +186,47 @@ class MobileControls : public Component {
   float wheel_ = 0.0f;  // steering-wheel position -1..1
 };
 
-// Follows the bus from behind and above; switch it off (set_enabled(false)) to hold the view.
+// Follows the bus from behind and above, or rides in the driver's seat. Behind the bus it never
+// enters static geometry: a sphere swept from the bus toward the camera pulls it in before a
+// wall (at once when the wall is closer than `wall_radius`, smoothly inside a margin around
+// it) and it eases back out when the view clears. It sits a little farther and higher as the
+// bus goes faster. While `held` (the game holds the view at a stop or the finish) it follows
+// slowly instead. Switched off (set_enabled(false)) it holds the view where it is.
 class FollowCamera : public Component {
   BL_COMPONENT(FollowCamera)
  public:
+  enum class View { Behind, Driver };
   GameObject* target = nullptr;  // the scene's bus when not set
   float distance = 14.0f;
   float height = 5.5f;
   float look_height = 2.0f;
   float smooth_time = 0.25f;
+  float held_smooth_time = 1.2f;
+  bool held = false;
+  // At the bus's top speed the camera sits this much farther back and higher.
+  float speed_distance = 4.0f;
+  float speed_height = 1.2f;
+  float wall_radius = 0.6f;   // kept clear of every wall (the near plane is 0.3 m)
+  float wall_margin = 0.8f;   // the pull-in starts this far before the wall
+  float ease_out_time = 0.6f;
+
+  // The driver's view is chosen for the whole run of the game: a restart or the next level
+  // keeps it. The V key (a gamepad button maps to it) switches.
+  static View chosen_view;
+  View view() const { return chosen_view; }
+  void toggle_view();
 
   void late_update() override;
 
  private:
+  void follow_behind(GameObject& t);
+  void ride_in_seat(GameObject& t);
+  void show_cockpit(bool on);
   Vec3 velocity_{0, 0, 0};
+  float reach_ = 1.0f;  // the share of the camera's distance the walls allow, eased
+  float reach_velocity_ = 0.0f;
   bool placed_ = false;
+  GameObject* cockpit_ = nullptr;
 };
 
 // Builds the dashboard and the on-screen controls as widgets under `parent` (the driving HUD).

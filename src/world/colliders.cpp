@@ -30,7 +30,7 @@ void Colliders::On_Objects() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   set_child(gm->player, 2, false);
-  set_follow_camera_enabled(gm->main_camera, true);
+  hold_follow_camera(gm->main_camera, false);
   bus_start_engine(gm->player);
   gm->messages = true;
   for (std::size_t i : {1u, 0u, 2u, 3u}) set_child(gm->current_mission, i, false);

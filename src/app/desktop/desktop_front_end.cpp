@@ -65,6 +65,7 @@ const char* help_keys[][2] = {
     {"Q / R", "left / right indicator"},
     {"Z", "hazard lights"},
     {"C", "reset the bus"},
+    {"V", "the driver's view"},
     {"Escape", "back"},
     {"Mouse", "click panels; drag and wheel in the garage"},
     {"F1", "this help"},

@@ -15,6 +15,7 @@ std::optional<Key> key_from_sdl(SDL_Keycode code) {
     case SDLK_r: return Key::R;
     case SDLK_z: return Key::Z;
     case SDLK_c: return Key::C;
+    case SDLK_v: return Key::V;
     case SDLK_F1: return Key::F1;
     case SDLK_F11: return Key::F11;
     case SDLK_F12: return Key::F12;
@@ -42,6 +43,7 @@ std::optional<Key> key_from_gamepad(SDL_GameControllerButton button) {
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::R;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Z;
     case SDL_CONTROLLER_BUTTON_BACK: return Key::C;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::V;
     case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
     case SDL_CONTROLLER_BUTTON_GUIDE: return Key::F1;
     default: return std::nullopt;
