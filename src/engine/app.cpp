@@ -36,13 +36,6 @@ T& require(const std::unique_ptr<T>& service, const char* what, Log& log) {
   }
   return *service;
 }
-
-bool safe_link(std::string_view url) {
-  if (!(url.starts_with("http://") || url.starts_with("https://"))) return false;
-  for (unsigned char ch : url)
-    if (ch < 0x20 || ch == 0x7f || ch == ' ') return false;
-  return true;
-}
 }  // namespace
 
 App::App(AppConfig config) : config_(std::move(config)), dirs_(resolve_data_dirs(config_.data_dir)) {
@@ -98,7 +91,9 @@ void App::start(int first_scene) { scenes_->load_now(first_scene); }
 void App::quit() { quit_requested_ = true; }
 
 bool App::open_url(std::string_view url) {
-  if (!safe_link(url)) {
+  // The same check as the cross-promotion's links: a scheme in any case, nothing a shell or a
+  // browser's own options could read.
+  if (!is_openable_link(url)) {
     log_->line("Refused to open a link that is not a plain http(s) address");
     return false;
   }

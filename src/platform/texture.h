@@ -1,5 +1,6 @@
 #pragma once
 // A decoded image in memory (RGBA, 8 bits a channel). The desktop renderer uploads it once.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,9 +13,10 @@ struct Texture {
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
   std::uint64_t id = next_id();
 
+  // Images are decoded on worker threads as well as the main one: ids stay unique.
   static std::uint64_t next_id() {
-    static std::uint64_t counter = 0;
-    return ++counter;
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
   }
 };
 using TexturePtr = std::shared_ptr<const Texture>;

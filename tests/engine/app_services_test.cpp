@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "platform/web.h"
 #include "support/test_app.h"
 
 namespace bl::test {
@@ -20,12 +21,15 @@ TEST_P(Links, OnlyPlainWebAddressesOpen) {
   TestApp app;
   const auto& c = GetParam();
   EXPECT_EQ(app->open_url(c.url), c.opened);
+  EXPECT_EQ(is_openable_link(c.url), c.opened) << "the cross-promotion's check agrees";
   EXPECT_EQ(app->last_opened_url(), c.opened ? c.url : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Links,
                          ::testing::Values(LinkCase{"https://example.org/store/apps/details?id=a.b", true},
                                            LinkCase{"http://example.org/", true},
+                                           LinkCase{"HTTPS://example.org/", true},
+                                           LinkCase{"Http://example.org/", true},
                                            LinkCase{"file:///etc/passwd", false},
                                            LinkCase{"javascript:alert(1)", false},
                                            LinkCase{"-https://example.org", false},

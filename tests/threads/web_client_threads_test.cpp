@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "engine/web/curl_web_client.h"
@@ -61,6 +62,21 @@ TEST_F(WebClientThreads, EndingWithTransfersInFlightIsClean) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     client.frame_begin();
   }
+}
+
+// Banners decoded on the web thread and textures made on the main thread at the same time
+// never share an id (a shared id would show the wrong banner).
+TEST(TextureIds, StayUniqueAcrossThreads) {
+  constexpr int per_thread = 20000;
+  std::vector<std::uint64_t> worker_ids(per_thread), main_ids(per_thread);
+  std::thread worker([&] {
+    for (auto& id : worker_ids) id = Texture().id;
+  });
+  for (auto& id : main_ids) id = make_blank_texture(1, 1)->id;
+  worker.join();
+  std::set<std::uint64_t> all(worker_ids.begin(), worker_ids.end());
+  all.insert(main_ids.begin(), main_ids.end());
+  EXPECT_EQ(all.size(), 2u * per_thread);
 }
 
 }  // namespace
