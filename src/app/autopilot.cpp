@@ -245,11 +245,13 @@ void install_autopilot(App& app) {
   }
   std::vector<AutopilotPoint> route;
   if (auto file = load_level_file(level_path(*level), app.log())) route = file->autopilot;
-  app.scenes().register_scene(1, "GamePlay", [level = *level, route](Scene& scene) {
-    build_driving_scene(scene);
-    auto& pilot = scene.create("Autopilot").add_component<Autopilot>();
-    pilot.level = level;
-    pilot.route = route;
+  app.scenes().register_prepared_scene(1, "GamePlay", [level = *level, route](SceneSources& sources) {
+    return [build = prepare_driving_scene(sources), level, route](Scene& scene) {
+      build(scene);
+      auto& pilot = scene.create("Autopilot").add_component<Autopilot>();
+      pilot.level = level;
+      pilot.route = route;
+    };
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene_preparation.h"
 #include "engine/scheduler.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -77,6 +78,7 @@ class SceneRuntime::PendingLoad final : public AsyncLoad {
   float progress() const override { return done ? 1.0f : 0.9f; }
   int index;
   bool done = false;
+  std::unique_ptr<ScenePreparation> preparation;  // a prepared scene's data, read ahead
 };
 
 SceneRuntime::SceneRuntime(Engine& engine, Scheduler& scheduler)
@@ -97,7 +99,11 @@ SceneRuntime::~SceneRuntime() {
 }
 
 void SceneRuntime::register_scene(int index, std::string name, SceneBuilder builder) {
-  registered_[index] = Registered{std::move(name), std::move(builder)};
+  registered_[index] = Registered{std::move(name), std::move(builder), {}};
+}
+
+void SceneRuntime::register_prepared_scene(int index, std::string name, ScenePreparer prepare) {
+  registered_[index] = Registered{std::move(name), {}, std::move(prepare)};
 }
 
 void SceneRuntime::load(int index) {
@@ -117,9 +123,12 @@ void SceneRuntime::load(std::string_view name) {
 
 AsyncLoad& SceneRuntime::load_async(int index) {
   pending_async_ = std::make_unique<PendingLoad>(index);
-  if (!registered_.count(index)) {
+  auto it = registered_.find(index);
+  if (it == registered_.end()) {
     engine_.log().line("Scene " + std::to_string(index) + " does not exist");
     pending_async_->done = true;
+  } else if (it->second.prepare) {
+    pending_async_->preparation = std::make_unique<ScenePreparation>(it->second.prepare, engine_.traffic());
   }
   return *pending_async_;
 }
@@ -351,10 +360,22 @@ void SceneRuntime::swap_scene(int index) {
   if (it == registered_.end()) return;
   for (auto& o : current_->objects_) mark_destroyed(*o);
   end_frame();
+  SceneBuilder builder = builder_for(index, it->second);
   current_ = std::make_unique<SceneImpl>(*this, index, it->second.name);
   begin_build();
-  it->second.builder(*current_);
+  if (builder) builder(*current_);
   end_build();
+}
+
+// A prepared scene is built from the data its background load read ahead, when there is one.
+SceneBuilder SceneRuntime::builder_for(int index, const Registered& scene) {
+  if (!scene.prepare) return scene.builder;
+  if (pending_async_ && pending_async_->index == index && pending_async_->preparation) {
+    auto preparation = std::move(pending_async_->preparation);
+    return preparation->take(engine_.log());
+  }
+  SceneSources sources{engine_.log(), engine_.traffic()};
+  return scene.prepare(sources);
 }
 
 }  // namespace bl

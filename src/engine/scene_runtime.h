@@ -54,6 +54,7 @@ class SceneRuntime final : public SceneManager {
 
   // SceneManager
   void register_scene(int index, std::string name, SceneBuilder builder) override;
+  void register_prepared_scene(int index, std::string name, ScenePreparer prepare) override;
   void load(int index) override;
   void load(std::string_view name) override;
   AsyncLoad& load_async(int index) override;
@@ -94,10 +95,12 @@ class SceneRuntime final : public SceneManager {
   struct Registered {
     std::string name;
     SceneBuilder builder;
+    ScenePreparer prepare;  // instead of the builder for a prepared scene
   };
   static bool runs(const Component* c);  // gets per-frame calls
   void run_pending_starts();
   void swap_scene(int index);
+  SceneBuilder builder_for(int index, const Registered& scene);
   void wake_built();
   void end_object(GameObject& o);
 

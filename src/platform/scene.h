@@ -13,6 +13,8 @@ namespace bl {
 
 class Engine;
 class GameObject;
+class Log;
+class TrafficSystem;
 
 // A template fills in a new root object (its name is the template's name) with children and
 // components.
@@ -49,8 +51,19 @@ class Scene {
 
 using SceneBuilder = std::function<void(Scene&)>;
 
-// A background load: the scene is built ahead and held until activation is allowed, then it
-// replaces the current scene at the end of that frame.
+// What a scene's preparation may use. A background load prepares on a worker thread, so it
+// gets nothing of the engine but these: a log whose lines reach the game's log, in order, when
+// the scene is built, and the traffic system's thread-safe map preparation.
+struct SceneSources {
+  Log& log;
+  const TrafficSystem& traffic;
+};
+// Reads and parses what a scene is built from, then returns the builder that makes its objects
+// from that data. It must not touch the store: the player may still change what it holds.
+using ScenePreparer = std::function<SceneBuilder(SceneSources&)>;
+
+// A background load: the scene is prepared ahead and held until activation is allowed, then it
+// is built and replaces the current scene at the end of that frame.
 class AsyncLoad {
  public:
   virtual ~AsyncLoad() = default;
@@ -63,6 +76,9 @@ class SceneManager {
  public:
   virtual ~SceneManager() = default;
   virtual void register_scene(int index, std::string name, SceneBuilder builder) = 0;
+  // A scene with a preparation: a background load runs it ahead on a worker thread, so only
+  // the builder runs on the frame thread; a plain load runs both in turn.
+  virtual void register_prepared_scene(int index, std::string name, ScenePreparer prepare) = 0;
   // Replaces the current scene at the end of this frame.
   virtual void load(int index) = 0;
   virtual void load(std::string_view name) = 0;

@@ -2,6 +2,7 @@
 // Lane traffic: vehicles that follow the lanes of the roads, keep their distance, slow down for
 // junctions and stop for the bus and for vehicles ahead. Traffic lives around the monitored
 // objects: vehicles that fall far behind are moved to free spots nearer to them.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,22 @@ struct TrafficSettings {
   float physics_near_distance = 150.0f;
 };
 
+// A road network with its lanes worked out, ready to be stored (TrafficSystem::prepare_map).
+class PreparedTrafficMap {
+ public:
+  virtual ~PreparedTrafficMap() = default;
+};
+
 class TrafficSystem {
  public:
   virtual ~TrafficSystem() = default;
 
   // Stores a road network under a map number (replacing one stored there before).
   virtual void load_map(int index, TrafficMap map) = 0;
+  // The same in two halves, so the costly one can run ahead: prepare_map reads no traffic
+  // state and is safe on any thread; load_prepared_map stores its result as load_map would.
+  virtual std::unique_ptr<PreparedTrafficMap> prepare_map(const TrafficMap& map) const = 0;
+  virtual void load_prepared_map(int index, std::unique_ptr<PreparedTrafficMap> map) = 0;
   // Makes a stored map the one vehicles drive on; its old vehicles go. False for an unknown map.
   virtual bool set_active_map(int index) = 0;
   virtual int active_map() const = 0;

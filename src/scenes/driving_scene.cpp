@@ -1,7 +1,10 @@
 #include "scenes/driving_scene.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driving/bus_templates.h"
 #include "driving/drive_levels.h"
@@ -37,19 +40,24 @@ GameObject& start_point(Scene& scene, GameObject& parent, std::string name, Vec3
   return p;
 }
 
+// What the drive is built from, read ahead: the city, its roads' lanes and every level's file
+// (a level's start point, and the environment of the level the player picks).
+struct DrivingSceneData {
+  std::optional<WorldFile> world;
+  std::unique_ptr<PreparedTrafficMap> roads;
+  std::vector<std::optional<LevelFile>> levels;  // level 1 first
+};
+
 // A level's start comes from its level file; a level without one starts at a kerbside place of
 // the city, so every level of the ladder has a bus.
-void add_level_starts(Scene& scene, const WorldFile* world, GameManager& gm) {
+void add_level_starts(Scene& scene, const DrivingSceneData& data, GameManager& gm) {
   GameObject& starts = scene.create("levels_position");
-  Log& log = scene.engine().log();
+  const WorldFile* world = data.world ? &*data.world : nullptr;
   for (int level = 1; level <= mission_levels; ++level) {
     const std::string name = "LevelStart" + std::to_string(level);
-    const std::filesystem::path file = level_path(level);
-    std::error_code ec;
-    std::optional<LevelFile> data;
-    if (std::filesystem::exists(file, ec)) data = load_level_file(file, log);
-    if (data) {
-      gm.levels_position.push_back(&start_point(scene, starts, name, data->start_position, data->start_yaw));
+    const std::optional<LevelFile>& file = data.levels[static_cast<std::size_t>(level - 1)];
+    if (file) {
+      gm.levels_position.push_back(&start_point(scene, starts, name, file->start_position, file->start_yaw));
     } else if (world && !world->places.empty()) {
       const auto& place = world->places[static_cast<std::size_t>(level * 13) % world->places.size()];
       gm.levels_position.push_back(&start_point(scene, starts, name, place.pose.position, place.pose.yaw));
@@ -68,17 +76,17 @@ GameObject& add_camera(Scene& scene) {
   return holder;
 }
 
-void fill_game_manager(Scene& scene, GameManager& gm, const WorldFile* world) {
+void fill_game_manager(Scene& scene, GameManager& gm, const DrivingSceneData& data) {
   Audio& audio = scene.engine().audio();
   gm.source = &gm.object().add_component<AudioSource>();
   gm.button_sound = audio.clip("button_sound");
   gm.horn = audio.clip("horn");
   gm.beep = audio.clip("beep");
   for (const Template& t : bus_templates()) gm.player_cars.push_back(&t);
-  const WorldPose depot = world ? world->depot : WorldPose{};
+  const WorldPose depot = data.world ? data.world->depot : WorldPose{};
   gm.position_to_create_player = &scene.create("position_to_create_player");
   gm.position_to_create_player->set_pose(depot.position, euler_deg(0, depot.yaw, 0));
-  add_level_starts(scene, world, gm);
+  add_level_starts(scene, data, gm);
   for (int i = 0; i < mission_levels; ++i) {
     gm.finish_walk.push_back(&finish_walk_template());
     gm.mission_description_string.emplace_back(mission_descriptions[static_cast<std::size_t>(i)]);
@@ -89,32 +97,49 @@ void fill_game_manager(Scene& scene, GameManager& gm, const WorldFile* world) {
 
 // Missions build the level's environment now, hidden: the controller brings it to life when
 // it sets up the mission.
-void add_mission(Scene& scene, GameManager& gm) {
+void add_mission(Scene& scene, GameManager& gm, DrivingSceneData& data) {
   SettingsStore& store = scene.engine().store();
   if (keys::level_mode.get(store) == 0) return;
   const int level = drive_level(keys::levels.get(store), mission_levels);
-  if (GameObject* env = build_mission_environment(scene, level)) {
+  if (level < 1) return;
+  std::optional<LevelFile>& file = data.levels[static_cast<std::size_t>(level - 1)];
+  // A level without a file: reading it again logs why there is no environment.
+  if (!file) file = load_level_file(level_path(level), scene.engine().log());
+  if (!file) return;
+  if (GameObject* env = build_mission_environment(scene, level, *file)) {
     env->hide();
     gm.prepared_mission = env;
   }
 }
-}  // namespace
 
-void build_driving_scene(Scene& scene) {
+void build_driving_scene(Scene& scene, DrivingSceneData& data) {
   Engine& engine = scene.engine();
-  const std::optional<WorldFile> world = build_city(scene, engine.traffic(), engine.log());
+  build_city(scene, engine.traffic(), data.world ? &*data.world : nullptr, std::move(data.roads));
   add_camera(scene);
 
   GameObject& manager = scene.create("GameManager");
   auto& gm = manager.add_component<GameManager>();
-  fill_game_manager(scene, gm, world ? &*world : nullptr);
-  add_mission(scene, gm);
+  fill_game_manager(scene, gm, data);
+  add_mission(scene, gm, data);
 
   GameObject& canvas = scene.create("Canvas");
   canvas.add_component<Canvas>();
   build_driving_hud(scene, canvas, gm);
   build_driving_panels(scene, canvas, gm);
   add_drive_behaviours(scene, gm);
+}
+}  // namespace
+
+SceneBuilder prepare_driving_scene(SceneSources& sources) {
+  auto data = std::make_shared<DrivingSceneData>();
+  data->world = load_world_file(default_world_path(), sources.log);
+  if (data->world) data->roads = sources.traffic.prepare_map(data->world->roads);
+  for (int level = 1; level <= mission_levels; ++level) {
+    const std::filesystem::path file = level_path(level);
+    std::error_code ec;
+    data->levels.push_back(std::filesystem::exists(file, ec) ? load_level_file(file, sources.log) : std::nullopt);
+  }
+  return [data](Scene& scene) { build_driving_scene(scene, *data); };
 }
 
 }  // namespace bl

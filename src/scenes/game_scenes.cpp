@@ -8,7 +8,7 @@ namespace bl {
 
 void register_game_scenes(SceneManager& scenes) {
   scenes.register_scene(0, "Menu", build_menu_scene);
-  scenes.register_scene(1, "GamePlay", build_driving_scene);
+  scenes.register_prepared_scene(1, "GamePlay", prepare_driving_scene);
 }
 
 }  // namespace bl

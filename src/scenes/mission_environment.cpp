@@ -66,17 +66,20 @@ Component* make_mission_component(GameObject& object, std::string_view class_nam
 }
 
 GameObject* build_mission_environment(Scene& scene, int level) {
+  std::optional<LevelFile> file = load_level_file(level_path(level), scene.engine().log());
+  return file ? build_mission_environment(scene, level, *file) : nullptr;
+}
+
+GameObject* build_mission_environment(Scene& scene, int level, const LevelFile& file) {
   Log& log = scene.engine().log();
-  std::optional<LevelFile> file = load_level_file(level_path(level), log);
-  if (!file) return nullptr;
-  if (file->level != level)
-    log.line("level file " + file->source + " says level " + std::to_string(file->level) + ", built as level " +
+  if (file.level != level)
+    log.line("level file " + file.source + " says level " + std::to_string(file.level) + ", built as level " +
              std::to_string(level));
-  GameObject& root = scene.create(file->environment.name.empty() ? "Mission" + std::to_string(level)
-                                                                  : file->environment.name);
-  root.set_local_position(file->environment.position);
-  root.set_local_rotation(euler_deg(file->environment.rotation));
-  build_level_objects(root, *file, &make_mission_component, log);
+  GameObject& root = scene.create(file.environment.name.empty() ? "Mission" + std::to_string(level)
+                                                                 : file.environment.name);
+  root.set_local_position(file.environment.position);
+  root.set_local_rotation(euler_deg(file.environment.rotation));
+  build_level_objects(root, file, &make_mission_component, log);
   wire(root, nullptr);
   return &root;
 }

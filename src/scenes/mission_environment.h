@@ -12,8 +12,12 @@ class GameObject;
 class Scene;
 struct Template;
 
+struct LevelFile;
+
 // The level's environment root, or null for free drive / no such level.
 GameObject* build_mission_environment(Scene& scene, int level);
+// The same from the level's file, read ahead.
+GameObject* build_mission_environment(Scene& scene, int level, const LevelFile& file);
 
 // Game components a level file may name, made on `object`; null for a class it does not know.
 Component* make_mission_component(GameObject& object, std::string_view class_name);

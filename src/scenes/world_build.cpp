@@ -87,17 +87,22 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
 std::optional<WorldFile> build_city(Scene& scene, TrafficSystem& traffic, Log& log,
                                     const std::filesystem::path& file) {
   std::optional<WorldFile> world = load_world_file(file, log);
+  build_city(scene, traffic, world ? &*world : nullptr, world ? traffic.prepare_map(world->roads) : nullptr);
+  return world;
+}
+
+void build_city(Scene& scene, TrafficSystem& traffic, const WorldFile* world,
+                std::unique_ptr<PreparedTrafficMap> roads) {
   if (!world) {
     GameObject& root = scene.create("World");
     GameObject& ground = child(scene, root, "Ground", Vec3(0, -0.5f, 0));
     add_box(ground, Vec3(2000.0f, 1.0f, 2000.0f));
     add_mesh(ground, "box", Vec3(2000.0f, 1.0f, 2000.0f), Color{0.35f, 0.55f, 0.3f, 1.0f});
     traffic.load_map(0, TrafficMap{});
-    return std::nullopt;
+    return;
   }
   build_world(scene, *world);
-  traffic.load_map(0, world->roads);
-  return world;
+  traffic.load_prepared_map(0, std::move(roads));
 }
 
 }  // namespace bl

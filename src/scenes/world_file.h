@@ -71,5 +71,8 @@ GameObject& build_world(Scene& scene, const WorldFile& world);
 // nothing falls) and traffic an empty map 0 (so requests are declined), and no world returns.
 std::optional<WorldFile> build_city(Scene& scene, TrafficSystem& traffic, Log& log,
                                     const std::filesystem::path& file = default_world_path());
+// The same from a world read ahead (null when it was missing or bad) and its roads' lanes.
+void build_city(Scene& scene, TrafficSystem& traffic, const WorldFile* world,
+                std::unique_ptr<PreparedTrafficMap> roads);
 
 }  // namespace bl

@@ -5,6 +5,7 @@
 #include "packages/traffic/car_models.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -38,12 +39,36 @@ TrafficManager::~TrafficManager() {
   for (TrafficWatch* w : watches_) w->manager_ = nullptr;
 }
 
+namespace {
+struct PreparedLanes final : PreparedTrafficMap {
+  explicit PreparedLanes(LaneNetwork lanes) : lanes(std::make_unique<LaneNetwork>(std::move(lanes))) {}
+  std::unique_ptr<LaneNetwork> lanes;
+};
+}  // namespace
+
 void TrafficManager::load_map(int index, TrafficMap map) {
+  store_map(index, std::make_unique<LaneNetwork>(LaneNetwork::build(map)));
+}
+
+std::unique_ptr<PreparedTrafficMap> TrafficManager::prepare_map(const TrafficMap& map) const {
+  return std::make_unique<PreparedLanes>(LaneNetwork::build(map));
+}
+
+void TrafficManager::load_prepared_map(int index, std::unique_ptr<PreparedTrafficMap> map) {
+  auto* prepared = dynamic_cast<PreparedLanes*>(map.get());
+  if (!prepared || !prepared->lanes) {
+    engine_.log().line("A traffic map prepared elsewhere cannot be loaded: map " + std::to_string(index) + " is left as it was");
+    return;
+  }
+  store_map(index, std::move(prepared->lanes));
+}
+
+void TrafficManager::store_map(int index, std::unique_ptr<LaneNetwork> lanes) {
   if (index == active_) {
     clear_vehicles();
     sim_.reset();
   }
-  maps_[index] = std::make_unique<LaneNetwork>(LaneNetwork::build(map));
+  maps_[index] = std::move(lanes);
   if (index == active_) sim_ = std::make_unique<TrafficSim>(*maps_[index], seed_);
 }
 

@@ -52,6 +52,8 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   ~TrafficManager() override;
 
   void load_map(int index, TrafficMap map) override;
+  std::unique_ptr<PreparedTrafficMap> prepare_map(const TrafficMap& map) const override;
+  void load_prepared_map(int index, std::unique_ptr<PreparedTrafficMap> map) override;
   bool set_active_map(int index) override;
   int active_map() const override { return active_; }
   void add_monitored_transform(GameObject& object) override;
@@ -71,6 +73,7 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   void forget(TrafficCar& car);
   void forget(TrafficWatch& watch);
   void clear_vehicles();
+  void store_map(int index, std::unique_ptr<LaneNetwork> lanes);
   void gather_monitors();
   void write_poses();
 
