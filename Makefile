@@ -1,5 +1,5 @@
 # The two quick-start commands: `make run` plays the game, `make test` runs every test.
-.PHONY: run test deps build-release build-dev build-asan build-tsan bench fuzz clean
+.PHONY: run test deps build-release build-dev build-asan build-tsan bench fuzz package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +30,11 @@ test: build-dev build-asan build-tsan
 bench: build-release
 	@cmake --build --preset release --target busline_bench
 	./build/release/busline_bench --benchmark_min_time=0.05
+
+# The .deb of the Release build (build/release/busline_VERSION_ARCH.deb).
+package: build-release
+	@cmake --build --preset release --target busline_manpage
+	@cd build/release && cpack >/dev/null && ls busline_*.deb
 
 # Each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30).
 fuzz:

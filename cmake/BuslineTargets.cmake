@@ -2,6 +2,8 @@
 set(BL_SRC ${PROJECT_SOURCE_DIR}/src)
 # The game's reverse-DNS id: its package id, its AppStream id and the name of its desktop entry.
 set(BUSLINE_APP_ID "com.Marrowind.Vantorial")
+# The same id lower-cased names the desktop entry and the AppStream component, whose rules ask for it.
+string(TOLOWER "${BUSLINE_APP_ID}" BUSLINE_DESKTOP_ID)
 
 include(${PROJECT_SOURCE_DIR}/cmake/Layers.cmake)
 
@@ -11,7 +13,8 @@ bl_folder_roots(platform_roots platform)
 target_include_directories(busline_platform INTERFACE ${platform_roots})
 target_include_directories(busline_platform SYSTEM INTERFACE ${GLM_INCLUDE_DIR})
 target_compile_definitions(busline_platform INTERFACE GLM_FORCE_CTOR_INIT GLM_ENABLE_EXPERIMENTAL
-  BUSLINE_VERSION="${PROJECT_VERSION}" BUSLINE_APP_ID="${BUSLINE_APP_ID}" BUSLINE_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+  BUSLINE_VERSION="${PROJECT_VERSION}" BUSLINE_APP_ID="${BUSLINE_APP_ID}"
+  BUSLINE_DESKTOP_ID="${BUSLINE_DESKTOP_ID}")
 target_link_libraries(busline_platform INTERFACE Threads::Threads nlohmann_json::nlohmann_json)
 
 # The engine side: what stands in for the engine and its packages, below the game.

@@ -7,6 +7,7 @@
 #include "crosspromo/jar_loader.h"
 #include "crosspromo/package_list.h"
 #include "platform/app_services.h"
+#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -52,7 +53,7 @@ namespace {
 constexpr auto kCacheLifetime = std::chrono::seconds(2'592'000);  // 30 days
 
 std::string bundled_feed_url() {
-  return file_url(std::filesystem::path(BUSLINE_ASSET_DIR) / "crosspromo" / "ad" / "1.json");
+  return file_url(asset_dir() / "crosspromo" / "ad" / "1.json");
 }
 
 std::vector<int> texture_ids(const std::vector<TexturePtr>& list) {

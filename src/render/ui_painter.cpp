@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -20,7 +21,7 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 std::filesystem::path find_font() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path assets = fs::path(BUSLINE_ASSET_DIR) / "fonts";
+  fs::path assets = asset_dir() / "fonts";
   if (fs::is_directory(assets, ec))
     for (const auto& e : fs::directory_iterator(assets, ec))
       if (e.path().extension() == ".ttf") return e.path();

@@ -11,6 +11,9 @@ inline constexpr int mission_level_count = 20;
 // page in the app store.
 inline constexpr const char* bundle_id = BUSLINE_APP_ID;
 inline constexpr const char* store_page_url = "https://play.google.com/store/apps/details?id=" BUSLINE_APP_ID;
+// The id of the game's desktop entry and AppStream component (the package id lower-cased): the
+// page software centres open for an `appstream:` link.
+inline constexpr const char* desktop_id = BUSLINE_DESKTOP_ID;
 
 // One line for each level, level 1 first.
 inline constexpr std::array<const char*, mission_level_count> mission_descriptions{{

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "scenes/data_file.h"
 
@@ -140,7 +141,7 @@ std::optional<LevelFile> load_level_file(const std::filesystem::path& path, Log&
 std::filesystem::path level_path(int level) {
   char name[32];
   std::snprintf(name, sizeof name, "level_%02d.json", level);
-  return std::filesystem::path(BUSLINE_ASSET_DIR) / "levels" / name;
+  return asset_dir() / "levels" / name;
 }
 
 }  // namespace bl

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "scenes/data_file.h"
 
@@ -150,7 +151,7 @@ std::optional<WorldFile> load_world_file(const std::filesystem::path& path, Log&
 }
 
 std::filesystem::path default_world_path() {
-  return std::filesystem::path(BUSLINE_ASSET_DIR) / "world" / "city.json";
+  return asset_dir() / "world" / "city.json";
 }
 
 }  // namespace bl

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "packages/traffic/car_models.h"
+#include "platform/assets.h"
 #include "render/mesh_library.h"
 
 namespace bl {
@@ -57,7 +58,7 @@ TEST(MeshLibrary, TheMeshesTheScenesNameExistAndUnknownNamesDoNot) {
       for (const auto& value : j) walk(value);
     }
   };
-  for (const auto& e : std::filesystem::recursive_directory_iterator(BUSLINE_ASSET_DIR))
+  for (const auto& e : std::filesystem::recursive_directory_iterator(asset_dir()))
     if (e.path().extension() == ".json") walk(nlohmann::json::parse(std::ifstream(e.path()), nullptr, false));
   for (const auto& model : traffic::car_models()) named.insert(std::string(model.mesh));
   EXPECT_GT(named.size(), 3u);

@@ -4,6 +4,7 @@
 
 #include "app/autopilot.h"
 #include "drive_fixture.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/traffic.h"
@@ -14,7 +15,7 @@ namespace bl::test {
 namespace {
 
 LevelFile example_run(App& app) {
-  auto file = load_level_file(std::filesystem::path(BUSLINE_ASSET_DIR) / "levels/example_passenger_run.json", app.log());
+  auto file = load_level_file(asset_dir() / "levels/example_passenger_run.json", app.log());
   EXPECT_TRUE(file);
   return file ? *file : LevelFile{};
 }

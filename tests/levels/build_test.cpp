@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/app.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -61,7 +62,7 @@ TEST(WorldBuild, ACityFileThatWillNotLoadLeavesGroundAndQuietTraffic) {
 
 TEST(LevelBuild, ZonesObstaclesAndPropsKeepTheirOrderTagsAndComponents) {
   test::TestApp app;
-  auto level = load_level_file(std::filesystem::path(BUSLINE_ASSET_DIR) / "levels/example_passenger_run.json", app->log());
+  auto level = load_level_file(asset_dir() / "levels/example_passenger_run.json", app->log());
   ASSERT_TRUE(level);
   ComponentFactory factory = [](GameObject& o, std::string_view cls) -> Component* {
     if (cls == "Moving" || cls == "Moving1") return &o.add_component<Walker>();

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "packages/traffic/lane_network.h"
+#include "platform/assets.h"
 #include "scenes/level_file.h"
 #include "scenes/world_file.h"
 #include "support/test_app.h"
@@ -34,7 +35,7 @@ TEST(WorldFile, ShippedCityLoadsAndEveryLaneLeadsOn) {
 
 TEST(LevelFile, ExamplesLoadWithTheirRouteAndChildOrder) {
   EngineLog log = quiet_log();
-  auto run = load_level_file(std::filesystem::path(BUSLINE_ASSET_DIR) / "levels/example_passenger_run.json", log);
+  auto run = load_level_file(asset_dir() / "levels/example_passenger_run.json", log);
   ASSERT_TRUE(run) << (log.lines().empty() ? "" : log.lines().back());
   EXPECT_EQ(run->level, 3);
   ASSERT_GE(run->environment.children.size(), 6u);
@@ -47,7 +48,7 @@ TEST(LevelFile, ExamplesLoadWithTheirRouteAndChildOrder) {
   ASSERT_FALSE(run->autopilot.empty());
   EXPECT_TRUE(run->autopilot.back().stop);
 
-  auto course = load_level_file(std::filesystem::path(BUSLINE_ASSET_DIR) / "levels/example_gate_course.json", log);
+  auto course = load_level_file(asset_dir() / "levels/example_gate_course.json", log);
   ASSERT_TRUE(course);
   const auto& timer = course->environment.children[1].components.at(0);
   EXPECT_EQ(timer.class_name, "Timer");
