@@ -81,7 +81,7 @@ AdObjects add_ad_objects(Scene& scene, GameObject* ui_parent) {
   GameObject& panel = scene.create("AdsPersonlize", &root);
   auto& backdrop = panel.add_component<Image>();
   backdrop.rect = Rect{0, 0, 1280, 720};
-  backdrop.color = Color{0.05f, 0.07f, 0.12f, 0.92f};
+  backdrop.color = Color{0.05f, 0.07f, 0.12f, 1.0f};
   auto& consent = panel.add_component<AdsPersonlize>();
   consent.privacy_policy_url = "https://busline.example.com/privacy.html";
   consent.ad_panel = &ad_panel;

@@ -10,8 +10,20 @@ namespace {
 constexpr Rect centre{340, 160, 600, 400};
 constexpr Rect full_screen{0, 0, 1280, 720};
 
+constexpr Color dialog_colour{0.08f, 0.1f, 0.14f, 0.98f};
+
+// A modal panel with its title: while it shows, clicks reach only what lies on it.
+GameObject& modal(Scene& scene, std::string name, GameObject& canvas) {
+  GameObject& p = scene.create(std::move(name), &canvas);
+  add_modal_shade(p);
+  auto& box = p.add_component<Image>();
+  box.rect = centre;
+  box.color = dialog_colour;
+  return p;
+}
+
 GameObject& dialog(Scene& scene, std::string name, GameObject& canvas, const char* title) {
-  GameObject& p = hud::panel(scene, std::move(name), &canvas, centre);
+  GameObject& p = modal(scene, std::move(name), canvas);
   hud::text(scene, p.name() + "Title", &p, {340, 180, 600, 60}, title, 34);
   return p;
 }
@@ -41,7 +53,7 @@ void build_menus(Scene& scene, GameObject& canvas, GameManager& gm) {
 
 // Child 0 of the panel holds the continue button as its own child 0.
 void build_refuel(Scene& scene, GameObject& canvas, GameManager& gm) {
-  GameObject& fuel = hud::panel(scene, "Fuel_Panel", &canvas, centre);
+  GameObject& fuel = modal(scene, "Fuel_Panel", canvas);
   GameObject& frame = hud::panel(scene, "FuelPanelFrame", &fuel, {390, 250, 500, 280}, {0, 0, 0, 0.3f});
   hud::button(scene, "FuelContinueButton", &frame, {540, 440, 200, 70}, "Continue", gm, "OnClickFuelFill");
   hud::text(scene, "Fuel_PanelTitle", &fuel, {340, 180, 600, 60}, "Refuelling", 34);
@@ -111,10 +123,12 @@ void build_tutorial_pointers(Scene& scene, GameObject& canvas, GameManager& gm) 
 }  // namespace
 
 void build_driving_panels(Scene& scene, GameObject& canvas, GameManager& gm) {
+  // Drawing order is creation order: the tutorial's pointers lie under every dialog, and the
+  // covers over everything.
+  build_tutorial_pointers(scene, canvas, gm);
   build_menus(scene, canvas, gm);
   build_refuel(scene, canvas, gm);
   build_results(scene, canvas, gm);
-  build_tutorial_pointers(scene, canvas, gm);
   build_covers(scene, canvas, gm);
   for (GameObject* p : {gm.pause_panel, gm.quit_panel, gm.rate_us_panel, gm.unlock_box_panel, gm.fuel_panel,
                         gm.level_complete, gm.level_fail_object, gm.mission_description_obj,

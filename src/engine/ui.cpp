@@ -23,6 +23,13 @@ bool widget_visible(const Component& widget) {
   return true;
 }
 
+Image& add_modal_shade(GameObject& panel) {
+  auto& shade = panel.add_component<Image>();
+  shade.rect = Rect{0, 0, 1280, 720};
+  shade.color = Color{0, 0, 0, 0.55f};
+  return shade;
+}
+
 BL_REFLECT(Widget) { (void)b; }
 BL_REFLECT(Text) { b.base(Widget::static_class_info()).field("text", &Text::text); }
 BL_REFLECT(Image) {

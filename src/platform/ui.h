@@ -89,4 +89,9 @@ class Animation : public Component {
 // True when the widget's object shows and no canvas above it (or on it) is switched off.
 bool widget_visible(const Component& widget);
 
+// Makes a panel modal, as a dialog is: a dim image over the whole screen, drawn under the panel's
+// own look, catches every click that misses the panel, so nothing beneath it can be pressed.
+// Call it before the panel gets its own image.
+Image& add_modal_shade(GameObject& panel);
+
 }  // namespace bl

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/texture_cache.h"
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 struct ImFont;
 struct ImDrawList;

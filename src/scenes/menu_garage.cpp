@@ -172,14 +172,14 @@ void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   }
   back_to_main_view(w.button(show, "ShowBack_button", Rect{60, 500, 160, 56}, "Back", menu, "On_Main"), menu, show);
 
-  // Messages over the garage.
-  GameObject& coins = w.panel(garage, "enoughCoins", Rect{390, 250, 500, 200}, menu_dark, false);
-  w.label(coins, "enoughCoins_text", Rect{410, 270, 460, 80}, "Not enough cash to buy this bus.", 28);
-  w.button(coins, "EnoughOff_button", Rect{540, 370, 200, 60}, "OK", menu, "Enough_Off");
+  // Messages over the garage, beside the buy panel so they never hide the button that opened them.
+  GameObject& coins = w.dialog(garage, "enoughCoins", Rect{640, 250, 500, 200}, menu_dark);
+  w.label(coins, "enoughCoins_text", Rect{660, 270, 460, 80}, "Not enough cash to buy this bus.", 28);
+  w.button(coins, "EnoughOff_button", Rect{790, 370, 200, 60}, "OK", menu, "Enough_Off");
   menu.enough_coins = &coins;
-  GameObject& failed = w.panel(garage, "failed", Rect{390, 250, 500, 200}, menu_dark, false);
-  w.label(failed, "failed_text", Rect{410, 270, 460, 80}, "Something went wrong. Please try again.", 28);
-  w.button(failed, "TransOff_button", Rect{540, 370, 200, 60}, "OK", menu, "Trans_off");
+  GameObject& failed = w.dialog(garage, "failed", Rect{640, 250, 500, 200}, menu_dark);
+  w.label(failed, "failed_text", Rect{660, 270, 460, 80}, "Something went wrong. Please try again.", 28);
+  w.button(failed, "TransOff_button", Rect{790, 370, 200, 60}, "OK", menu, "Trans_off");
   menu.failed = &failed;
 }
 

@@ -9,7 +9,7 @@
 namespace bl {
 
 void build_gift_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
-  GameObject& panel = w.panel(canvas, "gift_Panel", Rect{290, 100, 700, 520}, menu_panel, false);
+  GameObject& panel = w.dialog(canvas, "gift_Panel", Rect{290, 100, 700, 520}, menu_panel);
   menu.gift_panel = &panel;
   w.label(panel, "Gift_title", Rect{310, 115, 420, 60}, "Free gifts", 40, Text::Align::Left);
   GameObject& cash = w.panel(panel, "GiftCash_frame", Rect{740, 120, 220, 50}, menu_dark);

@@ -26,7 +26,7 @@ constexpr int level_count = mission_level_count;
 void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   Scene& scene = w.scene;
   // The mode choice: a free drive, or the missions.
-  GameObject& modes = w.panel(canvas, "level_Panel", Rect{390, 180, 500, 360}, menu_panel, false);
+  GameObject& modes = w.dialog(canvas, "level_Panel", Rect{390, 180, 500, 360}, menu_panel);
   menu.level_panel = &modes;
   w.label(modes, "Mode_title", Rect{410, 200, 460, 60}, "How do you want to drive?", 32);
   w.button(modes, "ModeFree_button", Rect{440, 290, 400, 70}, "Free drive", menu, "Free_Mode");
@@ -77,7 +77,7 @@ void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   w.button(description, "MissionPlay_button", Rect{680, 460, 240, 80}, "Play", menu, "Level_Mode_Play");
   w.button(description, "MissionBack_button", Rect{360, 460, 240, 80}, "Back", choice, "Back");
 
-  GameObject& error = w.panel(canvas, "nextMissionError", Rect{340, 280, 600, 160}, Color{0.45f, 0.1f, 0.1f, 0.95f}, false);
+  GameObject& error = w.dialog(canvas, "nextMissionError", Rect{340, 280, 600, 160}, Color{0.45f, 0.1f, 0.1f, 1.0f});
   Text& error_words = w.label(error, "errorText", Rect{360, 300, 560, 120}, "", 28);
   error_words.object().add_component<TextAnimation>();
   menu.next_mission_error = &error;

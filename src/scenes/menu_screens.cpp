@@ -66,7 +66,7 @@ void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   w.label(start, "Start_loading", Rect{440, 420, 400, 50}, "Loading...", 30);
   menu.startpanel = &start;
 
-  GameObject& quit = w.panel(canvas, "Quit_panel", Rect{340, 220, 600, 280}, menu_panel, false);
+  GameObject& quit = w.dialog(canvas, "Quit_panel", Rect{340, 220, 600, 280}, menu_panel);
   w.label(quit, "Quit_text", Rect{360, 250, 560, 80}, "Do you want to leave the game?", 32);
   w.button(quit, "QuitYes_button", Rect{400, 380, 220, 80}, "Yes", menu, "Quit_Yes");
   w.button(quit, "QuitNo_button", Rect{660, 380, 220, 80}, "No", menu, "Quit");

@@ -7,12 +7,26 @@
 
 namespace bl {
 
-GameObject& MenuWidgets::panel(GameObject& parent, std::string name, Rect rect, Color color, bool shown) {
-  GameObject& o = scene.create(std::move(name), &parent);
+namespace {
+void add_backdrop(GameObject& o, Rect rect, Color color) {
   auto& backdrop = o.add_component<Image>();
   backdrop.rect = rect;
   backdrop.color = color;
+}
+}  // namespace
+
+GameObject& MenuWidgets::panel(GameObject& parent, std::string name, Rect rect, Color color, bool shown) {
+  GameObject& o = scene.create(std::move(name), &parent);
+  add_backdrop(o, rect, color);
   o.set_active(shown);
+  return o;
+}
+
+GameObject& MenuWidgets::dialog(GameObject& parent, std::string name, Rect rect, Color color) {
+  GameObject& o = scene.create(std::move(name), &parent);
+  add_modal_shade(o);
+  add_backdrop(o, rect, color);
+  o.set_active(false);
   return o;
 }
 

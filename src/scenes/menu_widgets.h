@@ -18,6 +18,8 @@ struct MenuWidgets {
 
   // An object with a backdrop image; hidden unless `shown`.
   GameObject& panel(GameObject& parent, std::string name, Rect rect, Color color, bool shown = true);
+  // A hidden modal panel: while it shows, clicks reach only what lies on it.
+  GameObject& dialog(GameObject& parent, std::string name, Rect rect, Color color);
   Text& label(GameObject& parent, std::string name, Rect rect, std::string words, float size = 24.0f,
               Text::Align align = Text::Align::Center);
   // A button bound to a named operation of `target`, with an optional argument.
@@ -27,8 +29,9 @@ struct MenuWidgets {
   Image& bar(GameObject& parent, std::string name, Rect rect, Color color);
 };
 
-inline constexpr Color menu_dark{0.07f, 0.09f, 0.14f, 0.94f};
-inline constexpr Color menu_panel{0.12f, 0.17f, 0.26f, 0.92f};
+// Opaque enough that the text of a panel beneath never shows through.
+inline constexpr Color menu_dark{0.07f, 0.09f, 0.14f, 0.98f};
+inline constexpr Color menu_panel{0.12f, 0.17f, 0.26f, 0.98f};
 inline constexpr Color menu_accent{0.98f, 0.76f, 0.18f, 1.0f};
 
 }  // namespace bl

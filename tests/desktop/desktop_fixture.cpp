@@ -18,6 +18,11 @@ void DesktopTest::SetUp() {
 }
 
 void DesktopTest::start(SceneBuilder build, std::map<std::string, std::string> options) {
+  start_game([&build](App& app) { app.scenes().register_scene(0, "DesktopTest", std::move(build)); },
+             std::move(options));
+}
+
+void DesktopTest::start_game(std::function<void(App&)> before, std::map<std::string, std::string> options) {
   AppConfig config;
   config.headless = false;
   config.data_dir = dir_.path();
@@ -26,7 +31,7 @@ void DesktopTest::start(SceneBuilder build, std::map<std::string, std::string> o
   options.emplace("max-fps", "1000");
   config.options = std::move(options);
   app_ = make_app(std::move(config));
-  app_->scenes().register_scene(0, "DesktopTest", std::move(build));
+  if (before) before(*app_);
   app_->start(0);
   auto front = make_desktop_front_end(*app_);
   ASSERT_TRUE(front) << "no desktop front end";

@@ -17,6 +17,9 @@ class DesktopTest : public ::testing::Test {
   void SetUp() override;
   // Makes the app with scene `build` and its desktop front end; options as on the command line.
   void start(SceneBuilder build, std::map<std::string, std::string> options = {});
+  // The same with the game's own scenes, the menu first; `before` runs on the app before it
+  // starts (store values).
+  void start_game(std::function<void(App&)> before = {}, std::map<std::string, std::string> options = {});
   void frames(int n = 1);
   // Runs one frame and returns its picture.
   const Picture& frame();

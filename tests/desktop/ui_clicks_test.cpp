@@ -3,7 +3,7 @@
 #include "engine/scene_runtime.h"
 #include "platform/object.h"
 #include "platform/ui.h"
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 namespace bl::test {
 namespace {

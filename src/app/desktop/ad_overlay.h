@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ad_network.h"
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 struct ImFont;
 

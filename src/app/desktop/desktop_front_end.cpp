@@ -285,12 +285,7 @@ void DesktopFrontEnd::press_shortcut(Key key) {
   if (Button* b = shortcut_button(items_, key)) b->press();
 }
 
-std::vector<GameObject*> DesktopFrontEnd::roots() const {
-  std::vector<GameObject*> out;
-  for (GameObject* o : app_.scene_runtime().all_objects())
-    if (!o->parent()) out.push_back(o);
-  return out;
-}
+std::vector<GameObject*> DesktopFrontEnd::roots() const { return ui_roots(app_.scene_runtime().all_objects()); }
 
 Camera* DesktopFrontEnd::main_camera(const std::vector<GameObject*>& roots) const {
   std::vector<Camera*> cams;

@@ -15,7 +15,7 @@
 #include "app/desktop/frame_pacing.h"
 #include "engine/app.h"
 #include "render/draw_list.h"
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 namespace bl {
 

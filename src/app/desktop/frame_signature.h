@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/draw_list.h"
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 namespace bl {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/input.h"
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 namespace bl {
 

@@ -5,6 +5,8 @@
 #include "app/script/lookup.h"
 #include "app/wiring.h"
 #include "engine/app.h"
+#include "engine/scene_runtime.h"
+#include "platform/ui_layout.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -24,6 +26,22 @@ std::optional<Key> key_named(std::string name) {
   for (auto& [n, k] : keys)
     if (name == n) return k;
   return std::nullopt;
+}
+
+// A click at the middle of the button, as a player's: it must reach this button, not a panel or
+// cover drawn over it.
+void check_not_covered(Session& s, const std::string& name, const Button& button) {
+  std::vector<UiItem> items;
+  App& app = s.app();
+  collect_widgets(ui_roots(app.scene_runtime().all_objects()), app.clock().unscaled_time(), items);
+  for (const UiItem& item : items) {
+    if (item.widget != &button) continue;
+    Vec2 middle(item.rect.x + item.rect.w * 0.5f, item.rect.y + item.rect.h * 0.5f);
+    if (button_at(items, middle) == &button) return;
+    const UiItem* top = item_at(items, middle);
+    throw ScriptError(name + " is covered by " + (top ? top->widget->object().name() : std::string("nothing")));
+  }
+  throw ScriptError(name + " is not drawn");
 }
 
 HeadlessFrontEnd& front_end(Session& s) {
@@ -73,6 +91,7 @@ void register_core_commands(Commands& c) {
            if (!button) throw ScriptError(a[0] + " has no button");
            if (!widget_visible(*button)) throw ScriptError(a[0] + " is not showing");
            if (!button->interactable) throw ScriptError(a[0] + " is not interactable");
+           check_not_covered(s, a[0], *button);
            button->press();
          }});
   c.add({"call", 1, 2, false, [](Session& s, const Args& a) {

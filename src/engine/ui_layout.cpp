@@ -1,4 +1,4 @@
-#include "render/ui_layout.h"
+#include "platform/ui_layout.h"
 
 #include <cmath>
 
@@ -60,13 +60,24 @@ void collect_widgets(const std::vector<GameObject*>& roots, double time, std::ve
     if (root && !root->destroyed()) collect_object(*root, Pulse{}, time, out);
 }
 
+std::vector<GameObject*> ui_roots(const std::vector<GameObject*>& all_objects) {
+  std::vector<GameObject*> out;
+  for (GameObject* o : all_objects)
+    if (!o->parent()) out.push_back(o);
+  return out;
+}
+
+const UiItem* item_at(const std::vector<UiItem>& items, Vec2 point) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (!dynamic_cast<Text*>(it->widget) && it->rect.contains(point)) return &*it;
+  return nullptr;
+}
+
 Button* button_at(const std::vector<UiItem>& items, Vec2 point) {
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (dynamic_cast<Text*>(it->widget) || !it->rect.contains(point)) continue;
-    for (GameObject* o = &it->widget->object(); o; o = o->parent())
-      if (auto* b = o->get_component<Button>()) return b;
-    return nullptr;
-  }
+  const UiItem* top = item_at(items, point);
+  if (!top) return nullptr;
+  for (GameObject* o = &top->widget->object(); o; o = o->parent())
+    if (auto* b = o->get_component<Button>()) return b;
   return nullptr;
 }
 

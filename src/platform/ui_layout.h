@@ -34,6 +34,9 @@ struct UiItem {
 
 // Every visible widget below `roots`, in draw order. `time` (seconds) drives the pulses.
 void collect_widgets(const std::vector<GameObject*>& roots, double time, std::vector<UiItem>& out);
+// The root objects of every loaded scene and of the objects that survive scene changes, in
+// creation order: what the UI draws and what clicks can reach.
+std::vector<GameObject*> ui_roots(const std::vector<GameObject*>& all_objects);
 
 // How much an Animation of `speed` scales its widgets at `time`.
 float pulse_scale(float speed, double time);
@@ -43,5 +46,7 @@ float pulse_scale(float speed, double time);
 // with one. Null when nothing catches it or what catches it belongs to no button. Texts let
 // clicks through.
 Button* button_at(const std::vector<UiItem>& items, Vec2 point);
+// The topmost widget that catches a click at `point` (texts let clicks through), or null.
+const UiItem* item_at(const std::vector<UiItem>& items, Vec2 point);
 
 }  // namespace bl
