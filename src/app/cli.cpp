@@ -33,6 +33,7 @@ options:
   --autopilot LEVEL  headless: the autopilot plays mission LEVEL (1-20) and prints its result;
                      exits 0 on a win
   --traffic N        how many traffic vehicles a drive starts with (0-50, default 50)
+  --seed N           seeds the traffic and every other random choice of the run (default 12345)
 
 desktop options:
   --no-vsync         do not wait for the display (the frame cap still holds)
@@ -124,6 +125,12 @@ int run_cli(int argc, char** argv) {
       if (!v || ec != std::errc() || end != v->data() + v->size() || n <= 0)
         return bad_usage("--frames needs a positive whole number within range");
       run.frames = n;
+    } else if (a == "--seed") {
+      auto v = value();
+      char* end = nullptr;
+      const unsigned long n = v ? std::strtoul(v->c_str(), &end, 10) : 0;
+      if (!v || v->empty() || *end || v->front() == '-' || n > 0xffffffffUL) return bad_usage("--seed needs a whole number");
+      run.config.seed = static_cast<std::uint32_t>(n);
     } else if (a.starts_with("--") && is_desktop_flag(a)) {
       run.config.options.insert_or_assign(a.substr(2), std::string(1, '1'));
     } else if (a == "--screenshot-at") {

@@ -1,6 +1,7 @@
 #pragma once
-// Lane traffic: vehicles that follow the lanes of the roads, keep their distance, slow down for
-// junctions and stop for the bus and for vehicles ahead. Traffic lives around the monitored
+// Lane traffic: vehicles that follow the lanes of the roads, keep their distance, take turns at
+// junctions (by traffic lights at the larger ones), stop for the bus and for vehicles in their
+// path and find a way round what does not move. Traffic lives around the monitored
 // objects: vehicles that fall far behind are moved to free spots nearer to them.
 #include <memory>
 #include <string>
@@ -53,6 +54,12 @@ class PreparedTrafficMap {
   virtual ~PreparedTrafficMap() = default;
 };
 
+// What a traffic vehicle's lamps show, for drawing them.
+struct TrafficLamps {
+  int indicator = 0;     // -1 left, 0 off, 1 right
+  bool braking = false;  // braking or standing
+};
+
 class TrafficSystem {
  public:
   virtual ~TrafficSystem() = default;
@@ -73,6 +80,8 @@ class TrafficSystem {
   // no free spot or the vehicle limit is reached.
   virtual bool spawn_random_vehicle(int forced_road, int forced_lane) = 0;
   virtual int total_vehicles() const = 0;
+  // The lamps of a traffic vehicle's object (all off for any other object).
+  virtual TrafficLamps lamps_of(const GameObject& vehicle) const = 0;
   virtual TrafficSettings& settings() = 0;
 };
 

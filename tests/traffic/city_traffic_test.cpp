@@ -1,10 +1,12 @@
 // Traffic in the real driving scene: the roads fill around the bus, and a bus standing in a
-// lane holds up the cars behind it without any car driving into it.
+// lane holds up the cars behind it, for a while, without any car driving into it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/log.h"
+#include "packages/traffic/footprint.h"
 #include "packages/traffic/traffic_manager.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -14,7 +16,7 @@
 namespace bl {
 namespace {
 
-TEST(CityTraffic, FiftyVehiclesFlowAroundTheBusAndQueueBehindItInTheirLane) {
+TEST(CityTraffic, FiftyVehiclesFlowAroundTheBusAndWaitBehindItOnlyAWhile) {
   test::TestApp app;
   app->scenes().load(1);
   app.frames(2);  // the scene changes at the end of the first frame and starts in the second
@@ -43,22 +45,34 @@ TEST(CityTraffic, FiftyVehiclesFlowAroundTheBusAndQueueBehindItInTheirLane) {
   EXPECT_GE(sent, 2);
 
   Vec3 fwd = forward_of(bus.rotation()), right = right_of(bus.rotation());
-  int queued = 0;
+  int ever_queued = 0;
+  std::map<const traffic::TrafficCar*, float> waiting;  // seconds each car has stood behind the bus
+  float longest_wait = 0.0f;
   double speeds = 0.0;
   for (int frame = 0; frame < 1200; ++frame) {
     app.frames(1);
-    queued = 0;
+    const auto* bus_box = bus.get_component<BoxCollider>();
+    const traffic::Footprint bus_print = traffic::footprint_of(
+        bus.position(), fwd, 0.5f * bus_box->size.z, 0.5f * bus_box->size.x);
     for (auto* car : traffic.cars()) {
       Vec3 d = car->object().position() - bus.position();
       float along = glm::dot(d, fwd), across = glm::dot(d, right);
-      // The bus is 12 m by 2.5 m, a car at most 5.2 m by 2 m.
-      ASSERT_FALSE(std::abs(across) < 2.2f && std::abs(along) < 8.6f)
+      const Vec3 size = car->object().get_component<BoxCollider>()->size;
+      const traffic::Footprint car_print = traffic::footprint_of(
+          car->object().position(), forward_of(car->object().rotation()), 0.5f * size.z, 0.5f * size.x);
+      ASSERT_LE(traffic::overlap_depth(car_print, bus_print), 0.0f)
           << "a car in the bus at frame " << frame << ": along " << along << ", across " << across;
-      queued += std::abs(across) < 1.0f && along < -8.0f && along > -40.0f && car->speed() == 0.0f;
+      const bool queued = std::abs(across) < 1.0f && along < -8.0f && along > -40.0f && car->speed() == 0.0f;
+      ever_queued += queued;
+      float& w = waiting[car];
+      w = queued ? w + 1.0f / 60.0f : 0.0f;
+      longest_wait = std::max(longest_wait, w);
       speeds += car->speed();
     }
   }
-  EXPECT_GE(queued, 1) << "a car waits behind the bus";
+  EXPECT_GE(ever_queued, 1) << "a car waits behind the bus";
+  // and then goes round it or gives up and is moved elsewhere.
+  EXPECT_LT(longest_wait, traffic.sim()->params().give_up_after + 1.0f);
   EXPECT_GT(speeds / (1200.0 * traffic.total_vehicles()), 2.0) << "the rest of the traffic flows";
 }
 

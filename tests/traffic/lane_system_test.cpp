@@ -110,10 +110,15 @@ TEST(TrafficSim, BusyGridNeverOverlapsAndKeepsMoving) {
   ASSERT_GE(sim.count(), 150);
   float junction_speed = sim.params().junction_speed;
   double travelled = 0.0;
+  std::vector<float> standing(sim.count(), 0.0f), longest_stand(sim.count(), 0.0f);
   for (int step = 0; step < 4000; ++step) {
     sim.step(dt, {});
     for (int i = 0; i < sim.count(); ++i) {
       travelled += sim.speed(i) * dt;
+      // Waiting at a red light is what a light is for; any other wait counts.
+      if (sim.speed(i) >= 0.5f) standing[i] = 0.0f;
+      else if (sim.light(sim.lane(i)) != Light::red) standing[i] += dt;
+      longest_stand[i] = std::max(longest_stand[i], standing[i]);
       if (net.lane(sim.lane(i)).is_connector()) {
         ASSERT_LE(sim.speed(i), junction_speed * 1.05f);
       }
@@ -130,9 +135,8 @@ TEST(TrafficSim, BusyGridNeverOverlapsAndKeepsMoving) {
   }
   // 80 s: a free-flowing fleet covers well over 100 m a vehicle; a gridlock far less.
   EXPECT_GT(travelled / sim.count(), 150.0);
-  int moving = 0;
-  for (int i = 0; i < sim.count(); ++i) moving += sim.speed(i) > 0.5f;
-  EXPECT_GT(moving, sim.count() / 4);
+  // Nobody waits long but for red lights.
+  EXPECT_LT(*std::max_element(longest_stand.begin(), longest_stand.end()), 60.0f);
 }
 
 struct BusCase {

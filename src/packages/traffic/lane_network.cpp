@@ -76,11 +76,38 @@ float lane_offset(int k, int this_side, int other_side, float width) {
   return other_side > 0 ? from_centre * width : (from_centre - this_side * 0.5f) * width;
 }
 
-struct Approach {
-  int road = -1;
-  bool backward = false;
-  std::vector<int> lanes;  // kerbside first
-};
+// Two vehicles on paths that come closer than this (centre to centre) could touch: two widths,
+// and the corners a long vehicle swings out on a curve.
+constexpr float conflict_distance = 3.2f;
+// A junction this busy gets traffic lights.
+constexpr int signal_min_approaches = 3;
+constexpr int signal_min_lanes = 6;
+
+float point_segment_distance(Vec2 p, Vec2 a, Vec2 b) {
+  Vec2 ab = b - a;
+  float len2 = glm::dot(ab, ab);
+  float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(a + ab * t - p);
+}
+
+float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+float segment_distance(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+  float d1 = cross2(b - a, c - a), d2 = cross2(b - a, d - a);
+  float d3 = cross2(d - c, a - c), d4 = cross2(d - c, b - c);
+  if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0))) return 0.0f;
+  return std::min({point_segment_distance(a, c, d), point_segment_distance(b, c, d),
+                   point_segment_distance(c, a, b), point_segment_distance(d, a, b)});
+}
+
+float polyline_distance(std::span<const Vec3> p, std::span<const Vec3> q) {
+  float best = 1e9f;
+  for (std::size_t i = 1; i < p.size(); ++i)
+    for (std::size_t k = 1; k < q.size(); ++k)
+      best = std::min(best, segment_distance(Vec2(p[i - 1].x, p[i - 1].z), Vec2(p[i].x, p[i].z),
+                                             Vec2(q[k - 1].x, q[k - 1].z), Vec2(q[k].x, q[k].z)));
+  return best;
+}
 
 }  // namespace
 
@@ -106,21 +133,34 @@ int LaneNetwork::add_lane(Lane lane, const std::vector<Vec3>& pts) {
 
 LaneNetwork LaneNetwork::build(const TrafficMap& map) {
   LaneNetwork net;
-  net.junction_count_ = static_cast<int>(map.junctions.size());
   net.road_count_ = static_cast<int>(map.roads.size());
-  auto valid_junction = [&](int j) { return j >= 0 && j < net.junction_count_ ? j : -1; };
+  for (const TrafficJunction& j : map.junctions) net.junctions_.push_back({j.position, 0});
+  Ends ends = net.add_road_lanes(map);
+  std::vector<std::vector<int>> next(net.lanes_.size());
+  net.add_connectors(ends, next);
+  net.link_successors(next);
+  net.find_conflicts();
+  net.plan_signals(ends);
+  return net;
+}
 
-  // Roads stop short of a junction by the half width of the widest road meeting there.
-  std::vector<float> radius(map.junctions.size(), 0.0f);
+// Roads stop short of a junction by the half width of the widest road meeting there.
+std::vector<float> LaneNetwork::junction_radii(const TrafficMap& map) const {
+  std::vector<float> radius(junctions_.size(), 0.0f);
   for (const TrafficRoad& r : map.roads) {
     float half = (std::clamp(r.lanes_forward, 0, max_lanes_per_side) +
                   std::clamp(r.lanes_backward, 0, max_lanes_per_side)) * r.lane_width * 0.5f;
-    for (int j : {valid_junction(r.from), valid_junction(r.to)})
-      if (j >= 0) radius[j] = std::max(radius[j], half + junction_margin);
+    for (int j : {r.from, r.to})
+      if (j >= 0 && j < junction_count()) radius[j] = std::max(radius[j], half + junction_margin);
   }
+  return radius;
+}
 
-  std::vector<std::vector<Approach>> incoming(map.junctions.size()), outgoing(map.junctions.size());
-  for (int ri = 0; ri < net.road_count_; ++ri) {
+LaneNetwork::Ends LaneNetwork::add_road_lanes(const TrafficMap& map) {
+  const std::vector<float> radius = junction_radii(map);
+  auto valid_junction = [&](int j) { return j >= 0 && j < junction_count() ? j : -1; };
+  Ends ends{std::vector<std::vector<Approach>>(junctions_.size()), std::vector<std::vector<Approach>>(junctions_.size())};
+  for (int ri = 0; ri < road_count_; ++ri) {
     const TrafficRoad& r = map.roads[ri];
     if (!(r.lane_width > 0.5f) || !(r.speed_limit > 0.0f)) continue;
     int from = valid_junction(r.from), to = valid_junction(r.to);
@@ -134,7 +174,7 @@ LaneNetwork LaneNetwork::build(const TrafficMap& map) {
       bool backward = side == 1;
       int count = backward ? b : f, other = backward ? f : b;
       int end = backward ? from : to, start = backward ? to : from;
-      Approach in{ri, backward, {}}, out{ri, backward, {}};
+      Approach approach{ri, backward, {}};
       for (int k = 0; k < count; ++k) {
         Lane lane;
         lane.speed_limit = r.speed_limit;
@@ -143,95 +183,129 @@ LaneNetwork LaneNetwork::build(const TrafficMap& map) {
         lane.road_lane = backward ? f + k : k;
         lane.approach = ri * 2 + side;
         lane.end_junction = end;
-        int id = net.add_lane(lane, offset_line(backward ? reversed : centre,
-                                                lane_offset(k, count, other, r.lane_width)));
-        in.lanes.push_back(id);
-        out.lanes.push_back(id);
+        approach.lanes.push_back(add_lane(lane, offset_line(backward ? reversed : centre,
+                                                           lane_offset(k, count, other, r.lane_width))));
       }
       if (count == 0) continue;
-      if (end >= 0) incoming[end].push_back(in);
-      if (start >= 0) outgoing[start].push_back(out);
+      if (end >= 0) ends.incoming[end].push_back(approach);
+      if (start >= 0) ends.outgoing[start].push_back(approach);
     }
   }
+  return ends;
+}
 
-  // Connectors: each incoming lane may go straight on from any lane, turn right from the
-  // kerbside lane and left from the innermost; a road with no other way out turns back.
-  std::vector<std::vector<int>> next(net.lanes_.size());
-  auto end_dir = [&](int lane) {
-    const Lane& l = net.lane(lane);
-    return glm::normalize(flat(net.directions_[l.first_point + l.point_count - 2]));
-  };
-  auto start_dir = [&](int lane) { return glm::normalize(flat(net.directions_[net.lane(lane).first_point])); };
-  auto end_point = [&](int lane) {
-    const Lane& l = net.lane(lane);
-    return net.points_[l.first_point + l.point_count - 1];
-  };
-  auto start_point = [&](int lane) { return net.points_[net.lane(lane).first_point]; };
-  auto add_connector = [&](int j, int from_lane, int to_lane) {
-    Vec3 p0 = end_point(from_lane), p3 = start_point(to_lane);
-    Vec3 d0 = end_dir(from_lane), d3 = start_dir(to_lane);
-    float c = std::max(3.0f, 0.45f * glm::length(p3 - p0));
-    Vec3 p1 = p0 + d0 * c, p2 = p3 - d3 * c;
-    std::vector<Vec3> pts;
-    for (int i = 0; i <= connector_segments; ++i) {
-      float t = static_cast<float>(i) / connector_segments, u = 1.0f - t;
-      pts.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
-    }
-    pts = clean(pts);
-    if (pts.size() < 2) return;
-    Lane lane;
-    const Lane& from = net.lane(from_lane);
-    lane.speed_limit = std::min(from.speed_limit, net.lane(to_lane).speed_limit);
-    lane.width = from.width;
-    lane.junction = j;
-    int id = net.add_lane(lane, pts);
-    next.push_back({to_lane});
-    next[from_lane].push_back(id);
-  };
+Vec3 LaneNetwork::end_dir(int lane) const {
+  const Lane& l = this->lane(lane);
+  return glm::normalize(flat(directions_[l.first_point + l.point_count - 2]));
+}
 
-  for (int j = 0; j < net.junction_count_; ++j) {
-    for (const Approach& in : incoming[j]) {
+Vec3 LaneNetwork::start_dir(int lane) const { return glm::normalize(flat(directions_[this->lane(lane).first_point])); }
+
+void LaneNetwork::add_connector(int j, int from_lane, int to_lane, int turn, std::vector<std::vector<int>>& next) {
+  Vec3 p0 = points(from_lane).back(), p3 = points(to_lane).front();
+  Vec3 d0 = end_dir(from_lane), d3 = start_dir(to_lane);
+  float c = std::max(3.0f, 0.45f * glm::length(p3 - p0));
+  Vec3 p1 = p0 + d0 * c, p2 = p3 - d3 * c;
+  std::vector<Vec3> pts;
+  for (int i = 0; i <= connector_segments; ++i) {
+    float t = static_cast<float>(i) / connector_segments, u = 1.0f - t;
+    pts.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+  }
+  pts = clean(pts);
+  if (pts.size() < 2) return;
+  Lane lane;
+  const Lane& from = this->lane(from_lane);
+  lane.speed_limit = std::min(from.speed_limit, this->lane(to_lane).speed_limit);
+  lane.width = from.width;
+  lane.junction = j;
+  lane.from_lane = from_lane;
+  lane.turn = turn;
+  int id = add_lane(lane, pts);
+  next.push_back({to_lane});
+  next[from_lane].push_back(id);
+}
+
+// Each incoming lane may go straight on from any lane, turn right from the kerbside lane and
+// left from the innermost; a road with no other way out turns back.
+void LaneNetwork::add_connectors(const Ends& ends, std::vector<std::vector<int>>& next) {
+  for (int j = 0; j < junction_count(); ++j) {
+    for (const Approach& in : ends.incoming[j]) {
       Vec3 din = end_dir(in.lanes.front());
       int n = static_cast<int>(in.lanes.size());
       bool connected = false;
-      for (const Approach& out : outgoing[j]) {
+      for (const Approach& out : ends.outgoing[j]) {
         if (out.road == in.road) continue;
         Vec3 dout = start_dir(out.lanes.front());
         int m = static_cast<int>(out.lanes.size());
         float side = glm::dot(dout, right_of_dir(din)), ahead = glm::dot(dout, din);
+        int turn = ahead > 0.5f ? 0 : (side > 0.0f ? 1 : -1);
         for (int k = 0; k < n; ++k) {
           int target = -1;
-          if (ahead > 0.5f) target = std::min(k, m - 1);
-          else if (side > 0.0f && k == 0) target = 0;
-          else if (side <= 0.0f && k == n - 1) target = m - 1;
+          if (turn == 0) target = std::min(k, m - 1);
+          else if (turn == 1 && k == 0) target = 0;
+          else if (turn == -1 && k == n - 1) target = m - 1;
           if (target < 0) continue;
-          add_connector(j, in.lanes[k], out.lanes[target]);
+          add_connector(j, in.lanes[k], out.lanes[target], turn, next);
           connected = true;
         }
       }
       if (!connected) {
-        for (const Approach& out : outgoing[j])
+        for (const Approach& out : ends.outgoing[j])
           if (out.road == in.road && out.backward != in.backward)
-            add_connector(j, in.lanes[n - 1], out.lanes.back());
+            add_connector(j, in.lanes[n - 1], out.lanes.back(), 2, next);
         continue;
       }
       // A lane the rules above left without a way on (the inner lane where the only way is a
       // right turn) follows the kerbside lane's turns one lane further out.
       for (int k = 0; k < n; ++k) {
         if (!next[in.lanes[k]].empty()) continue;
-        for (const Approach& out : outgoing[j])
-          if (out.road != in.road)
-            add_connector(j, in.lanes[k], out.lanes[std::min<std::size_t>(k, out.lanes.size() - 1)]);
+        for (const Approach& out : ends.outgoing[j]) {
+          if (out.road == in.road) continue;
+          float side = glm::dot(start_dir(out.lanes.front()), right_of_dir(din));
+          add_connector(j, in.lanes[k], out.lanes[std::min<std::size_t>(k, out.lanes.size() - 1)], side > 0 ? 1 : -1,
+                        next);
+        }
       }
     }
   }
+}
 
-  for (std::size_t i = 0; i < net.lanes_.size(); ++i) {
-    net.lanes_[i].first_next = static_cast<int>(net.successors_.size());
-    net.lanes_[i].next_count = static_cast<int>(next[i].size());
-    net.successors_.insert(net.successors_.end(), next[i].begin(), next[i].end());
+void LaneNetwork::link_successors(const std::vector<std::vector<int>>& next) {
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    lanes_[i].first_next = static_cast<int>(successors_.size());
+    lanes_[i].next_count = static_cast<int>(next[i].size());
+    successors_.insert(successors_.end(), next[i].begin(), next[i].end());
   }
-  return net;
+}
+
+void LaneNetwork::find_conflicts() {
+  std::vector<std::vector<int>> by_junction(junctions_.size());
+  for (int i = 0; i < lane_count(); ++i)
+    if (lanes_[i].is_connector()) by_junction[lanes_[i].junction].push_back(i);
+  for (const std::vector<int>& group : by_junction) {
+    for (int a : group) {
+      Lane& la = lanes_[a];
+      la.first_conflict = static_cast<int>(conflicts_.size());
+      for (int b : group) {
+        if (b == a) continue;
+        if (polyline_distance(points(a), points(b)) < conflict_distance) conflicts_.push_back(b);
+      }
+      la.conflict_count = static_cast<int>(conflicts_.size()) - la.first_conflict;
+    }
+  }
+}
+
+// The busiest junctions get lights, with a phase for each approach in turn.
+void LaneNetwork::plan_signals(const Ends& ends) {
+  for (int j = 0; j < junction_count(); ++j) {
+    const std::vector<Approach>& in = ends.incoming[j];
+    std::size_t lanes = 0;
+    for (const Approach& a : in) lanes += a.lanes.size();
+    if (static_cast<int>(in.size()) < signal_min_approaches || static_cast<int>(lanes) < signal_min_lanes) continue;
+    junctions_[j].phases = static_cast<int>(in.size());
+    for (std::size_t a = 0; a < in.size(); ++a)
+      for (int l : in[a].lanes) lanes_[l].signal_group = static_cast<int>(a);
+  }
 }
 
 std::vector<int> LaneNetwork::road_lanes(int road, int road_lane) const {
@@ -243,6 +317,27 @@ std::vector<int> LaneNetwork::road_lanes(int road, int road_lane) const {
     out.push_back(i);
   }
   return out;
+}
+
+int LaneNetwork::beside(int lane, int side) const {
+  const Lane& l = this->lane(lane);
+  if (l.is_connector()) return -1;
+  int want = l.road_lane + side;
+  for (int i = 0; i < lane_count(); ++i) {
+    const Lane& o = lanes_[i];
+    if (o.road == l.road && o.approach == l.approach && o.road_lane == want) return i;
+  }
+  return -1;
+}
+
+int LaneNetwork::opposite(int lane) const {
+  const Lane& l = this->lane(lane);
+  int back = -1;
+  for (int i = 0; i < lane_count() && !l.is_connector(); ++i) {
+    const Lane& o = lanes_[i];
+    if (o.road == l.road && o.approach != l.approach && (back < 0 || o.road_lane > lanes_[back].road_lane)) back = i;
+  }
+  return back;
 }
 
 Vec3 LaneNetwork::point_at(int lane, float s, int& segment, Vec3& direction) const {

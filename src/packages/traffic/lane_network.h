@@ -1,7 +1,9 @@
 #pragma once
 // The lanes of a road network: every road lane and every junction connector is one polyline
 // with its successors. Vehicles drive along a lane by distance, so a lane only needs its
-// points, their running lengths and where it leads.
+// points, their running lengths and where it leads. Connectors that cross or merge inside a
+// junction are listed as conflicting, so two vehicles never take crossing paths at once, and
+// the larger junctions carry traffic lights that give each approach green in turn.
 #include <span>
 #include <vector>
 
@@ -19,11 +21,21 @@ struct Lane {
   int road_lane = -1;      // index within the road (forward lanes first, kerbside first)
   int approach = -1;       // road lanes: road * 2 + (1 when running backward)
   int end_junction = -1;   // road lanes: the junction they run into, -1 at an open end
+  int signal_group = -1;   // road lanes into a junction with lights: the phase that lets them go
   int junction = -1;       // connectors: the junction they cross
+  int from_lane = -1;      // connectors: the road lane they leave
+  int turn = 0;            // connectors: -1 left, 0 straight on, 1 right, 2 back the way it came
   int first_next = 0;      // into LaneNetwork's successor array
   int next_count = 0;
+  int first_conflict = 0;  // connectors: into LaneNetwork's conflict array
+  int conflict_count = 0;
   Vec2 box_min{0, 0}, box_max{0, 0};  // bounding box on the ground (x, z)
   bool is_connector() const { return junction >= 0; }
+};
+
+struct Junction {
+  Vec3 position{0, 0, 0};
+  int phases = 0;  // with lights: one phase per approach, in turn; 0 without
 };
 
 class LaneNetwork {
@@ -35,29 +47,66 @@ class LaneNetwork {
   const std::vector<Lane>& lanes() const { return lanes_; }
   const Lane& lane(int i) const { return lanes_[static_cast<std::size_t>(i)]; }
   int lane_count() const { return static_cast<int>(lanes_.size()); }
-  int junction_count() const { return junction_count_; }
+  int junction_count() const { return static_cast<int>(junctions_.size()); }
+  const Junction& junction(int j) const { return junctions_[static_cast<std::size_t>(j)]; }
   int road_count() const { return road_count_; }
   std::span<const int> next(int lane) const {
     const Lane& l = this->lane(lane);
     return {successors_.data() + l.first_next, static_cast<std::size_t>(l.next_count)};
   }
+  // Connectors of the same junction whose paths cross, merge or come closer than two cars'
+  // width to this connector's.
+  std::span<const int> conflicts(int connector) const {
+    const Lane& l = lane(connector);
+    return {conflicts_.data() + l.first_conflict, static_cast<std::size_t>(l.conflict_count)};
+  }
   // Lanes of one road (or all road lanes for -1), optionally one lane index of it.
   std::vector<int> road_lanes(int road, int road_lane) const;
+  // The lane of the same road and direction one lane further in (+1) or out (-1), or -1.
+  int beside(int lane, int side) const;
+  // The innermost lane of the same road running the other way: the way back.
+  int opposite(int lane) const;
 
+  std::span<const Vec3> points(int lane) const {
+    const Lane& l = this->lane(lane);
+    return {points_.data() + l.first_point, static_cast<std::size_t>(l.point_count)};
+  }
+  std::span<const float> running(int lane) const {
+    const Lane& l = this->lane(lane);
+    return {running_.data() + l.first_point, static_cast<std::size_t>(l.point_count)};
+  }
   // The point at distance `s` along a lane and the lane's direction there. `segment` is a
   // hint carried between calls (distances mostly grow), updated to the segment used.
   Vec3 point_at(int lane, float s, int& segment, Vec3& direction) const;
 
  private:
+  struct Approach {
+    int road = -1;
+    bool backward = false;
+    std::vector<int> lanes;  // kerbside first
+  };
+  struct Ends {
+    std::vector<std::vector<Approach>> incoming, outgoing;  // by junction
+  };
+
+  std::vector<float> junction_radii(const TrafficMap& map) const;
+  Ends add_road_lanes(const TrafficMap& map);
+  void add_connectors(const Ends& ends, std::vector<std::vector<int>>& next);
+  void add_connector(int junction, int from_lane, int to_lane, int turn, std::vector<std::vector<int>>& next);
+  void link_successors(const std::vector<std::vector<int>>& next);
+  void find_conflicts();
+  void plan_signals(const Ends& ends);
   int add_lane(Lane lane, const std::vector<Vec3>& points);
-  void connect(const TrafficMap& map);
+  Vec3 end_dir(int lane) const;
+  Vec3 start_dir(int lane) const;
 
   std::vector<Lane> lanes_;
+  std::vector<Junction> junctions_;
   std::vector<Vec3> points_;
   std::vector<float> running_;     // distance from the lane's start to each point
   std::vector<Vec3> directions_;   // unit direction of the segment starting at each point
   std::vector<int> successors_;
-  int junction_count_ = 0;
+  std::vector<int> conflicts_;
   int road_count_ = 0;
 };
 

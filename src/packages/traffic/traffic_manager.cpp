@@ -13,6 +13,16 @@ namespace bl::traffic {
 namespace {
 
 constexpr int recycle_budget = 8;  // vehicles looked at per step
+constexpr float signal_height = 3.2f;
+
+Color light_colour(Light light) {
+  switch (light) {
+    case Light::green: return {0.1f, 0.9f, 0.2f, 1.0f};
+    case Light::amber: return {1.0f, 0.65f, 0.05f, 1.0f};
+    case Light::red: return {0.95f, 0.08f, 0.05f, 1.0f};
+    default: return {0.15f, 0.15f, 0.15f, 1.0f};
+  }
+}
 
 }  // namespace
 
@@ -24,7 +34,19 @@ float TrafficCar::speed() const {
   return manager_ && manager_->sim() ? manager_->sim()->speed(index_) : 0.0f;
 }
 
+TrafficLamps TrafficCar::lamps() const {
+  TrafficSim* sim = manager_ ? manager_->sim() : nullptr;
+  if (!sim || index_ < 0 || index_ >= sim->count()) return {};
+  return {sim->indicator(index_), sim->braking(index_)};
+}
+
 BL_REFLECT(TrafficCar) { b.property("speed", &TrafficCar::speed); }
+
+TrafficSignalHead::~TrafficSignalHead() {
+  if (manager_) manager_->forget(*this);
+}
+
+BL_REFLECT(TrafficSignalHead) { b.property("lane", &TrafficSignalHead::lane); }
 
 TrafficWatch::~TrafficWatch() {
   if (manager_) manager_->forget(*this);
@@ -32,11 +54,15 @@ TrafficWatch::~TrafficWatch() {
 
 BL_REFLECT(TrafficWatch) { (void)b; }
 
-TrafficManager::TrafficManager(Engine& engine, std::uint32_t seed) : engine_(engine), seed_(seed) {}
+TrafficManager::TrafficManager(Engine& engine, std::uint32_t seed)
+    : engine_(engine), seed_(seed), pick_((seed * 2654435761u) ^ 0x2545F491u) {
+  if (pick_ == 0) pick_ = 0x2545F491u;
+}
 
 TrafficManager::~TrafficManager() {
   for (TrafficCar* c : cars_) c->manager_ = nullptr;
   for (TrafficWatch* w : watches_) w->manager_ = nullptr;
+  for (TrafficSignalHead* h : heads_) h->manager_ = nullptr;
 }
 
 namespace {
@@ -78,6 +104,7 @@ bool TrafficManager::set_active_map(int index) {
   clear_vehicles();
   active_ = index;
   sim_ = std::make_unique<TrafficSim>(*it->second, seed_ + static_cast<std::uint32_t>(index));
+  sim_->reserve(settings_.max_vehicles);
   return true;
 }
 
@@ -87,6 +114,12 @@ void TrafficManager::clear_vehicles() {
     if (!c->object().destroyed()) c->object().scene().destroy(c->object());
   }
   cars_.clear();
+  for (TrafficSignalHead* h : heads_) {
+    h->manager_ = nullptr;
+    if (!h->object().destroyed()) h->object().scene().destroy(h->object());
+  }
+  heads_.clear();
+  signals_up_ = false;
   while (sim_ && sim_->count() > 0) sim_->remove(sim_->count() - 1);
 }
 
@@ -99,6 +132,54 @@ void TrafficManager::add_monitored_transform(GameObject& object) {
 }
 
 void TrafficManager::forget(TrafficWatch& watch) { std::erase(watches_, &watch); }
+
+void TrafficManager::forget(TrafficSignalHead& head) {
+  std::erase(heads_, &head);
+  if (heads_.empty()) signals_up_ = false;  // gone with their scene: the next one gets its own
+}
+
+TrafficLamps TrafficManager::lamps_of(const GameObject& vehicle) const {
+  const auto* car = vehicle.get_component<TrafficCar>();
+  return car && car->manager_ == this ? car->lamps() : TrafficLamps{};
+}
+
+// A post with a lamp at the kerbside corner of every approach to a junction with lights.
+void TrafficManager::put_up_signals() {
+  const LaneNetwork& net = sim_->network();
+  Scene& scene = engine_.scenes().current();
+  for (int l = 0; l < net.lane_count(); ++l) {
+    const Lane& lane = net.lane(l);
+    if (lane.signal_group < 0 || net.beside(l, -1) >= 0) continue;  // kerbside lanes only
+    Vec3 end = net.points(l).back();
+    int seg = 0;
+    Vec3 dir;
+    net.point_at(l, lane.length, seg, dir);
+    Vec3 right(dir.z, 0.0f, -dir.x);
+    GameObject& post = scene.create("TrafficSignal");
+    post.set_pose(end + right * (0.5f * lane.width + 1.0f), look_rotation(-dir));
+    auto& pole = post.add_component<MeshRenderer>();
+    pole.mesh = "box";
+    pole.size = Vec3(0.15f, signal_height, 0.15f);
+    pole.offset = Vec3(0.0f, 0.5f * signal_height, 0.0f);
+    pole.color = {0.2f, 0.2f, 0.22f, 1.0f};
+    GameObject& lamp = scene.create("TrafficSignalLamp");
+    lamp.set_parent(&post);
+    lamp.set_local_position(Vec3(0.0f, signal_height, 0.0f));
+    auto& glow = lamp.add_component<MeshRenderer>();
+    glow.mesh = "box";
+    glow.size = Vec3(0.45f, 0.9f, 0.3f);
+    auto& head = post.add_component<TrafficSignalHead>();
+    head.manager_ = this;
+    head.lamp_ = &glow;
+    head.lane_ = l;
+    heads_.push_back(&head);
+  }
+  signals_up_ = true;
+}
+
+void TrafficManager::show_signals() {
+  for (TrafficSignalHead* h : heads_) h->lamp_->color = light_colour(sim_->light(h->lane_));
+}
 
 void TrafficManager::forget(TrafficCar& car) {
   int i = car.index_;
@@ -121,6 +202,7 @@ void TrafficManager::gather_monitors() {
       Vec3 s = box->size * o.lossy_scale();
       m.half_length = std::max(0.5f * s.z, 0.5f);
       m.half_width = std::max(0.5f * s.x, 0.5f);
+      m.position = box->object().position() + box->object().rotation() * (box->center * box->object().lossy_scale());
     }
     monitors_.push_back(m);
   }
@@ -136,7 +218,7 @@ bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
   const Color& colour = car_colours()[(pick_ >> 8) % car_colours().size()];
   gather_monitors();
   int i = sim_->spawn(forced_road, forced_lane, 0.5f * model.size.z, monitors_,
-                      settings_.spawn_min_distance, settings_.spawn_max_distance);
+                      settings_.spawn_min_distance, settings_.spawn_max_distance, 0.5f * model.size.x);
   if (i < 0) return false;
 
   Scene& scene = engine_.scenes().current();
@@ -199,6 +281,8 @@ void TrafficManager::before_physics_step(double dt) {
                 settings_.spawn_max_distance, recycle_budget);
   sim_->step(static_cast<float>(dt), monitors_);
   write_poses();
+  if (!signals_up_) put_up_signals();
+  show_signals();
 }
 
 }  // namespace bl::traffic

@@ -15,6 +15,7 @@
 namespace bl {
 
 class Engine;
+class MeshRenderer;
 class Rigidbody;
 
 namespace traffic {
@@ -27,12 +28,27 @@ class TrafficCar : public Component {
  public:
   ~TrafficCar() override;
   float speed() const;  // m/s along its lane
+  TrafficLamps lamps() const;
 
  private:
   friend class TrafficManager;
   TrafficManager* manager_ = nullptr;
   Rigidbody* body_ = nullptr;
   int index_ = -1;
+};
+
+// On each signal head of a junction with lights: the head shows the light of one approach.
+class TrafficSignalHead : public Component {
+  BL_COMPONENT(TrafficSignalHead)
+ public:
+  ~TrafficSignalHead() override;
+  int lane() const { return lane_; }
+
+ private:
+  friend class TrafficManager;
+  TrafficManager* manager_ = nullptr;
+  MeshRenderer* lamp_ = nullptr;
+  int lane_ = -1;  // the kerbside lane of the approach
 };
 
 // On each monitored object, so the manager forgets it when it goes.
@@ -59,6 +75,7 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   void add_monitored_transform(GameObject& object) override;
   bool spawn_random_vehicle(int forced_road, int forced_lane) override;
   int total_vehicles() const override { return sim_ ? sim_->count() : 0; }
+  TrafficLamps lamps_of(const GameObject& vehicle) const override;
   TrafficSettings& settings() override { return settings_; }
 
   void before_physics_step(double dt) override;
@@ -66,12 +83,17 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   // For tests and benchmarks.
   TrafficSim* sim() { return sim_.get(); }
   const std::vector<TrafficCar*>& cars() const { return cars_; }
+  const std::vector<TrafficSignalHead*>& signal_heads() const { return heads_; }
 
  private:
   friend class TrafficCar;
   friend class TrafficWatch;
+  friend class TrafficSignalHead;
   void forget(TrafficCar& car);
   void forget(TrafficWatch& watch);
+  void forget(TrafficSignalHead& head);
+  void put_up_signals();
+  void show_signals();
   void clear_vehicles();
   void store_map(int index, std::unique_ptr<LaneNetwork> lanes);
   void gather_monitors();
@@ -87,6 +109,8 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   std::unique_ptr<TrafficSim> sim_;
   std::vector<TrafficCar*> cars_;  // by vehicle index
   std::vector<TrafficWatch*> watches_;
+  std::vector<TrafficSignalHead*> heads_;
+  bool signals_up_ = false;
   std::vector<Monitor> monitors_;
 };
 

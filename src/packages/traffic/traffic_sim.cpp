@@ -7,28 +7,34 @@ namespace bl::traffic {
 namespace {
 
 constexpr float no_gap = 1e9f;
-constexpr float reserve_distance = 10.0f;  // a vehicle asks for the junction this far ahead
+constexpr float reserve_distance = 12.0f;  // a vehicle asks for its junction path this far ahead
 constexpr float stop_line = 0.5f;          // and waits this far before the lane's end
-constexpr float car_half_width = 1.0f;
-constexpr double last_owner_pause = 2.0;   // s an approach that held on too long must wait
+constexpr float box_margin = 0.15f;        // boxes never come closer than this
+constexpr float path_margin = 0.3f;        // kept sideways from the bus when passing it
+constexpr float grid_cell = 12.0f;         // m, larger than any two vehicles' reach
+constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
+constexpr float give_way_time = 4.0f;      // s: a straight-on vehicle this near has the right of way
+constexpr float indicate_distance = 30.0f; // m before a turn the indicator goes on
+constexpr float junction_offset = 7.3f;    // s between the cycles of neighbouring lights
 
-Vec3 flat_dir(Vec3 d) {
-  Vec3 f(d.x, 0.0f, d.z);
-  float len = glm::length(f);
-  return len > 1e-5f ? f / len : Vec3(0, 0, 1);
+Vec3 right_of_dir(Vec3 d) { return Vec3(d.z, 0.0f, -d.x); }
+
+std::uint32_t cell_of(float x, float z, int dx, int dz) {
+  auto cx = static_cast<std::uint32_t>(static_cast<int>(std::floor(x / grid_cell)) + dx + 32768);
+  auto cz = static_cast<std::uint32_t>(static_cast<int>(std::floor(z / grid_cell)) + dz + 32768);
+  return (cx & 0xffffu) << 16 | (cz & 0xffffu);
 }
 
 }  // namespace
 
+struct TrafficSim::Move {
+  int lane = -1, next = -1, segment = 0, reserved = -1;
+  float s = 0.0f, shift = 0.0f;
+  Vec3 pos{0, 0, 0}, dir{0, 0, 1};
+};
+
 TrafficSim::TrafficSim(const LaneNetwork& network, std::uint32_t seed)
-    : net_(&network), rng_(seed ? seed : 0x9e3779b9u) {
-  auto j = static_cast<std::size_t>(network.junction_count());
-  junction_count_.assign(j, 0);
-  junction_owner_.assign(j, -1);
-  junction_last_owner_.assign(j, -1);
-  junction_since_.assign(j, 0.0);
-  junction_released_.assign(j, -1e9);
-}
+    : net_(&network), rng_(seed ? seed : 0x9e3779b9u) {}
 
 std::uint32_t TrafficSim::next_random() {
   // xorshift32: cheap, and the same sequence for the same seed.
@@ -51,36 +57,62 @@ void TrafficSim::sort_order() {
     std::size_t b = a;
     while (b > 0) {
       int u = order_[b - 1];
-      if (lane_[u] < lane_[v] || (lane_[u] == lane_[v] && s_[u] <= s_[v])) break;
+      if (v_.lane[u] < v_.lane[v] || (v_.lane[u] == v_.lane[v] && v_.s[u] <= v_.s[v])) break;
       order_[b] = u;
       --b;
     }
     order_[b] = v;
   }
   order_lane_.resize(order_.size());
-  for (std::size_t a = 0; a < order_.size(); ++a) order_lane_[a] = lane_[order_[a]];
+  for (std::size_t a = 0; a < order_.size(); ++a) order_lane_[a] = v_.lane[order_[a]];
 }
 
 int TrafficSim::lower_bound_lane(int lane) const {
-  return static_cast<int>(std::lower_bound(order_lane_.begin(), order_lane_.end(), lane) -
-                          order_lane_.begin());
+  return static_cast<int>(std::lower_bound(order_lane_.begin(), order_lane_.end(), lane) - order_lane_.begin());
+}
+
+int TrafficSim::front_vehicle(int lane) const {
+  int p = lower_bound_lane(lane + 1) - 1;
+  return p >= 0 && order_lane_[p] == lane ? order_[p] : -1;
+}
+
+int TrafficSim::rear_vehicle(int lane) const {
+  int p = lower_bound_lane(lane);
+  return p < count() && order_lane_[p] == lane ? order_[p] : -1;
+}
+
+Light TrafficSim::light(int lane) const {
+  const Lane& l = net_->lane(lane);
+  if (l.signal_group < 0) return Light::none;
+  const float phase = params_.green + params_.amber + params_.all_red;
+  const float cycle = phase * static_cast<float>(net_->junction(l.end_junction).phases);
+  float t = std::fmod(static_cast<float>(time_) + junction_offset * static_cast<float>(l.end_junction) +
+                          cycle - phase * static_cast<float>(l.signal_group),
+                      cycle);
+  if (t < params_.green) return Light::green;
+  return t < params_.green + params_.amber ? Light::amber : Light::red;
 }
 
 void TrafficSim::place(int i, int lane, float s) {
-  lane_[i] = lane;
-  s_[i] = s;
-  next_lane_[i] = pick_next(lane);
-  segment_[i] = 0;
-  reserved_[i] = -1;
-  from_approach_[i] = -1;
-  teleported_[i] = 1;
-  v_[i] = 0.5f * net_->lane(lane).speed_limit * eagerness_[i];
-  pos_[i] = net_->point_at(lane, s, segment_[i], dir_[i]);
+  v_.lane[i] = lane;
+  v_.s[i] = s;
+  v_.next_lane[i] = pick_next(lane);
+  v_.segment[i] = 0;
+  v_.reserved[i] = -1;
+  v_.claim[i] = -1;
+  v_.shift[i] = 0.0f;
+  v_.waited[i] = 0.0f;
+  v_.stuck[i] = 0.0f;
+  v_.accel[i] = 0.0f;
+  v_.blocked[i] = 0;
+  v_.indicator[i] = 0;
+  v_.teleported[i] = 1;
+  v_.v[i] = 0.5f * net_->lane(lane).speed_limit * v_.eagerness[i];
+  v_.pos[i] = net_->point_at(lane, s, v_.segment[i], v_.dir[i]);
 }
 
-bool TrafficSim::find_spot(int road, int road_lane, float half_length,
-                           std::span<const Monitor> monitors, float min_distance,
-                           float max_distance, int ignore, int& out_lane, float& out_s) {
+bool TrafficSim::find_spot(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
+                           float min_distance, float max_distance, int ignore, int& out_lane, float& out_s) {
   sort_order();
   std::vector<int> candidates = net_->road_lanes(road, road_lane);
   bool ring = !monitors.empty() && road < 0;
@@ -126,8 +158,8 @@ bool TrafficSim::find_spot(int road, int road_lane, float half_length,
     for (int p = lower_bound_lane(lane); p < count() && order_lane_[p] == lane; ++p) {
       int k = order_[p];
       if (k == ignore) continue;
-      float block_lo = s_[k] - half_len_[k] - half_length - clearance;
-      float block_hi = s_[k] + half_len_[k] + half_length + clearance;
+      float block_lo = v_.s[k] - v_.half_len[k] - half_length - clearance;
+      float block_hi = v_.s[k] + v_.half_len[k] + half_length + clearance;
       if (block_lo > cursor) open.emplace_back(cursor, std::min(block_lo, hi));
       cursor = std::max(cursor, block_hi);
       if (cursor >= hi) break;
@@ -148,24 +180,15 @@ bool TrafficSim::find_spot(int road, int road_lane, float half_length,
 }
 
 int TrafficSim::spawn(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
-                      float min_distance, float max_distance) {
+                      float min_distance, float max_distance, float half_width) {
   int lane = -1;
   float s = 0.0f;
-  if (!find_spot(road, road_lane, half_length, monitors, min_distance, max_distance, -1, lane, s))
-    return -1;
+  if (!find_spot(road, road_lane, half_length, monitors, min_distance, max_distance, -1, lane, s)) return -1;
   int i = count();
-  lane_.push_back(lane);
-  next_lane_.push_back(-1);
-  segment_.push_back(0);
-  reserved_.push_back(-1);
-  from_approach_.push_back(-1);
-  s_.push_back(s);
-  v_.push_back(0.0f);
-  half_len_.push_back(half_length);
-  eagerness_.push_back(0.8f + 0.25f * random01());
-  pos_.emplace_back(0.0f);
-  dir_.emplace_back(0.0f, 0.0f, 1.0f);
-  teleported_.push_back(1);
+  v_.push_back();
+  v_.half_len[i] = half_length;
+  v_.half_width[i] = half_width;
+  v_.eagerness[i] = 0.8f + 0.25f * random01();
   order_.push_back(i);
   place(i, lane, s);
   sort_order();
@@ -177,90 +200,74 @@ int TrafficSim::remove(int index) {
   std::erase(order_, index);
   for (int& o : order_)
     if (o == last) o = index;
-  auto move_last = [&](auto& v) {
-    v[index] = v[last];
-    v.pop_back();
-  };
-  move_last(lane_);
-  move_last(next_lane_);
-  move_last(segment_);
-  move_last(reserved_);
-  move_last(from_approach_);
-  move_last(s_);
-  move_last(v_);
-  move_last(half_len_);
-  move_last(eagerness_);
-  move_last(pos_);
-  move_last(dir_);
-  move_last(teleported_);
+  v_.swap_remove(index);
   sort_order();
   return index == last ? -1 : index;
 }
 
-int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float min_distance,
-                        float max_distance, int budget) {
-  if (monitors.empty() || count() == 0) return 0;
+int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float min_distance, float max_distance,
+                        int budget) {
+  if (count() == 0) return 0;
   int moved = 0;
+  auto move_elsewhere = [&](int i) {
+    int lane = -1;
+    float s = 0.0f;
+    if (!find_spot(-1, -1, v_.half_len[i], monitors, min_distance, max_distance, i, lane, s)) return;
+    place(i, lane, s);
+    ++moved;
+  };
+  // Vehicles that gave up waiting go first, whatever the budget.
+  for (int i = 0; i < count(); ++i)
+    if (v_.stuck[i] >= params_.give_up_after) move_elsewhere(i);
+  if (monitors.empty()) return moved;
   for (int n = 0; n < std::min(budget, count()); ++n) {
     int i = recycle_cursor_++ % count();
     bool far = true;
     for (const Monitor& m : monitors) {
-      Vec3 d = pos_[i] - m.position;
+      Vec3 d = v_.pos[i] - m.position;
       if (d.x * d.x + d.z * d.z <= distance * distance) far = false;
     }
     // A vehicle at the end of a lane that leads nowhere has nowhere to go but elsewhere.
-    bool stuck = next_lane_[i] < 0 && net_->lane(lane_[i]).length - s_[i] < half_len_[i] + 2.0f;
-    if (!far && !stuck) continue;
-    int lane = -1;
-    float s = 0.0f;
-    if (!find_spot(-1, -1, half_len_[i], monitors, min_distance, max_distance, i, lane, s)) continue;
-    place(i, lane, s);
-    ++moved;
+    bool dead_end = v_.next_lane[i] < 0 && net_->lane(v_.lane[i]).length - v_.s[i] < v_.half_len[i] + 2.0f;
+    if (far || dead_end) move_elsewhere(i);
   }
   sort_order();
   return moved;
 }
 
-void TrafficSim::update_junctions() {
-  std::fill(junction_count_.begin(), junction_count_.end(), 0);
+// Which junction paths are held, and by whom they are claimed, from the vehicles themselves.
+void TrafficSim::count_junction_use() {
+  connector_use_.assign(static_cast<std::size_t>(net_->lane_count()), 0);
+  connector_claim_.assign(static_cast<std::size_t>(net_->lane_count()), -1);
   for (int i = 0; i < count(); ++i) {
-    int j = reserved_[i];
-    if (j < 0) continue;
-    ++junction_count_[j];
-    junction_owner_[j] = from_approach_[i];
-  }
-  for (std::size_t j = 0; j < junction_count_.size(); ++j) {
-    if (junction_count_[j] > 0 || junction_owner_[j] < 0) continue;
-    // Released. An approach that kept it past the hold time lets the others go first.
-    junction_last_owner_[j] =
-        time_ - junction_since_[j] >= params_.junction_hold ? junction_owner_[j] : -1;
-    junction_owner_[j] = -1;
-    junction_released_[j] = time_;
+    if (v_.reserved[i] >= 0) ++connector_use_[v_.reserved[i]];
+    if (v_.claim[i] >= 0) connector_claim_[v_.claim[i]] = i;
   }
 }
 
-float TrafficSim::gap_ahead(int p, float& leader_speed) const {
+void TrafficSim::build_grid() {
+  grid_.resize(static_cast<std::size_t>(count()));
+  for (int i = 0; i < count(); ++i) grid_[i] = {cell_of(v_.pos[i].x, v_.pos[i].z, 0, 0), i};
+  std::sort(grid_.begin(), grid_.end());
+}
+
+float TrafficSim::gap_ahead(int p, float& leader_speed, bool& leader_blocked) const {
   int i = order_[p];
   int lane = order_lane_[p];
-  float to_end = net_->lane(lane).length - s_[i] - half_len_[i];
   leader_speed = 0.0f;
-  if (p + 1 < count() && order_lane_[p + 1] == lane) {
-    int k = order_[p + 1];
-    leader_speed = v_[k];
+  leader_blocked = false;
+  auto lead = [&](int k, int on_lane, float before) {
+    leader_speed = v_.v[k];
+    leader_blocked = v_.blocked[k] != 0;
     // The leader may have moved on to the next lane in this very update.
-    float lead_s = lane_[k] == lane ? s_[k] : net_->lane(lane).length + s_[k];
-    return lead_s - half_len_[k] - s_[i] - half_len_[i];
-  }
-  float dist = to_end;
-  int cur = next_lane_[i];
+    float lead_s = v_.lane[k] == on_lane ? v_.s[k] : net_->lane(on_lane).length + v_.s[k];
+    return before + lead_s - v_.half_len[k] - v_.half_len[i];
+  };
+  if (p + 1 < count() && order_lane_[p + 1] == lane) return lead(order_[p + 1], lane, -v_.s[i]);
+  float dist = net_->lane(lane).length - v_.s[i];
+  int cur = v_.next_lane[i];
   for (int depth = 0; depth < 3 && cur >= 0; ++depth) {
-    int q = lower_bound_lane(cur);
-    if (q < count() && order_lane_[q] == cur) {
-      int k = order_[q];
-      leader_speed = v_[k];
-      float lead_s = lane_[k] == cur ? s_[k] : net_->lane(cur).length + s_[k];
-      return dist + lead_s - half_len_[k];
-    }
+    if (int k = rear_vehicle(cur); k >= 0) return lead(k, cur, dist);
     dist += net_->lane(cur).length;
     if (dist > params_.look_ahead) break;
     auto next = net_->next(cur);
@@ -269,125 +276,331 @@ float TrafficSim::gap_ahead(int p, float& leader_speed) const {
   return no_gap;
 }
 
+// How far the vehicle's nose may go along its own path (its lane, then the lanes it will take)
+// before it meets a monitor's box. A monitor beside the path, like the bus in the other lane,
+// does not stop it.
 float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
   float gap = no_gap;
-  Vec3 dir = flat_dir(dir_[i]);
-  Vec3 right(dir.z, 0.0f, -dir.x);
+  const float margin = v_.half_width[i] + path_margin;
   for (const Monitor& m : monitors) {
-    Vec3 rel(m.position.x - pos_[i].x, 0.0f, m.position.z - pos_[i].z);
-    float ahead = glm::dot(rel, dir);
-    if (ahead <= 0.0f || ahead > params_.look_ahead) continue;
-    Vec3 mf = flat_dir(m.forward);
-    Vec3 mr(mf.z, 0.0f, -mf.x);
-    // The monitor's box, measured across and along this vehicle's path.
-    float across = std::abs(glm::dot(mf, right)) * m.half_length + std::abs(glm::dot(mr, right)) * m.half_width;
-    float along = std::abs(glm::dot(mf, dir)) * m.half_length + std::abs(glm::dot(mr, dir)) * m.half_width;
-    if (std::abs(glm::dot(rel, right)) - across > car_half_width + 0.4f) continue;
-    gap = std::min(gap, ahead - along - half_len_[i]);
+    Vec3 rel = m.position - v_.pos[i];
+    float reach = params_.look_ahead + m.half_length + v_.half_len[i];
+    if (rel.x * rel.x + rel.z * rel.z > reach * reach) continue;
+    const Footprint box = m.footprint();
+    float travelled = 0.0f, from_s = v_.s[i];
+    int lane = v_.lane[i], next = v_.next_lane[i];
+    for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && gap == no_gap; ++depth) {
+      std::span<const Vec3> pts = net_->points(lane);
+      std::span<const float> run = net_->running(lane);
+      for (std::size_t k = 0; k + 1 < pts.size() && travelled < params_.look_ahead; ++k) {
+        if (run[k + 1] <= from_s) continue;
+        float a_s = std::max(run[k], from_s), seg = run[k + 1] - a_s;
+        Vec3 a = glm::mix(pts[k], pts[k + 1], (a_s - run[k]) / std::max(run[k + 1] - run[k], 1e-6f));
+        if (auto t = segment_entry(ground(a), ground(pts[k + 1]), box, margin)) {
+          gap = std::min(gap, travelled + *t * seg - v_.half_len[i]);
+          break;
+        }
+        travelled += seg;
+      }
+      lane = next;
+      from_s = 0.0f;
+      if (lane >= 0) {
+        auto after = net_->next(lane);
+        next = after.size() == 1 ? after[0] : -1;
+      }
+    }
   }
   return gap;
+}
+
+// Whether the vehicle may take a junction path now: its light lets it go, no crossing path is
+// in use or claimed by a vehicle that has waited long, the straight-on streams it crosses are
+// not about to arrive (turns give way), and there is room to leave the junction on the far side.
+bool TrafficSim::may_enter(int i, int connector) const {
+  const int from = v_.lane[i];
+  const Lane& lane = net_->lane(from);
+  const float to_line = lane.length - v_.s[i] - v_.half_len[i] - stop_line;
+  switch (light(from)) {
+    case Light::red: return false;
+    case Light::amber:
+      // Go on amber only when too close to stop in comfort.
+      if (v_.v[i] * v_.v[i] < 2.0f * params_.comfort_brake * 1.5f * std::max(to_line, 0.0f)) return false;
+      break;
+    default: break;
+  }
+  auto claimed_by_other = [&](int c) {
+    int w = connector_claim_[c];
+    return w >= 0 && w != i && light(v_.lane[w]) != Light::red;
+  };
+  if (claimed_by_other(connector)) return false;
+  const Lane& path = net_->lane(connector);
+  for (int k : net_->conflicts(connector)) {
+    if (connector_use_[k] > 0 || claimed_by_other(k)) return false;
+    const Lane& other = net_->lane(k);
+    if (path.turn == 0 || other.turn != 0 || other.from_lane == from || v_.claim[i] == connector) continue;
+    int f = front_vehicle(other.from_lane);
+    if (f < 0 || v_.next_lane[f] != k || v_.v[f] < 1.0f) continue;
+    float their_line = net_->lane(other.from_lane).length - v_.s[f] - v_.half_len[f];
+    if (their_line < v_.v[f] * give_way_time + 3.0f) return false;
+  }
+  int out = net_->next(connector)[0];
+  int r = rear_vehicle(out);
+  return r < 0 || v_.s[r] - v_.half_len[r] > 2.0f * v_.half_len[i] + params_.standstill_gap;
+}
+
+// The stop line the vehicle must keep behind (as a gap from its nose), or no_gap. Takes and
+// lets go of the junction paths it holds on the way.
+float TrafficSim::junction_gap(int i, float dt) {
+  const int lane_id = v_.lane[i];
+  const Lane& lane = net_->lane(lane_id);
+  if (lane.is_connector()) return no_gap;
+  if (int r = v_.reserved[i]; r >= 0 && lane_id != net_->lane(r).from_lane && v_.s[i] - v_.half_len[i] > 1.0f) {
+    --connector_use_[r];  // the whole vehicle has left the junction
+    v_.reserved[i] = -1;
+  }
+  const float to_line = lane.length - v_.s[i] - v_.half_len[i] - stop_line;
+  const int next = v_.next_lane[i];
+  if (next < 0) return to_line;  // the lane ends here
+  if (!net_->lane(next).is_connector() || v_.reserved[i] == next || to_line > reserve_distance) return no_gap;
+  // Only the first vehicle of a lane asks: one behind it holding a path would block its leader.
+  if (front_vehicle(lane_id) != i) return no_gap;
+  if (may_enter(i, next)) {
+    if (v_.claim[i] >= 0) connector_claim_[v_.claim[i]] = -1;
+    v_.claim[i] = -1;
+    v_.reserved[i] = next;
+    v_.waited[i] = 0.0f;
+    ++connector_use_[next];
+    return no_gap;
+  }
+  if (v_.v[i] < 0.5f && to_line < 2.0f) v_.waited[i] += dt;
+  if (v_.waited[i] >= params_.claim_after && v_.claim[i] < 0 && connector_claim_[next] < 0) {
+    // Waited long enough: the crossing paths let this one go next, unless one of them waits too.
+    bool free = true;
+    for (int k : net_->conflicts(next)) free = free && connector_claim_[k] < 0;
+    if (free) {
+      v_.claim[i] = next;
+      connector_claim_[next] = i;
+    }
+  }
+  return to_line;
+}
+
+float TrafficSim::acceleration(int i, float v0, float gap, float leader_speed, float dt) const {
+  const DrivingParams& P = params_;
+  const float v = v_.v[i];
+  // Intelligent-driver acceleration toward the wanted speed, braking for the gap ahead.
+  float free_term = v / std::max(v0, 0.1f);
+  free_term *= free_term;
+  float acc = P.max_accel * (1.0f - free_term * free_term);
+  if (gap < no_gap) {
+    const float sqrt_ab = std::sqrt(P.max_accel * P.comfort_brake);
+    float wanted = P.standstill_gap + std::max(0.0f, v * P.headway + v * (v - leader_speed) / (2.0f * sqrt_ab));
+    float r = wanted / std::max(gap, 0.1f);
+    acc -= P.max_accel * r * r;
+  }
+  // Slow down in time for a junction, and through it.
+  const Lane& lane = net_->lane(v_.lane[i]);
+  const int next = v_.next_lane[i];
+  if (v > P.junction_speed && (lane.is_connector() || (next >= 0 && lane.end_junction >= 0))) {
+    float room = lane.is_connector() ? 0.0f : std::max(0.0f, lane.length - v_.s[i] - v_.half_len[i]);
+    float need = (v * v - P.junction_speed * P.junction_speed) / (2.0f * std::max(room, v * dt));
+    if (need > 0.5f * P.comfort_brake) acc = std::min(acc, -need);
+  }
+  return std::clamp(acc, -P.max_brake, P.max_accel);
+}
+
+// Where `ds` more metres along its way take the vehicle, lane changes included.
+void TrafficSim::advance(int i, float ds, Move& m) {
+  m.lane = v_.lane[i];
+  m.next = v_.next_lane[i];
+  m.segment = v_.segment[i];
+  m.reserved = v_.reserved[i];
+  m.s = v_.s[i] + ds;
+  while (m.s > net_->lane(m.lane).length) {
+    if (m.next < 0) {
+      m.s = net_->lane(m.lane).length;
+      break;
+    }
+    m.s -= net_->lane(m.lane).length;
+    if (net_->lane(m.next).is_connector() && m.reserved != m.next) m.reserved = m.next;  // crossed unasked: hold it
+    m.lane = m.next;
+    m.next = pick_next(m.lane);
+    m.segment = 0;
+  }
+  // A lane change ends gently: sideways in proportion to the way ahead.
+  float side = std::min(std::abs(v_.shift[i]), ds * lane_change_slope);
+  m.shift = v_.shift[i] - std::copysign(side, v_.shift[i]);
+  if (std::abs(m.shift) < 0.01f) m.shift = 0.0f;
+  m.pos = net_->point_at(m.lane, m.s, m.segment, m.dir) + right_of_dir(m.dir) * m.shift;
+}
+
+// Whether the move would take the vehicle's box deeper into the bus's or another vehicle's.
+// Moving away from a box it already touches (the bus driving into its back) is allowed.
+bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors) const {
+  const float hl = v_.half_len[i] + 0.5f * box_margin, hw = v_.half_width[i] + 0.5f * box_margin;
+  const Footprint now = footprint_of(v_.pos[i], v_.dir[i], hl, hw);
+  const Footprint then = footprint_of(m.pos, m.dir, hl, hw);
+  auto worse = [&](const Footprint& other) {
+    float depth = overlap_depth(then, other);
+    return depth > 0.0f && depth >= overlap_depth(now, other) - 1e-4f;
+  };
+  for (const Monitor& mon : monitors) {
+    Vec3 d = mon.position - m.pos;
+    float reach = mon.half_length + mon.half_width + hl + hw;
+    if (d.x * d.x + d.z * d.z < reach * reach && worse(mon.footprint())) return true;
+  }
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dz = -1; dz <= 1; ++dz) {
+      std::uint32_t cell = cell_of(m.pos.x, m.pos.z, dx, dz);
+      auto it = std::lower_bound(grid_.begin(), grid_.end(), std::pair<std::uint32_t, int>(cell, -1));
+      for (; it != grid_.end() && it->first == cell; ++it) {
+        int k = it->second;
+        if (k == i) continue;
+        Vec3 d = v_.pos[k] - m.pos;
+        float reach = v_.half_len[k] + v_.half_width[k] + hl + hw + box_margin;
+        if (d.x * d.x + d.z * d.z > reach * reach) continue;
+        const float ohl = v_.half_len[k] + 0.5f * box_margin, ohw = v_.half_width[k] + 0.5f * box_margin;
+        if (worse(footprint_of(v_.pos[k], v_.dir[k], ohl, ohw))) return true;
+      }
+    }
+  return false;
+}
+
+void TrafficSim::keep(int i, const Move& m) {
+  v_.lane[i] = m.lane;
+  v_.next_lane[i] = m.next;
+  v_.segment[i] = m.segment;
+  if (m.reserved != v_.reserved[i]) {
+    if (v_.reserved[i] >= 0) --connector_use_[v_.reserved[i]];
+    ++connector_use_[m.reserved];
+    v_.reserved[i] = m.reserved;
+  }
+  v_.s[i] = m.s;
+  v_.shift[i] = m.shift;
+  v_.pos[i] = m.pos;
+  v_.dir[i] = m.dir;
+}
+
+void TrafficSim::set_indicator(int i) {
+  int indicator = 0;
+  if (v_.shift[i] > 0.05f) indicator = -1;  // right of its lane: moving left into it
+  else if (v_.shift[i] < -0.05f) indicator = 1;
+  else {
+    const Lane& lane = net_->lane(v_.lane[i]);
+    int next = v_.next_lane[i];
+    int turn_lane = lane.is_connector() ? v_.lane[i]
+                    : next >= 0 && net_->lane(next).is_connector() && lane.length - v_.s[i] < indicate_distance ? next
+                                                                                                                 : -1;
+    if (turn_lane >= 0) {
+      int turn = net_->lane(turn_lane).turn;
+      indicator = turn == 1 ? 1 : (turn == 0 ? 0 : -1);
+    }
+  }
+  v_.indicator[i] = static_cast<std::int8_t>(indicator);
+}
+
+// A vehicle held up round what holds it up: into the lane beside when that lane is free for a
+// good stretch around it and its way is clear of the bus.
+bool TrafficSim::change_lane(int i, std::span<const Monitor> monitors) {
+  const int from = v_.lane[i];
+  const Lane& lane = net_->lane(from);
+  if (lane.is_connector()) return false;
+  for (int side : {1, -1}) {
+    int to = net_->beside(from, side);
+    if (to < 0) continue;
+    const Lane& target = net_->lane(to);
+    float s = v_.s[i] * target.length / std::max(lane.length, 1.0f);
+    if (target.length - s < 15.0f) continue;
+    bool free = true;
+    for (int p = lower_bound_lane(to); free && p < count() && order_lane_[p] == to; ++p) {
+      int k = order_[p];
+      free = v_.s[k] + v_.half_len[k] < s - v_.half_len[i] - 8.0f || v_.s[k] - v_.half_len[k] > s + v_.half_len[i] + 12.0f;
+    }
+    if (!free) continue;
+    Move m;
+    m.lane = to;
+    m.s = s;
+    m.pos = net_->point_at(to, s, m.segment, m.dir);
+    const int old_lane = v_.lane[i], old_next = v_.next_lane[i], old_segment = v_.segment[i];
+    const float old_s = v_.s[i];
+    v_.lane[i] = to;
+    v_.s[i] = s;
+    v_.next_lane[i] = pick_next(to);
+    v_.segment[i] = m.segment;
+    if (monitor_gap(i, monitors) < 15.0f) {
+      v_.lane[i] = old_lane;
+      v_.s[i] = old_s;
+      v_.next_lane[i] = old_next;
+      v_.segment[i] = old_segment;
+      continue;
+    }
+    v_.shift[i] = glm::dot(v_.pos[i] - m.pos, right_of_dir(m.dir));
+    v_.reserved[i] = -1;
+    v_.claim[i] = -1;
+    v_.waited[i] = 0.0f;
+    v_.stuck[i] = 0.0f;
+    sort_order();
+    return true;
+  }
+  return false;
 }
 
 void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
   if (dt <= 0.0f) return;
   time_ += dt;
   sort_order();
-  update_junctions();
+  count_junction_use();
+  build_grid();
   const DrivingParams& P = params_;
-  const float sqrt_ab = std::sqrt(P.max_accel * P.comfort_brake);
 
   // Front to back, so a vehicle sees where its leader has already moved this update.
   for (int p = count() - 1; p >= 0; --p) {
-    int i = order_[p];
-    int lane_id = lane_[i];
-    const Lane& lane = net_->lane(lane_id);
-    float to_end = lane.length - s_[i];
-    float v = v_[i];
+    const int i = order_[p];
+    const Lane& lane = net_->lane(v_.lane[i]);
 
     float leader_speed = 0.0f;
-    float gap = gap_ahead(p, leader_speed);
-    float mgap = monitor_gap(i, monitors);
-    if (mgap < gap) {
-      gap = mgap;
+    bool leader_blocked = false;
+    float gap = gap_ahead(p, leader_speed, leader_blocked);
+    bool blocked = leader_blocked && gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
+    if (float g = monitor_gap(i, monitors); g < gap) {
+      gap = g;
       leader_speed = 0.0f;
+      blocked = true;
+    }
+    if (float g = junction_gap(i, dt); g < gap) {
+      gap = g;
+      leader_speed = 0.0f;
+      blocked = false;
     }
 
-    float v0 = lane.speed_limit * eagerness_[i];
-    int next = next_lane_[i];
-    if (lane.is_connector()) {
-      v0 = std::min(v0, P.junction_speed);
-    } else if (next < 0) {
-      gap = std::min(gap, to_end - half_len_[i] - stop_line);  // the lane ends here
-    } else if (lane.end_junction >= 0) {
-      v0 = std::min(v0, std::sqrt(P.junction_speed * P.junction_speed +
-                                  2.0f * P.comfort_brake * std::max(0.0f, to_end)));
-      int j = lane.end_junction;
-      if (reserved_[i] != j && to_end - half_len_[i] < reserve_distance) {
-        int owner = junction_owner_[j];
-        bool idle = junction_count_[j] == 0 &&
-                    !(junction_last_owner_[j] == lane.approach &&
-                      time_ - junction_released_[j] < last_owner_pause);
-        bool same_flow = junction_count_[j] > 0 && owner == lane.approach &&
-                         time_ - junction_since_[j] < P.junction_hold;
-        if (idle || same_flow) {
-          if (junction_count_[j] == 0) junction_since_[j] = time_;
-          reserved_[i] = j;
-          from_approach_[i] = lane.approach;
-          junction_owner_[j] = lane.approach;
-          ++junction_count_[j];
-        } else {
-          gap = std::min(gap, to_end - half_len_[i] - stop_line);
-        }
-      }
-    }
-
-    // Intelligent-driver acceleration toward the wanted speed, braking for the gap ahead.
-    float free_term = v / std::max(v0, 0.1f);
-    free_term *= free_term;
-    float acc = P.max_accel * (1.0f - free_term * free_term);
-    if (gap < no_gap) {
-      float wanted = P.standstill_gap + std::max(0.0f, v * P.headway + v * (v - leader_speed) / (2.0f * sqrt_ab));
-      float r = wanted / std::max(gap, 0.1f);
-      acc -= P.max_accel * r * r;
-    }
-    // Slow down in time for a junction, and through it.
-    if (v > P.junction_speed && (lane.is_connector() || (next >= 0 && lane.end_junction >= 0))) {
-      float room = lane.is_connector() ? 0.0f : std::max(0.0f, to_end - half_len_[i]);
-      float need = (v * v - P.junction_speed * P.junction_speed) / (2.0f * std::max(room, v * dt));
-      if (need > 0.5f * P.comfort_brake) acc = std::min(acc, -need);
-    }
-    acc = std::clamp(acc, -P.max_brake, P.max_accel);
-    float nv = std::max(0.0f, v + acc * dt);
+    float v0 = lane.speed_limit * v_.eagerness[i];
+    if (lane.is_connector()) v0 = std::min(v0, P.junction_speed);
+    float acc = acceleration(i, v0, gap, leader_speed, dt);
+    float nv = std::max(0.0f, v_.v[i] + acc * dt);
     float ds = nv * dt;
     if (ds > gap - P.min_gap) {  // never closer than the minimum gap, whatever the rule says
       ds = std::max(0.0f, gap - P.min_gap);
       nv = std::min(nv, ds / dt);
     }
-    v_[i] = nv;
-
-    float s = s_[i] + ds;
-    while (s > net_->lane(lane_id).length) {
-      if (next < 0) {
-        s = net_->lane(lane_id).length;
-        v_[i] = 0.0f;
-        break;
-      }
-      s -= net_->lane(lane_id).length;
-      if (net_->lane(lane_id).is_connector()) {
-        reserved_[i] = -1;
-      } else if (net_->lane(next).is_connector() && reserved_[i] < 0) {
-        reserved_[i] = net_->lane(next).junction;  // crossed without asking: still hold it
-        from_approach_[i] = net_->lane(lane_id).approach;
-      }
-      lane_id = next;
-      next = pick_next(lane_id);
-      segment_[i] = 0;
+    Move m;
+    advance(i, ds, m);
+    if (ds > 0.0f && collides(i, m, monitors)) {
+      nv = 0.0f;
+      acc = -P.max_brake;
+      blocked = true;
+    } else {
+      keep(i, m);
+      if (m.next < 0 && m.s >= net_->lane(m.lane).length) nv = 0.0f;
     }
-    lane_[i] = lane_id;
-    next_lane_[i] = next;
-    s_[i] = s;
-    pos_[i] = net_->point_at(lane_id, s, segment_[i], dir_[i]);
+    v_.accel[i] = acc;
+    v_.v[i] = nv;
+    v_.blocked[i] = blocked;
+    v_.stuck[i] = blocked && nv < 0.3f ? v_.stuck[i] + dt : 0.0f;
+    set_indicator(i);
   }
+
+  for (int i = 0; i < count(); ++i)
+    if (v_.stuck[i] >= P.overtake_after && v_.shift[i] == 0.0f) change_lane(i, monitors);
 }
 
 }  // namespace bl::traffic

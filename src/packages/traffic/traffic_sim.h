@@ -1,23 +1,30 @@
 #pragma once
-// The vehicles of the lane system, one array per property (the update runs over them in lane
-// order). Each step a vehicle looks for what is ahead of it (a vehicle on its lane or the
-// lanes it will take, a junction held by another approach, a monitored object in its path),
-// accelerates or brakes by the intelligent-driver rule, and never closes the gap below a
-// minimum: vehicles on a lane cannot overlap.
+// The vehicles of the lane system. Each update a vehicle looks along its own path (its lane
+// and the lanes it will take) for what stands there: a vehicle, the bus, a stop line where a
+// light is red or a junction path crosses one in use. It accelerates or brakes by the
+// intelligent-driver rule and never closes a gap below a minimum; a last check of its box
+// against every box near it keeps any move that would reach into another from happening. A
+// vehicle held up by something that does not go away changes lane when the lane beside is
+// free, and after a while gives up and is moved elsewhere, out of the driver's sight.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "packages/traffic/footprint.h"
 #include "packages/traffic/lane_network.h"
+#include "packages/traffic/vehicle_columns.h"
 
 namespace bl::traffic {
 
-// An object traffic stops for and lives around (the bus): its pose and half extents.
+// An object traffic stops for and lives around (the bus): its box's centre, heading and half
+// extents on the ground.
 struct Monitor {
   Vec3 position{0, 0, 0};
   Vec3 forward{0, 0, 1};
   float half_length = 6.0f;
   float half_width = 1.3f;
+
+  Footprint footprint() const { return footprint_of(position, forward, half_length, half_width); }
 };
 
 struct DrivingParams {
@@ -29,48 +36,72 @@ struct DrivingParams {
   float min_gap = 0.6f;         // m, never closer than this
   float junction_speed = 6.0f;  // m/s, through a junction
   float look_ahead = 60.0f;     // m
-  float junction_hold = 8.0f;   // s one approach may keep a junction while others wait
   float spawn_clearance = 6.0f; // m, free space kept around a new vehicle
+  float overtake_after = 2.0f;  // s held up before looking for a way round
+  float give_up_after = 8.0f;   // s held up before being moved elsewhere
+  float claim_after = 4.0f;     // s at a stop line before the junction lets this one go next
+  float green = 8.0f;           // s of green per phase of a light
+  float amber = 2.5f;
+  float all_red = 1.5f;
 };
+
+enum class Light { none, green, amber, red };
 
 class TrafficSim {
  public:
   TrafficSim(const LaneNetwork& network, std::uint32_t seed);
 
-  int count() const { return static_cast<int>(lane_.size()); }
+  int count() const { return v_.size(); }
   const LaneNetwork& network() const { return *net_; }
   DrivingParams& params() { return params_; }
+  double time() const { return time_; }
 
   // Adds a vehicle at a free spot of the forced road and lane (-1 for any), between the
   // given distances of some monitor when there are monitors and no forced road. Returns its
   // index, or -1 when no spot is free.
   int spawn(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
-            float min_distance, float max_distance);
+            float min_distance, float max_distance, float half_width = 1.0f);
+  void reserve(int vehicles) {
+    v_.reserve(static_cast<std::size_t>(vehicles));
+    order_.reserve(static_cast<std::size_t>(vehicles));
+  }
   // Removes a vehicle; the last one takes its index (returned, or -1 if it was the last).
   int remove(int index);
-  // Moves vehicles farther than `distance` from every monitor to free spots between the
-  // given distances; looks at most at `budget` vehicles per call. Returns how many moved.
+  // Moves vehicles farther than `distance` from every monitor, and vehicles that gave up, to
+  // free spots between the given distances; looks at most at `budget` far vehicles per call.
+  // Returns how many moved.
   int recycle(std::span<const Monitor> monitors, float distance, float min_distance,
               float max_distance, int budget);
   // One update of every vehicle over `dt` seconds.
   void step(float dt, std::span<const Monitor> monitors);
 
+  // The light a road lane meets at its end.
+  Light light(int lane) const;
+
   // Per-vehicle state, by index.
-  int lane(int i) const { return lane_[i]; }
-  float distance(int i) const { return s_[i]; }
-  float speed(int i) const { return v_[i]; }
-  float half_length(int i) const { return half_len_[i]; }
-  Vec3 position(int i) const { return pos_[i]; }
-  Vec3 direction(int i) const { return dir_[i]; }
+  int lane(int i) const { return v_.lane[i]; }
+  int next_lane(int i) const { return v_.next_lane[i]; }
+  float distance(int i) const { return v_.s[i]; }
+  float speed(int i) const { return v_.v[i]; }
+  float half_length(int i) const { return v_.half_len[i]; }
+  float half_width(int i) const { return v_.half_width[i]; }
+  float stuck_time(int i) const { return v_.stuck[i]; }
+  int indicator(int i) const { return v_.indicator[i]; }
+  bool braking(int i) const { return v_.accel[i] < -0.3f || v_.v[i] < 0.05f; }
+  Vec3 position(int i) const { return v_.pos[i]; }
+  Vec3 direction(int i) const { return v_.dir[i]; }
+  Footprint footprint(int i) const { return footprint_of(v_.pos[i], v_.dir[i], v_.half_len[i], v_.half_width[i]); }
   // True once after a vehicle was placed somewhere new (spawned or recycled): its body should
   // jump there rather than sweep.
   bool take_teleported(int i) {
-    bool t = teleported_[i] != 0;
-    teleported_[i] = 0;
+    bool t = v_.teleported[i] != 0;
+    v_.teleported[i] = 0;
     return t;
   }
 
  private:
+  struct Move;  // one vehicle's update, worked out before it is kept
+
   std::uint32_t next_random();
   float random01() { return static_cast<float>(next_random() >> 8) / 16777216.0f; }
   bool find_spot(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
@@ -80,9 +111,22 @@ class TrafficSim {
   void sort_order();
   // First position in `order_` whose vehicle is on `lane` (or later lanes).
   int lower_bound_lane(int lane) const;
-  float gap_ahead(int p, float& leader_speed) const;
+  int front_vehicle(int lane) const;
+  int rear_vehicle(int lane) const;
+
+  // The stages of an update.
+  void count_junction_use();
+  void build_grid();
+  float gap_ahead(int p, float& leader_speed, bool& leader_blocked) const;
   float monitor_gap(int i, std::span<const Monitor> monitors) const;
-  void update_junctions();
+  float junction_gap(int i, float dt);
+  bool may_enter(int i, int connector) const;
+  float acceleration(int i, float v0, float gap, float leader_speed, float dt) const;
+  void advance(int i, float ds, Move& move);
+  bool collides(int i, const Move& move, std::span<const Monitor> monitors) const;
+  void keep(int i, const Move& move);
+  void set_indicator(int i);
+  bool change_lane(int i, std::span<const Monitor> monitors);
 
   const LaneNetwork* net_;
   DrivingParams params_;
@@ -90,16 +134,14 @@ class TrafficSim {
   double time_ = 0.0;
   int recycle_cursor_ = 0;
 
-  std::vector<int> lane_, next_lane_, segment_, reserved_, from_approach_;
-  std::vector<float> s_, v_, half_len_, eagerness_;
-  std::vector<Vec3> pos_, dir_;
-  std::vector<std::uint8_t> teleported_;
+  VehicleColumns v_;
   std::vector<int> order_;       // vehicle indices by lane, then by distance along it
   std::vector<int> order_lane_;  // the lane of each entry of order_ when it was sorted
 
-  // Junctions: how many vehicles hold one, from which approach, since when.
-  std::vector<int> junction_count_, junction_owner_, junction_last_owner_;
-  std::vector<double> junction_since_, junction_released_;
+  // Junction connectors: how many vehicles hold each, and who has claimed it.
+  std::vector<int> connector_use_, connector_claim_;
+  // Vehicles by ground cell, for the box check.
+  std::vector<std::pair<std::uint32_t, int>> grid_;
 };
 
 }  // namespace bl::traffic
