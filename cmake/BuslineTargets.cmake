@@ -20,6 +20,8 @@ target_link_libraries(busline_platform INTERFACE Threads::Threads nlohmann_json:
 # The engine side: what stands in for the engine and its packages, below the game.
 bl_layer(busline_engine FOLDERS engine USES busline_platform
   LIBS SQLite::SQLite3 CURL::libcurl PNG::PNG PkgConfig::TURBOJPEG)
+# A failed invariant check aborts everywhere but in the players' Release build.
+target_compile_definitions(busline_engine PRIVATE $<$<NOT:$<CONFIG:Release>>:BUSLINE_CHECKS_ABORT=1>)
 bl_layer(busline_physics FOLDERS physics USES busline_platform busline_engine LIBS PkgConfig::BULLET)
 bl_layer(busline_packages FOLDERS packages USES busline_platform busline_engine busline_physics
   LIBS PkgConfig::BULLET)

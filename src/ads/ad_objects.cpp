@@ -39,12 +39,12 @@ GameObject& text(Scene& scene, GameObject& parent, std::string name, Rect rect, 
 }
 
 GameObject& button(Scene& scene, GameObject& parent, std::string name, Rect rect, std::string label,
-                   Component& target, std::string op) {
+                   Component& target, OpName op) {
   GameObject& o = scene.create(std::move(name), &parent);
   auto& b = o.add_component<Button>();
   b.rect = rect;
   b.label = std::move(label);
-  b.bind(target, std::move(op));
+  b.bind(target, op);
   return o;
 }
 

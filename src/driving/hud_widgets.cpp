@@ -30,12 +30,12 @@ Image& gauge(Scene& scene, std::string name, GameObject* parent, Rect rect, Colo
 }
 
 Button& button(Scene& scene, std::string name, GameObject* parent, Rect rect, std::string label,
-               Component& target, std::string op) {
+               Component& target, OpName op) {
   GameObject& o = scene.create(std::move(name), parent);
   auto& b = o.add_component<Button>();
   b.rect = rect;
   b.label = std::move(label);
-  b.bind(target, std::move(op));
+  b.bind(target, op);
   return b;
 }
 

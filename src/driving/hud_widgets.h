@@ -18,7 +18,7 @@ Text& text(Scene& scene, std::string name, GameObject* parent, Rect rect, std::s
 Image& gauge(Scene& scene, std::string name, GameObject* parent, Rect rect, Color color, float fill = 1.0f);
 // A button bound to a named operation of `target`.
 Button& button(Scene& scene, std::string name, GameObject* parent, Rect rect, std::string label,
-               Component& target, std::string op);
+               Component& target, OpName op);
 // An icon with two children: 0 the "off" look (shown) and 1 the "on" look (hidden).
 GameObject& two_state_icon(Scene& scene, std::string name, GameObject* parent, Rect rect, Color on);
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/audio_system.h"
+#include "engine/check.h"
 #include "engine/log.h"
 #include "engine/scene_runtime.h"
 #include "engine/scheduler.h"
@@ -44,6 +45,7 @@ App::App(AppConfig config) : config_(std::move(config)), dirs_(resolve_data_dirs
   log_options.to_stderr = config_.log_to_stderr;
   if (config_.log_to_file) log_options.file = dirs_.log_file;
   log_ = std::make_unique<EngineLog>(log_options);
+  set_check_log(log_.get());
   random_.seed(config_.seed);
   audio_ = std::make_unique<AudioSystem>(clock_);
   scheduler_ = std::make_unique<Scheduler>(clock_, *log_);
@@ -54,6 +56,7 @@ App::~App() {
   // Components end first, while every service they may use still exists.
   scenes_.reset();
   subsystems_.clear();
+  if (check_log() == log_.get()) set_check_log(nullptr);
 }
 
 SettingsStore& App::store() { return require(store_, "settings store", *log_); }

@@ -4,6 +4,7 @@
 
 #include "engine/scene_runtime.h"
 #include "engine/scheduler.h"
+#include "platform/check.h"
 
 namespace bl {
 
@@ -20,7 +21,10 @@ GameObject::~GameObject() = default;
 
 Engine& GameObject::engine() const { return scene_->engine(); }
 
-void GameObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::set_layer(int layer) {
+  BL_CHECK(layer >= 0 && layer <= 31, "a layer is 0 to 31");
+  layer_ = std::clamp(layer, 0, 31);
+}
 
 bool GameObject::showing() const { return live_ ? showing_cached_ : showing_walk(); }
 
@@ -49,7 +53,7 @@ void GameObject::update_showing(bool parent_showing) {
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent == parent_) return;
   for (const GameObject* p = parent; p; p = p->parent_)
-    if (p == this) return;  // never under its own child
+    if (!BL_CHECK(p != this, "an object cannot move under itself or its own descendant")) return;
   const Vec3 world_pos = position();
   const Quat world_rot = rotation();
   const Vec3 world_scale = lossy_scale();
@@ -152,14 +156,7 @@ void GameObject::attach(std::unique_ptr<Component> c, unsigned frame_callbacks) 
   Component& ref = *c;
   components_.push_back(std::move(c));
   runtime_of(*scene_).register_component(ref, frame_callbacks);
-  if (live_ && showing_cached_ && !destroyed_) {
-    ref.awoken_ = true;
-    ref.awake();
-    if (ref.enabled_ && !ref.enabled_notified_ && showing_cached_) {
-      ref.enabled_notified_ = true;
-      ref.on_enable();
-    }
-  }
+  if (live_ && showing_cached_ && !destroyed_) ref.wake();
 }
 
 // ---- Component ----
@@ -174,37 +171,49 @@ void Component::set_enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
   if (!object_ || !object_->live_ || object_->destroyed_ || !object_->showing_cached_) return;
-  if (e && !enabled_notified_) {
-    if (!awoken_) {
-      awoken_ = true;
-      awake();
-    }
+  if (e)
+    wake();
+  else
+    sleep();
+}
+
+void Component::wake() {
+  if (!awoken_) {
+    awoken_ = true;
+    awake();
+  }
+  // awake may have hidden, disabled or destroyed its own object.
+  if (enabled_ && !enabled_notified_ && object_->showing_cached_ && !object_->destroyed_) {
     enabled_notified_ = true;
     on_enable();
-  } else if (!e && enabled_notified_) {
-    enabled_notified_ = false;
-    on_disable();
   }
 }
 
-void Component::invoke(std::string_view op, double delay) {
-  if (object_->destroyed_) return;
-  runtime_of(object_->scene()).scheduler().invoke(*this, op, delay, -1.0);
+void Component::sleep() {
+  if (!enabled_notified_) return;
+  enabled_notified_ = false;
+  on_disable();
 }
 
-void Component::invoke_repeating(std::string_view op, double delay, double period) {
-  if (object_->destroyed_) return;
-  runtime_of(object_->scene()).scheduler().invoke(*this, op, delay, period);
+void Component::invoke(OpName op, double delay) {
+  if (!check_op(class_info(), op) || object_->destroyed_) return;
+  runtime_of(object_->scene()).scheduler().invoke(*this, op.text, delay, -1.0);
 }
 
-void Component::cancel_invoke(std::string_view op) {
-  runtime_of(object_->scene()).scheduler().cancel(*this, op);
+void Component::invoke_repeating(OpName op, double delay, double period) {
+  if (!check_op(class_info(), op) || object_->destroyed_) return;
+  runtime_of(object_->scene()).scheduler().invoke(*this, op.text, delay, period);
+}
+
+void Component::cancel_invoke(OpName op) {
+  if (!check_op(class_info(), op)) return;
+  runtime_of(object_->scene()).scheduler().cancel(*this, op.text);
 }
 
 void Component::cancel_invoke() { runtime_of(object_->scene()).scheduler().cancel(*this, {}); }
 
-bool Component::is_invoking(std::string_view op) const {
-  return runtime_of(object_->scene()).scheduler().is_invoking(*this, op);
+bool Component::is_invoking(OpName op) const {
+  return check_op(class_info(), op) && runtime_of(object_->scene()).scheduler().is_invoking(*this, op.text);
 }
 
 bool Component::call(std::string_view op, const Value& arg) {
@@ -223,6 +232,11 @@ void Component::start_routine(Routine routine) {
 void Component::stop_all_routines() { runtime_of(object_->scene()).scheduler().stop_routines(*this); }
 
 BL_REFLECT(Component) { (void)b; }
+
+bool check_op(const ClassInfo& info, const OpName& op) {
+  if (info.op(op.text)) return true;
+  return check_failed("", info.name + " has no operation \"" + std::string(op.text) + "\"", op.where);
+}
 
 namespace detail {
 GameObject* object_of(const Component* c) { return c ? &c->object() : nullptr; }

@@ -4,6 +4,7 @@
 
 #include "engine/scene_preparation.h"
 #include "engine/scheduler.h"
+#include "platform/check.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -122,6 +123,9 @@ void SceneRuntime::load(std::string_view name) {
 }
 
 AsyncLoad& SceneRuntime::load_async(int index) {
+  // A newer load replaces this one, which never activates; its holder may still read it, so it
+  // is kept (a few bytes) for the runtime's life.
+  if (pending_async_) superseded_loads_.push_back(std::move(pending_async_));
   pending_async_ = std::make_unique<PendingLoad>(index);
   auto it = registered_.find(index);
   if (it == registered_.end()) {
@@ -193,15 +197,7 @@ void SceneRuntime::wake_built() {
             [](const Component* a, const Component* b) { return a->creation_index_ < b->creation_index_; });
   for (auto* c : waking) {
     GameObject& o = *c->object_;
-    if (o.destroyed_ || !o.showing_cached_) continue;
-    if (!c->awoken_) {
-      c->awoken_ = true;
-      c->awake();
-    }
-    if (c->enabled_ && !c->enabled_notified_ && o.showing_cached_ && !o.destroyed_) {
-      c->enabled_notified_ = true;
-      c->on_enable();
-    }
+    if (!o.destroyed_ && o.showing_cached_) c->wake();
   }
 }
 
@@ -209,21 +205,11 @@ void SceneRuntime::showing_changed(GameObject& o) {
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (o.showing_cached_) {
-      if (!c.awoken_) {
-        c.awoken_ = true;
-        c.awake();
-      }
-      if (c.enabled_ && !c.enabled_notified_ && o.showing_cached_) {
-        c.enabled_notified_ = true;
-        c.on_enable();
-      }
+      c.wake();
     } else {
       // Routines end when their object stops showing; delayed calls keep running.
       scheduler_.stop_routines(c);
-      if (c.enabled_notified_) {
-        c.enabled_notified_ = false;
-        c.on_disable();
-      }
+      c.sleep();
     }
   }
 }
@@ -317,10 +303,7 @@ void SceneRuntime::visibility_pass() {
 
 void SceneRuntime::end_object(GameObject& o) {
   for (auto& c : o.components_) {
-    if (c->enabled_notified_) {
-      c->enabled_notified_ = false;
-      c->on_disable();
-    }
+    c->sleep();
     c->on_destroy();
     scheduler_.forget(*c);
   }
@@ -357,7 +340,8 @@ void SceneRuntime::end_frame() {
 
 void SceneRuntime::swap_scene(int index) {
   auto it = registered_.find(index);
-  if (it == registered_.end()) return;
+  // load() turns unknown scenes away, so only a bug gets here with one.
+  if (!BL_CHECK(it != registered_.end(), "the scene to switch to is registered")) return;
   for (auto& o : current_->objects_) mark_destroyed(*o);
   end_frame();
   SceneBuilder builder = builder_for(index, it->second);

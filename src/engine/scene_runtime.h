@@ -111,6 +111,7 @@ class SceneRuntime final : public SceneManager {
   std::unique_ptr<SceneImpl> survivors_;
   std::optional<int> pending_index_;
   std::unique_ptr<PendingLoad> pending_async_;
+  std::vector<std::unique_ptr<PendingLoad>> superseded_loads_;
   std::vector<Component*> components_;  // creation order; null where one has ended
   std::vector<Component*> fixed_updaters_, updaters_, late_updaters_;  // those that override each call
   std::vector<GameObject*> built_;      // created during a build, woken when it ends

@@ -216,7 +216,7 @@ void MainMenu::start_main() {
   if (keys::tutorial.get(store()) == 0 && instruction_panel_tour) instructions();
 }
 
-void MainMenu::overlay_then(const char* change, double delay) {
+void MainMenu::overlay_then(OpName change, double delay) {
   show(loading_panel);
   invoke(change, delay);
   invoke("off_load", overlay_seconds);

@@ -169,7 +169,7 @@ class MainMenu : public Component {
   Routine wait_advert();
   Routine instructions_tour();
   // The loading overlay over a panel change: shown now, `change` after `delay`, gone after 1.5 s.
-  void overlay_then(const char* change, double delay);
+  void overlay_then(OpName change, double delay);
   void show_cash();
   void show_remaining();
   void point_to_gift_box(bool gifts_left);

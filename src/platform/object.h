@@ -181,13 +181,15 @@ class Component {
   std::uint64_t creation_index() const { return creation_index_; }
 
   // Delayed and repeating calls of this component's named operations, on scaled time. They
-  // keep running while the object is hidden; cancelling or destroying ends them.
-  void invoke(std::string_view op, double delay);
-  void invoke_repeating(std::string_view op, double delay, double period);
-  void cancel_invoke(std::string_view op);
+  // keep running while the object is hidden; cancelling or destroying ends them. A name the
+  // class does not list is a failed check at the caller (see platform/check.h).
+  void invoke(OpName op, double delay);
+  void invoke_repeating(OpName op, double delay, double period);
+  void cancel_invoke(OpName op);
   void cancel_invoke();
-  bool is_invoking(std::string_view op) const;
-  // Calls a named operation now; false if the class has no such operation.
+  bool is_invoking(OpName op) const;
+  // Calls a named operation now; false if the class has no such operation (names from scripts
+  // and data come here, so an unknown one is no failed check).
   bool call(std::string_view op, const Value& arg = {});
 
   // Starts a routine: it runs at once up to its first wait. Routines stop when the object stops
@@ -214,6 +216,10 @@ class Component {
  private:
   friend class GameObject;
   friend class SceneRuntime;
+  // The one wake path: awake once, then on_enable while enabled on a showing object.
+  void wake();
+  // on_disable when on_enable was the last call of the two.
+  void sleep();
   GameObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

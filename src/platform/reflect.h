@@ -2,6 +2,7 @@
 // The named-operation table: each component class lists its public fields and operations by
 // name. It serves delayed calls by name, button wiring, the script runner and debug dumps.
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,6 +47,21 @@ struct ClassInfo {
     return nullptr;
   }
 };
+
+// An operation's name as the code writes it, with the place it is written: a name the class does
+// not list is reported at that place. Helpers that pass a name on take an OpName, so the place
+// stays the one of their caller.
+struct OpName {
+  template <class S>
+    requires std::is_convertible_v<const S&, std::string_view>
+  OpName(const S& name, std::source_location where = std::source_location::current())
+      : text(name), where(where) {}
+  std::string_view text;
+  std::source_location where;
+};
+
+// True when the class lists the operation; else a failed check at the name's place.
+bool check_op(const ClassInfo& info, const OpName& op);
 
 namespace detail {
 GameObject* object_of(const Component* c);

@@ -68,8 +68,8 @@ class Button : public Widget {
   Color color{0.95f, 0.75f, 0.2f, 1.0f};
   // Runs the bound operations and handlers, as a click does.
   void press();
-  void bind(Component& target, std::string op, Value arg = {}) {
-    on_click.push_back({&target, std::move(op), std::move(arg)});
+  void bind(Component& target, OpName op, Value arg = {}) {
+    if (check_op(target.class_info(), op)) on_click.push_back({&target, std::string(op.text), std::move(arg)});
   }
   bool clickable() const { return interactable && active_and_enabled(); }
 };

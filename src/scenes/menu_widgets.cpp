@@ -42,12 +42,12 @@ Text& MenuWidgets::label(GameObject& parent, std::string name, Rect rect, std::s
 }
 
 Button& MenuWidgets::button(GameObject& parent, std::string name, Rect rect, std::string caption,
-                            Component& target, std::string op, Value arg) {
+                            Component& target, OpName op, Value arg) {
   GameObject& o = scene.create(std::move(name), &parent);
   auto& b = o.add_component<Button>();
   b.rect = rect;
   b.label = std::move(caption);
-  b.bind(target, std::move(op), std::move(arg));
+  b.bind(target, op, std::move(arg));
   return b;
 }
 

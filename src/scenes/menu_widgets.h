@@ -24,7 +24,7 @@ struct MenuWidgets {
               Text::Align align = Text::Align::Center);
   // A button bound to a named operation of `target`, with an optional argument.
   Button& button(GameObject& parent, std::string name, Rect rect, std::string caption, Component& target,
-                 std::string op, Value arg = {});
+                 OpName op, Value arg = {});
   // A rating bar: a filled image.
   Image& bar(GameObject& parent, std::string name, Rect rect, Color color);
 };

@@ -6,6 +6,16 @@
 namespace bl::test {
 namespace {
 
+// A stand-in for the bus controls: the operations the driving keys look for.
+class Controls : public Component {
+  BL_COMPONENT(Controls)
+ public:
+  void nothing() {}
+};
+BL_REFLECT(Controls) {
+  b.op("Start_Engine", &Controls::nothing).op("Kill_Engine", &Controls::nothing).op("Horn", &Controls::nothing);
+}
+
 SDL_Event key_event(Uint32 type, SDL_Keycode key) {
   SDL_Event e{};
   e.type = type;
@@ -85,11 +95,12 @@ TEST_F(DesktopTest, DrivingKeysPressTheShownControlWiredToTheirOperation) {
   Button* stop_engine = nullptr;
   Button* horn_button = nullptr;
   start([&](Scene& s) {
+    auto& controls = s.create("Controls").add_component<Controls>();
     auto button = [&](const char* name, const char* op, int& count) {
       GameObject& o = s.create(name);
       auto& b = o.add_component<Button>();
       b.rect = {1140, 400, 120, 60};
-      b.bind(b, op);
+      b.bind(controls, op);
       b.listeners.push_back([&count] { ++count; });
       return &b;
     };
