@@ -123,9 +123,12 @@ void SceneRuntime::load(std::string_view name) {
 }
 
 AsyncLoad& SceneRuntime::load_async(int index) {
-  // A newer load replaces this one, which never activates; its holder may still read it, so it
-  // is kept (a few bytes) for the runtime's life.
-  if (pending_async_) superseded_loads_.push_back(std::move(pending_async_));
+  // A newer load replaces this one, which never activates; its holder may still read it, so
+  // its shell is kept (a few bytes, without its prepared data) for the runtime's life.
+  if (pending_async_) {
+    pending_async_->preparation.reset();
+    superseded_loads_.push_back(std::move(pending_async_));
+  }
   pending_async_ = std::make_unique<PendingLoad>(index);
   auto it = registered_.find(index);
   if (it == registered_.end()) {
