@@ -20,6 +20,9 @@ class SettingsStore {
   // Writes all pending values at once. False (with a log line) when the disk refused them;
   // they then stay pending for the next try.
   virtual bool flush() = 0;
+  // Why progress cannot be saved at the moment (a read-only folder, a full disk), for a notice
+  // on screen; empty when saves land.
+  virtual std::string save_problem() const { return {}; }
 };
 
 }  // namespace bl

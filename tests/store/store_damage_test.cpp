@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <fstream>
 #include <random>
 
 #include "store/store_fixture.h"
+#include "support/reliability.h"
 
 namespace bl {
 namespace {
@@ -52,11 +54,21 @@ const Damage kDamages[] = {
        sqlite3_close(db);
      }},
     {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
+    // The check reports several lines of problems: the log still gets one line.
+    {"a damaged page inside",
+     [](const fs::path& f) {
+       make_store(f, 400);
+       std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+       io.seekp(4096 * 2 + 8);
+       io << random_bytes(600);
+     }},
 };
 
 TEST(StoreDamage, DamagedFileIsSetAsideAndTheGameStartsOnDefaults) {
+  test::TableReport report("damaged store files");
   for (const Damage& damage : kDamages) {
     SCOPED_TRACE(damage.name);
+    report.begin();
     test::TempDir dir;
     const fs::path file = dir.path() / "settings.sqlite3";
     damage.make(file);
@@ -68,6 +80,7 @@ TEST(StoreDamage, DamagedFileIsSetAsideAndTheGameStartsOnDefaults) {
       SqliteStore store(file, log);
       EXPECT_EQ(log.line_count(), 1u);
       EXPECT_EQ(count_lines(log, "is damaged"), 1);
+      EXPECT_EQ(log.lines().front().find('\n'), std::string::npos) << log.lines().front();
       EXPECT_TRUE(store.persistent());
       EXPECT_EQ(store.get_int("GameScore", 100), 100);
       EXPECT_FALSE(store.has_key("key_1"));
@@ -83,6 +96,7 @@ TEST(StoreDamage, DamagedFileIsSetAsideAndTheGameStartsOnDefaults) {
     SqliteStore again(file, log);
     EXPECT_EQ(again.get_int("GameScore", 100), 150);
     EXPECT_EQ(log.line_count(), 1u);
+    report.end();
   }
 }
 
@@ -101,6 +115,24 @@ TEST(StoreDamage, GarbageLogIsSetAsideAndTheFileKeepsItsValues) {
   EXPECT_TRUE(test::read_bytes(dir.path() / "settings.sqlite3.damaged-1-wal") == garbage);
   store.set_int("key_2", 20);
   EXPECT_TRUE(store.flush());
+}
+
+// A creation killed long ago, or something else, left a folder under the name a fresh store is
+// built at: it is moved out of the way, never deleted, and the store saves.
+TEST(StoreDamage, AFolderWhereAFreshStoreIsBuiltIsMovedOutOfTheWay) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "settings.sqlite3";
+  fs::create_directory(dir.path() / "settings.sqlite3.new");
+  test::write_bytes(dir.path() / "settings.sqlite3.new" / "keep.txt", "mine");
+  EngineLog log(test::quiet_log());
+  {
+    SqliteStore store(file, log);
+    EXPECT_TRUE(store.persistent());
+    store.set_int("GameScore", 5);
+    EXPECT_TRUE(store.flush());
+  }
+  EXPECT_EQ(test::read_disk(file).count("GameScore"), 1u);
+  EXPECT_EQ(test::read_bytes(dir.path() / "settings.sqlite3.new.damaged-1" / "keep.txt"), "mine");
 }
 
 TEST(StoreDamage, EachDamagedFileGetsItsOwnAsideName) {

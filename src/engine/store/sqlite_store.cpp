@@ -30,12 +30,29 @@ SqliteStore::SqliteStore(std::filesystem::path path, Log& log, Options options)
   for (auto& [key, value] : opened.values) values_.insert_or_assign(std::move(key), value);
   db_ = std::move(opened.db);
   if (!db_) return;
+  save_problem_ = std::move(opened.read_only_reason);
+  failing_ = !save_problem_.empty();  // already said once
+  reported_error_ = save_problem_;
+  worker_ = std::make_unique<StoreWorker>(path_, options_.checkpoint_pages, [this] { save(Save::autosave); });
+  if (save_problem_.empty()) use_writable(std::move(db_));
+}
+
+void SqliteStore::use_writable(SqliteDb db) {
+  sqlite3_finalize(upsert_);
+  upsert_ = nullptr;
+  if (db_) sqlite3_wal_hook(db_.get(), nullptr, nullptr);
+  db_ = std::move(db);
+  synchronous_ = -1;
   const char* sql = "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
   if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
-    upsert_ = nullptr;  // a read-only file without our table: every save reports the failure
+    upsert_ = nullptr;  // every save reports the failure
   }
-  worker_ = std::make_unique<StoreWorker>(path_, options_.checkpoint_pages, [this] { save(Save::autosave); });
   worker_->watch(db_.get());
+}
+
+std::string SqliteStore::save_problem() const {
+  std::lock_guard lock(mutex_);
+  return save_problem_;
 }
 
 SqliteStore::~SqliteStore() {
@@ -147,7 +164,19 @@ bool SqliteStore::save(Save kind) {
   if (batch.empty()) return true;
 
   std::string error = "no store file is open";
-  if (db_ && commit(batch, kind == Save::durable, error)) {
+  // Opened read-only (a full disk, a read-only folder): each save first tries to write again.
+  if (db_ && !upsert_) {
+    if (SqliteDb writable = reopen_store_for_writing(path_, log_)) {
+      use_writable(std::move(writable));
+      std::lock_guard lock(mutex_);
+      save_problem_.clear();
+      log_.line("Settings store: " + path_.string() + " can be written again; saving");
+    } else {
+      std::lock_guard lock(mutex_);
+      error = save_problem_;
+    }
+  }
+  if (db_ && upsert_ && commit(batch, kind == Save::durable, error)) {
     failing_ = false;
     unsynced_ = kind == Save::autosave;
     return true;
@@ -163,8 +192,8 @@ bool SqliteStore::save(Save kind) {
 bool SqliteStore::commit(const Values& batch, bool durable, std::string& error) {
   sqlite3* db = db_.get();
   const int level = durable ? kSyncFull : kSyncNormal;
-  bool ok = upsert_ != nullptr;
-  if (ok && synchronous_ != level) {
+  bool ok = true;
+  if (synchronous_ != level) {
     ok = exec(db, durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     synchronous_ = ok ? level : -1;
   }
@@ -183,15 +212,17 @@ bool SqliteStore::commit(const Values& batch, bool durable, std::string& error) 
   }
   ok = ok && exec(db, "COMMIT");
   if (ok) return true;
-  error = upsert_ ? sqlite3_errmsg(db) : "the file is read-only";
+  error = sqlite3_errmsg(db);
   if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
   return false;
 }
 
 void SqliteStore::report_failure(Save kind, const std::string& error) {
-  // An autosave that keeps failing retries every second: one line when the trouble starts.
-  if (kind == Save::autosave && failing_) return;
+  // An autosave that keeps failing retries every second: one line when the trouble starts, and
+  // another only for a new cause.
+  if (failing_ && (kind == Save::autosave || error == reported_error_)) return;
   failing_ = true;
+  reported_error_ = error;
   log_.line("Settings store: could not save to " + path_.string() + " (" + error +
             "); the changes stay in memory for the next try");
 }

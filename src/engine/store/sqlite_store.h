@@ -52,6 +52,8 @@ class SqliteStore final : public SettingsStore, public EngineSubsystem {
 
   // Whether a file is open (false: the store runs in memory only and every save fails).
   bool persistent() const { return db_ != nullptr; }
+  // Why progress cannot be saved now (the file could only be read), empty when it can.
+  std::string save_problem() const override;
   // Checkpoints finished by the store's thread (tests and benchmarks).
   int checkpoints() const;
   // Waits until the store's thread has no autosave or checkpoint to do (tests and benchmarks).
@@ -65,6 +67,8 @@ class SqliteStore final : public SettingsStore, public EngineSubsystem {
   bool save(Save kind);
   bool commit(const Values& batch, bool durable, std::string& error);
   void report_failure(Save kind, const std::string& error);
+  // Saves go through `db` from now on.
+  void use_writable(SqliteDb db);
 
   std::filesystem::path path_;
   Log& log_;
@@ -85,6 +89,8 @@ class SqliteStore final : public SettingsStore, public EngineSubsystem {
   int synchronous_ = -1;      // the connection's current synchronous level
   bool unsynced_ = false;     // an autosave committed without a sync since the last durable save
   bool failing_ = false;      // the last save failed (autosaves log only the first failure)
+  std::string reported_error_;  // the cause of the last failure line
+  std::string save_problem_;  // guarded by mutex_
 };
 
 }  // namespace bl

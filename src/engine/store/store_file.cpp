@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+
+#include "engine/store/store_checks.h"
+#include "platform/web.h"
 
 namespace bl {
 namespace fs = std::filesystem;
@@ -16,6 +20,8 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kCreateTable = "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kStampApplicationId = "PRAGMA application_id = 1112755249";  // kStoreApplicationId
+static_assert(kStoreApplicationId == 1112755249);
 
 fs::path with_suffix(const fs::path& path, const char* suffix) { return fs::path(path.string() + suffix); }
 
@@ -44,33 +50,6 @@ Attempt fail(Verdict verdict, std::string reason) {
   a.verdict = verdict;
   a.reason = std::move(reason);
   return a;
-}
-
-// The write-ahead log starts with a 32-byte header: a magic number, the format version and a
-// checksum over the first 24 bytes. SQLite quietly ignores a log whose header is wrong; we set
-// it aside instead, so whatever it held is kept for inspection.
-bool wal_header_valid(const fs::path& wal) {
-  std::ifstream in(wal, std::ios::binary);
-  std::array<unsigned char, 32> h{};
-  if (!in.read(reinterpret_cast<char*>(h.data()), h.size())) return false;
-  auto be32 = [&](std::size_t at) {
-    return std::uint32_t(h[at]) << 24 | std::uint32_t(h[at + 1]) << 16 | std::uint32_t(h[at + 2]) << 8 |
-           std::uint32_t(h[at + 3]);
-  };
-  const std::uint32_t magic = be32(0);
-  if ((magic & ~1u) != 0x377f0682u || be32(4) != 3007000u) return false;
-  const bool big_endian_sums = magic & 1u;
-  auto word = [&](std::size_t at) {
-    if (big_endian_sums) return be32(at);
-    return std::uint32_t(h[at + 3]) << 24 | std::uint32_t(h[at + 2]) << 16 | std::uint32_t(h[at + 1]) << 8 |
-           std::uint32_t(h[at]);
-  };
-  std::uint32_t s0 = 0, s1 = 0;
-  for (std::size_t at = 0; at < 24; at += 8) {
-    s0 += word(at) + s1;
-    s1 += word(at + 4) + s0;
-  }
-  return s0 == be32(24) && s1 == be32(28);
 }
 
 // Runs a statement that returns at most one text row (pragmas); the row goes to `out`.
@@ -121,12 +100,20 @@ int load_values(sqlite3* db, std::vector<std::pair<std::string, StoreValue>>& ou
 bool create_fresh(const fs::path& path, std::string& error) {
   const fs::path tmp = with_suffix(path, ".new");
   std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(with_suffix(tmp, suffix), ec);  // a killed creation
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    // A killed creation left a file behind: it goes. Anything else under that name (a folder)
+    // is not ours to delete: it is moved out of the way.
+    const fs::path leftover = with_suffix(tmp, suffix);
+    if (!something_at(leftover)) continue;
+    if (fs::is_regular_file(fs::symlink_status(leftover, ec))) fs::remove(leftover, ec);
+    else fs::rename(leftover, aside_name(leftover), ec);
+  }
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   SqliteDb db(raw);
   if (rc == SQLITE_OK) rc = exec_one(raw, "PRAGMA journal_mode=WAL");
   if (rc == SQLITE_OK) rc = exec_one(raw, kCreateTable);
+  if (rc == SQLITE_OK) rc = exec_one(raw, kStampApplicationId);
   if (rc != SQLITE_OK) {
     error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     db.reset();
@@ -147,93 +134,47 @@ bool create_fresh(const fs::path& path, std::string& error) {
   return true;
 }
 
-Attempt try_open(const fs::path& path, Log& log) {
-  std::error_code ec;
-  const bool existed = fs::exists(path, ec);
-  std::string error;
-  if (!existed && !create_fresh(path, error)) return fail(Verdict::unusable, error);
-  if (existed && !fs::is_regular_file(path, ec)) return fail(Verdict::damaged, "it is not a regular file");
-  if (existed && fs::file_size(path, ec) == 0) return fail(Verdict::damaged, "the file is empty");
+// What the objects in the file are: ours is exactly one table of one shape.
+struct Schema {
+  bool empty = true;
+  bool ours = false;
+  bool has_settings = false;
+};
 
-  int rc = SQLITE_OK;
-  SqliteDb db = open_store_connection(path, error, rc);
-  // A file that exists but cannot even be opened is unreadable (its permissions).
-  if (!db) return fail(existed && (rc & 0xff) == SQLITE_CANTOPEN ? Verdict::damaged : verdict_for(rc), error);
-  sqlite3* raw = db.get();
-  const bool read_only = sqlite3_db_readonly(raw, "main") == 1;
-
-  // Nothing is written before the file is known to be ours and sound: a file set aside stays
-  // exactly as it was found.
-  std::string text;
-  rc = exec_one(raw, "PRAGMA quick_check", &text);
-  if (rc != SQLITE_OK) return fail(verdict_for(rc), sqlite3_errmsg(raw));
-  if (text != "ok") return fail(Verdict::damaged, text);
-  rc = exec_one(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", &text);
-  if (rc != SQLITE_OK) return fail(verdict_for(rc), sqlite3_errmsg(raw));
-  const bool has_table = text != "0";
-
-  Attempt a;
-  int skipped = 0;
-  if (has_table) {
-    rc = load_values(raw, a.file.values, skipped);
-    // A table of another shape belongs to some other program's file.
-    if (rc != SQLITE_OK) {
-      return fail((rc & 0xff) == SQLITE_ERROR ? Verdict::damaged : verdict_for(rc), sqlite3_errmsg(raw));
-    }
+int read_schema(sqlite3* db, Schema& schema) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  int rows = 0;
+  bool exact = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    auto text = [&](int col) {
+      const unsigned char* t = sqlite3_column_text(stmt, col);
+      return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    ++rows;
+    if (text(1) == "settings") schema.has_settings = true;
+    if (text(0) == "table" && text(1) == "settings" && text(2) == kCreateTable) exact = true;
   }
-  if (!read_only) {
-    std::string mode;
-    rc = exec_one(raw, "PRAGMA journal_mode=WAL", &mode);
-    if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK && !has_table) {
-      rc = exec_one(raw, kCreateTable);
-    }
-    // Failing to open something here concerns the -wal or -shm companions (a read-only
-    // folder), not the store file itself: the file is left alone.
-    if (rc != SQLITE_OK) return fail(Verdict::unusable, sqlite3_errmsg(raw));
-  }
-  if (skipped > 0) {
-    log.line("Settings store: ignored " + std::to_string(skipped) + " entries of " + path.string() +
-             " that hold neither an integer nor a float");
-  }
-  if (read_only) log.line("Settings store: " + path.string() + " is read-only; changes will not be saved");
-  a.file.db = std::move(db);
-  return a;
+  schema.empty = rows == 0;
+  schema.ours = rows == 1 && exact;
+  const int fin = sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? fin : rc;
 }
 
-// Moves the file and its companions (-wal, -shm) aside under one new name, so SQLite can still
-// open the set-aside copy together with its log. Returns the new name, empty when renaming failed.
-fs::path move_aside(const fs::path& path, bool companions_only) {
-  const fs::path target = aside_name(path);
-  std::error_code ec;
-  if (!companions_only) {
-    fs::rename(path, target, ec);
-    if (ec) return {};
-  }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    const fs::path from = with_suffix(path, suffix);
-    std::error_code missing;
-    if (!fs::exists(from, missing)) continue;
-    fs::rename(from, with_suffix(target, suffix), ec);
-    if (ec) return {};
-  }
-  return target;
-}
+enum class Access { writable, read_only, immutable };
 
-}  // namespace
-
-fs::path aside_name(const fs::path& path) {
-  for (int n = 1;; ++n) {
-    const fs::path candidate = path.string() + ".damaged-" + std::to_string(n);
-    std::error_code ec;
-    if (!fs::exists(candidate, ec) && !fs::exists(with_suffix(candidate, "-wal"), ec)) return candidate;
-  }
-}
-
-SqliteDb open_store_connection(const fs::path& path, std::string& error, int& rc) {
+SqliteDb open_connection(const fs::path& path, Access access, std::string& error, int& rc) {
   sqlite3* raw = nullptr;
-  // The file exists by now (create_fresh made it): never create an empty one here.
-  rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  if (access == Access::immutable) {
+    // Read as a file that nothing changes: no lock, no -shm, so it reads in a read-only folder.
+    const std::string uri = file_url(path) + "?immutable=1";
+    rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  } else {
+    // The file exists by now (create_fresh made it): never create an empty one here.
+    rc = sqlite3_open_v2(path.c_str(), &raw, access == Access::writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                         nullptr);
+  }
   SqliteDb db(raw);
   if (rc != SQLITE_OK) {
     error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -246,32 +187,168 @@ SqliteDb open_store_connection(const fs::path& path, std::string& error, int& rc
   return db;
 }
 
-OpenedStoreFile open_store_file(const fs::path& path, Log& log) {
-  std::error_code ec;
-  const fs::path wal = with_suffix(path, "-wal");
-  if (fs::exists(wal, ec) && fs::file_size(wal, ec) > 0 && !wal_header_valid(wal)) {
-    const fs::path aside = move_aside(path, true);
-    log.line("Settings store: " + wal.string() + " is damaged (not a write-ahead log); " +
-             (aside.empty() ? "could not move it aside"
-                            : "moved it aside to " + with_suffix(aside, "-wal").string()) +
-             "; the settings saved before it are kept");
+Attempt try_open(const fs::path& path, Log& log, Access access) {
+  const bool existed = something_at(path);
+  std::string error;
+  if (!existed && (access != Access::writable || !create_fresh(path, error)))
+    return fail(Verdict::unusable, existed ? "" : error.empty() ? "there is no file" : error);
+  if (std::string why = store_file_problem(path); !why.empty()) return fail(Verdict::damaged, why);
+
+  int rc = SQLITE_OK;
+  SqliteDb db = open_connection(path, access, error, rc);
+  if (!db) return fail(verdict_for(rc), one_line(error));
+  sqlite3* raw = db.get();
+  // Until the file is known to be ours, closing it must not copy a log into it.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (access == Access::writable && sqlite3_db_readonly(raw, "main") == 1) return fail(Verdict::unusable, "the file is read-only");
+
+  // Nothing is written before the file is known to be ours and sound: a file set aside stays
+  // exactly as it was found.
+  std::string text;
+  rc = exec_one(raw, "PRAGMA quick_check", &text);
+  if (rc != SQLITE_OK) return fail(verdict_for(rc), one_line(sqlite3_errmsg(raw)));
+  if (text != "ok") return fail(Verdict::damaged, one_line(text));
+  rc = exec_one(raw, "PRAGMA application_id", &text);
+  if (rc != SQLITE_OK) return fail(verdict_for(rc), one_line(sqlite3_errmsg(raw)));
+  const long long id = std::atoll(text.c_str());
+  Schema schema;
+  rc = read_schema(raw, schema);
+  if (rc != SQLITE_OK) return fail(verdict_for(rc), one_line(sqlite3_errmsg(raw)));
+  // Files from before the id was stamped carry 0: they are ours when their one table is.
+  if (id != 0 && id != kStoreApplicationId)
+    return fail(Verdict::damaged, "it is another program's database (application id " + text + ")");
+  if (!schema.ours && (id != 0 || !schema.empty)) {
+    return fail(Verdict::damaged, schema.has_settings ? "its settings table has another shape"
+                                  : schema.empty      ? "its settings table is missing"
+                                                      : "it is another program's database");
   }
 
-  Attempt first = try_open(path, log);
+  Attempt a;
+  int skipped = 0;
+  if (schema.ours) {
+    rc = load_values(raw, a.file.values, skipped);
+    if (rc != SQLITE_OK) return fail(verdict_for(rc), one_line(sqlite3_errmsg(raw)));
+  }
+  if (access == Access::writable) {
+    std::string mode;
+    rc = exec_one(raw, "PRAGMA journal_mode=WAL", &mode);
+    if (rc == SQLITE_OK && mode != "wal") rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && !schema.ours) rc = exec_one(raw, kCreateTable);
+    if (rc == SQLITE_OK && id == 0) rc = exec_one(raw, kStampApplicationId);
+    // Failing here concerns the disk or the -wal/-shm companions (a read-only folder, a full
+    // disk), not what the file holds: it is left alone.
+    if (rc != SQLITE_OK) return fail(Verdict::unusable, one_line(sqlite3_errmsg(raw)));
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  }
+  if (skipped > 0) {
+    log.line("Settings store: ignored " + std::to_string(skipped) + " entries of " + path.string() +
+             " that hold neither an integer nor a float");
+  }
+  a.file.db = std::move(db);
+  return a;
+}
+
+// Moves the file and/or its companions (-wal, -shm) aside under the name `target`, so SQLite
+// can still open the set-aside copy together with its log. False when a rename failed.
+bool move_aside(const fs::path& path, const fs::path& target, std::initializer_list<const char*> suffixes) {
+  std::error_code ec;
+  for (const char* suffix : suffixes) {
+    const fs::path from = with_suffix(path, suffix);
+    if (!something_at(from)) continue;
+    fs::rename(from, with_suffix(target, suffix), ec);
+    if (ec) return false;
+  }
+  return true;
+}
+
+// Why a file that reads cannot be written, in words a player can act on.
+std::string why_not_writable(const fs::path& path, const std::string& reason) {
+  if (::access(path.c_str(), W_OK) != 0) return "the file is read-only";
+  const fs::path dir = path.parent_path();
+  if (::access(dir.c_str(), W_OK) != 0) return "the folder " + dir.string() + " is read-only (" + std::strerror(errno) + ")";
+  return reason;
+}
+
+}  // namespace
+
+fs::path aside_name(const fs::path& path) {
+  for (int n = 1;; ++n) {
+    const fs::path candidate = path.string() + ".damaged-" + std::to_string(n);
+    if (!something_at(candidate) && !something_at(with_suffix(candidate, "-wal")) &&
+        !something_at(with_suffix(candidate, "-shm")))
+      return candidate;
+  }
+}
+
+SqliteDb open_store_connection(const fs::path& path, std::string& error, int& rc) {
+  return open_connection(path, Access::writable, error, rc);
+}
+
+SqliteDb reopen_store_for_writing(const fs::path& path, Log& log) {
+  Attempt a = try_open(path, log, Access::writable);
+  return a.verdict == Verdict::ok ? std::move(a.file.db) : nullptr;
+}
+
+OpenedStoreFile open_store_file(const fs::path& path, Log& log) {
+  auto damaged_line = [&](const fs::path& what, const std::string& why, const fs::path& aside, const char* after) {
+    log.line("Settings store: " + what.string() + " is damaged (" + why + "); " +
+             (aside.empty() ? "could not move it aside" : "moved it aside to " + aside.string()) + after);
+  };
+  // The -shm is only an index of the log that SQLite rebuilds: one that is not a file of ours
+  // goes aside alone, and the settings stay.
+  const fs::path shm = with_suffix(path, "-shm");
+  if (std::string why = companion_problem(shm); !why.empty()) {
+    const fs::path aside = aside_name(path);
+    damaged_line(shm, why, move_aside(path, aside, {"-shm"}) ? with_suffix(aside, "-shm") : fs::path(),
+                 "; the settings are kept");
+  }
+  const fs::path wal = with_suffix(path, "-wal");
+  std::string pre_damage;
+  if (std::string why = companion_problem(wal); !why.empty()) {
+    pre_damage = "its write-ahead log: " + why;
+  } else if (std::string why = wal_problem(path); !why.empty()) {
+    const fs::path aside = aside_name(path);
+    damaged_line(wal, why, move_aside(path, aside, {"-wal", "-shm"}) ? with_suffix(aside, "-wal") : fs::path(),
+                 "; the settings saved before it are kept");
+  }
+
+  Attempt first = pre_damage.empty() ? try_open(path, log, Access::writable) : fail(Verdict::damaged, pre_damage);
   if (first.verdict == Verdict::ok) return std::move(first.file);
 
   if (first.verdict == Verdict::damaged) {
-    const fs::path aside = move_aside(path, false);
-    if (aside.empty()) {
+    const fs::path aside = aside_name(path);
+    // A log written for another database makes a sound file look foreign: the file alone is
+    // tried once more before it goes aside too.
+    std::error_code ec;
+    if (pre_damage.empty() && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0 &&
+        move_aside(path, aside, {"-wal", "-shm"})) {
+      Attempt alone = try_open(path, log, Access::writable);
+      if (alone.verdict == Verdict::ok) {
+        damaged_line(wal, "with it " + first.reason + ": it belongs to another database", with_suffix(aside, "-wal"),
+                     "; the settings saved before it are kept");
+        return std::move(alone.file);
+      }
+    }
+    if (!move_aside(path, aside, {"", "-wal", "-shm"})) {
       log.line("Settings store: " + path.string() + " is damaged (" + first.reason +
                ") and could not be moved aside; settings will not be saved this session");
       return {};
     }
-    log.line("Settings store: " + path.string() + " is damaged (" + first.reason + "); moved it aside to " +
-             aside.string() + " and started with defaults");
-    Attempt fresh = try_open(path, log);
+    damaged_line(path, first.reason, aside, " and started with defaults");
+    Attempt fresh = try_open(path, log, Access::writable);
     if (fresh.verdict == Verdict::ok) return std::move(fresh.file);
     first = std::move(fresh);
+  } else if (something_at(path)) {
+    // A sound file that cannot be written (a read-only file or folder, a full disk) is still
+    // read, so the player plays with their progress; each save tries writing again.
+    Attempt ro = try_open(path, log, Access::read_only);
+    if (ro.verdict == Verdict::unusable) ro = try_open(path, log, Access::immutable);
+    if (ro.verdict == Verdict::ok) {
+      ro.file.read_only_reason = why_not_writable(path, first.reason);
+      log.line("Settings store: could not save to " + path.string() + " (" + ro.file.read_only_reason +
+               "); playing with the saved progress, and every save tries again");
+      return std::move(ro.file);
+    }
   }
   log.line("Settings store: cannot open " + path.string() + " (" + first.reason +
            "); settings will not be saved this session");

@@ -1,7 +1,9 @@
 #pragma once
 // Opening the store's SQLite file. A file that cannot be used (damaged, truncated, empty, not a
-// database, unreadable, a write-ahead log that is not one) is moved aside next to it, never
-// deleted, with one log line, and a fresh file takes its place.
+// database, unreadable, another program's database, a table of another shape, a write-ahead log
+// that is not one or belongs to another database) is moved aside next to it, never deleted,
+// with one log line, and a fresh file takes its place. A sound file that cannot be written is
+// opened read-only.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -26,6 +28,8 @@ using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
 struct OpenedStoreFile {
   SqliteDb db;  // null when no file could be opened: the store then runs in memory only
   std::vector<std::pair<std::string, StoreValue>> values;
+  // Set when the file could only be opened for reading: why saves cannot land yet.
+  std::string read_only_reason;
 };
 
 OpenedStoreFile open_store_file(const std::filesystem::path& path, Log& log);
@@ -34,6 +38,10 @@ OpenedStoreFile open_store_file(const std::filesystem::path& path, Log& log);
 // (no automatic checkpoints, a busy timeout); the file itself says it is in WAL mode. Null on failure, with the reason in `error`
 // and SQLite's result code in `rc`.
 SqliteDb open_store_connection(const std::filesystem::path& path, std::string& error, int& rc);
+
+// A connection that can write the store, when the file can be opened for writing now (after a
+// read-only start); null otherwise.
+SqliteDb reopen_store_for_writing(const std::filesystem::path& path, Log& log);
 
 // The next free name for setting `path` aside: path.damaged-1, path.damaged-2, ...
 std::filesystem::path aside_name(const std::filesystem::path& path);
