@@ -1,5 +1,5 @@
 # The two quick-start commands: `make run` plays the game, `make test` runs every test.
-.PHONY: run test deps build-release build-dev build-asan build-tsan bench fuzz package clean
+.PHONY: run test deps build-release build-dev build-asan build-tsan bench fuzz package assets clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -40,6 +40,10 @@ package: build-release
 fuzz:
 	@bash scripts/install-deps.sh --with-fuzz
 	@bash fuzz/run.sh
+
+# Rebuilds the models (assets/models/*.glb) from their scripts; the built files are committed.
+assets:
+	@python3 assets/models/src/make_models.py
 
 clean:
 	rm -rf build

@@ -33,7 +33,7 @@ bl_layer(busline_game FOLDERS ${BL_GAME_DIRS} USES busline_platform)
 set(bl_layers busline_engine busline_physics busline_packages busline_game)
 if(BUSLINE_DESKTOP)
   bl_layer(busline_render FOLDERS render USES busline_platform
-    LIBS SDL2::SDL2 OpenGL::GL PkgConfig::IMGUI)
+    LIBS SDL2::SDL2 OpenGL::GL PkgConfig::IMGUI assimp::assimp)
   target_include_directories(busline_render SYSTEM PUBLIC ${IMGUI_BACKENDS_DIR})
   target_compile_definitions(busline_render PUBLIC GL_GLEXT_PROTOTYPES)
   list(APPEND bl_layers busline_render)

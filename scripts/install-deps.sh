@@ -8,6 +8,7 @@ packages=(
   libbullet-dev libsdl2-dev libopenal-dev libgl-dev libglm-dev libimgui-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpng-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libassimp-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream man-db
 )

@@ -13,24 +13,29 @@ namespace {
 struct BusLook {
   Color color;
   float length;
+  float height;
   float mass;
   float top_speed_kmh;
   float engine_force;
   float max_steer_angle;
 };
 
-// Looks and handling differ a little from bus to bus: the dearer ones are longer and quicker.
+// Looks and handling differ from bus to bus: the dearer ones are longer, taller and quicker.
+// Lengths and heights are those the models in assets/models were built for (a city bus, a
+// shuttle, a three-door liner, two coaches, a double-decker and a touring coach).
 constexpr BusLook looks[bus_count] = {
-    {{0.95f, 0.75f, 0.15f, 1}, 11.0f, 11000.0f, 80.0f, 15000.0f, 34.0f},
-    {{0.2f, 0.45f, 0.85f, 1}, 11.5f, 11500.0f, 82.0f, 15500.0f, 33.0f},
-    {{0.85f, 0.2f, 0.2f, 1}, 12.0f, 12000.0f, 84.0f, 16000.0f, 32.0f},
-    {{0.2f, 0.65f, 0.35f, 1}, 12.0f, 12500.0f, 86.0f, 17000.0f, 32.0f},
-    {{0.9f, 0.9f, 0.92f, 1}, 12.5f, 13000.0f, 88.0f, 17500.0f, 32.0f},
-    {{0.55f, 0.3f, 0.7f, 1}, 12.5f, 13500.0f, 90.0f, 18500.0f, 31.0f},
-    {{0.15f, 0.15f, 0.18f, 1}, 13.0f, 14000.0f, 90.0f, 19500.0f, 31.0f},
+    {{0.95f, 0.75f, 0.15f, 1}, 11.0f, 3.0f, 11000.0f, 80.0f, 15000.0f, 34.0f},
+    {{0.2f, 0.45f, 0.85f, 1}, 11.5f, 3.1f, 11500.0f, 82.0f, 15500.0f, 33.0f},
+    {{0.85f, 0.2f, 0.2f, 1}, 12.0f, 3.2f, 12000.0f, 84.0f, 16000.0f, 32.0f},
+    {{0.2f, 0.65f, 0.35f, 1}, 12.0f, 3.4f, 12500.0f, 86.0f, 17000.0f, 32.0f},
+    {{0.9f, 0.9f, 0.92f, 1}, 12.5f, 3.5f, 13000.0f, 88.0f, 17500.0f, 32.0f},
+    {{0.55f, 0.3f, 0.7f, 1}, 12.5f, 4.2f, 13500.0f, 90.0f, 18500.0f, 31.0f},
+    {{0.15f, 0.15f, 0.18f, 1}, 13.0f, 3.8f, 14000.0f, 90.0f, 19500.0f, 31.0f},
 };
+// The body's width and its mirrors on both sides.
+constexpr float model_width = 2.5f + 2 * 0.17f;
 
-void build_bus(GameObject& root, const BusLook& look) {
+void build_bus(GameObject& root, const BusLook& look, int index) {
   Scene& scene = root.scene();
   // The door is on the kerb side (right: traffic keeps to the right), 3 m behind the front.
   const float door_z = look.length / 2 - 3.0f;
@@ -45,7 +50,8 @@ void build_bus(GameObject& root, const BusLook& look) {
   boarding.hide();
   scene.create("ExitPoint", &root).set_local_position({3.2f, 0, door_z});
 
-  VehicleController& v = equip_bus(root, BusBuild{look.color, look.length, look.mass});
+  const BusAppearance a = bus_appearance(index);
+  VehicleController& v = equip_bus(root, BusBuild{look.color, look.length, look.mass, a.model, a.size});
   v.top_speed_kmh = look.top_speed_kmh;
   v.engine_force = look.engine_force;
   v.max_steer_angle = look.max_steer_angle;
@@ -65,12 +71,18 @@ void build_leaving_passengers(GameObject& root) {
 }
 }  // namespace
 
+BusAppearance bus_appearance(int bus) {
+  const int i = bus < 0 ? 0 : (bus >= bus_count ? bus_count - 1 : bus);
+  const BusLook& look = looks[i];
+  return {"bus" + std::to_string(i), look.color, Vec3(model_width, look.height, look.length)};
+}
+
 const std::vector<Template>& bus_templates() {
   static const std::vector<Template> templates = [] {
     std::vector<Template> out;
     for (int i = 0; i < bus_count; ++i) {
       const BusLook look = looks[i];
-      out.push_back({"Bus" + std::to_string(i), [look](GameObject& root) { build_bus(root, look); }});
+      out.push_back({"Bus" + std::to_string(i), [look, i](GameObject& root) { build_bus(root, look, i); }});
     }
     return out;
   }();

@@ -50,6 +50,19 @@ bool Camera::sees(const GameObject& target, float radius) const {
   return std::acos(cos_angle) <= half_diag + std::asin(k);
 }
 
+NodePose& MeshRenderer::pose(std::string_view node) {
+  for (NodePose& p : poses)
+    if (p.node == node) return p;
+  poses.push_back(NodePose{std::string(node)});
+  return poses.back();
+}
+
+const NodePose* MeshRenderer::find_pose(std::string_view node) const {
+  for (const NodePose& p : poses)
+    if (p.node == node) return &p;
+  return nullptr;
+}
+
 float MeshRenderer::bounding_radius() const {
   const Vec3 s = size * object().lossy_scale();
   return 0.5f * glm::length(s) + glm::length(offset);

@@ -3,6 +3,8 @@
 // layer's own distance where one is set (0 = the far distance applies).
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
@@ -32,8 +34,19 @@ class Camera : public Component {
   std::array<float, layer_count> cull_{};
 };
 
-// A drawn shape: one of the game's built-in low-poly meshes, by name ("box", "bus", "car",
-// "person", "tree", "cylinder", "road", ...), scaled by `size` and coloured.
+// A moving part of a drawn model, found by its node's name ("wheel_fl", "door_0",
+// "brake_lights"): turned about the node's pivot, shifted (metres, in the object's frame) and
+// its lamps lit (`glow` 0..1). Parts without a pose are drawn at rest; a pose naming no node of
+// the model changes nothing.
+struct NodePose {
+  std::string node;
+  Quat rotation{1, 0, 0, 0};
+  Vec3 shift{0, 0, 0};
+  float glow = 0.0f;
+};
+
+// A drawn shape: one of the game's models, by name ("box", "bus0", "saloon", "person", "tree",
+// "cylinder", "road", ...), fitted into a box of `size` and coloured.
 class MeshRenderer : public Component {
   BL_COMPONENT(MeshRenderer)
  public:
@@ -41,6 +54,10 @@ class MeshRenderer : public Component {
   Vec3 size{1, 1, 1};
   Vec3 offset{0, 0, 0};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
+  std::vector<NodePose> poses;
+  // The pose of a node, added at rest when it has none yet.
+  NodePose& pose(std::string_view node);
+  const NodePose* find_pose(std::string_view node) const;
   // Kept up to date on objects with a component that takes became-visible / invisible events.
   bool visible_to_camera() const { return visible_; }
   // Engine side: the visibility pass reports changes here, which raises the object's

@@ -5,6 +5,7 @@
 // own rules, so it never edits the package.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -113,6 +114,8 @@ struct BusBuild {
   Color color{0.95f, 0.75f, 0.15f, 1};
   float length = 12.0f;  // m
   float mass = 12000.0f; // kg
+  std::string model = "bus0";
+  Vec3 model_size{2.84f, 3.0f, 12.0f};  // the box the model fills, its bottom on the ground
 };
 
 // Equips `bus` (a template root) as a city bus: tag "Player", its rigid body, its body

@@ -1,6 +1,7 @@
 #include "render/draw_list.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/object.h"
 
@@ -58,6 +59,24 @@ bool sphere_in_view(const CameraView& view, Vec3 center, float radius) {
 
 namespace {
 
+// Each part sits at its pivot scaled into the renderer's box, so a pose turns it about that
+// point in metres: a wheel stays round while it turns, whatever the box's proportions.
+void add_parts(const MeshRenderer& mr, const Mat4& base, const ModelShape& shape, DrawList& out) {
+  MeshInstance inst;
+  inst.color = Vec4(mr.color.r, mr.color.g, mr.color.b, mr.color.a);
+  const bool blended = mr.color.a < 0.999f;
+  for (const ModelPart& part : shape.parts) {
+    Mat4 at = glm::translate(base, mr.size * part.pivot);
+    inst.glow = 0.0f;
+    if (const NodePose* pose = mr.poses.empty() ? nullptr : mr.find_pose(part.name)) {
+      at = glm::translate(at, pose->shift) * glm::mat4_cast(pose->rotation);
+      inst.glow = pose->glow;
+    }
+    inst.model = glm::scale(at, mr.size);
+    out.add(part.mesh, inst, blended);
+  }
+}
+
 void collect_object(const GameObject& obj, const Camera& camera, const CameraView& view,
                     const MeshLookup& lookup, DrawList& out) {
   if (!obj.active_self()) return;
@@ -69,10 +88,7 @@ void collect_object(const GameObject& obj, const Camera& camera, const CameraVie
     float radius = 0.5f * glm::length(mr->size * obj.lossy_scale());
     if (!camera.within_distance(obj.layer(), center)) continue;
     if (!sphere_in_view(view, center, radius)) continue;
-    MeshInstance inst;
-    inst.model = glm::scale(glm::translate(world, mr->offset), mr->size);
-    inst.color = Vec4(mr->color.r, mr->color.g, mr->color.b, mr->color.a);
-    out.add(lookup(mr->mesh), inst, mr->color.a < 0.999f);
+    add_parts(*mr, glm::translate(world, mr->offset), *lookup(mr->mesh), out);
   }
   for (const GameObject* child : obj.children()) collect_object(*child, camera, view, lookup, out);
 }

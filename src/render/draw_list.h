@@ -4,6 +4,7 @@
 // and inside the view. Opaque and see-through instances are kept apart (the latter are blended
 // after the former).
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@ CameraView camera_view(const Camera& camera, float aspect);
 struct MeshInstance {
   Mat4 model{1.0f};
   Vec4 color{1, 1, 1, 1};
+  float glow = 0.0f;  // how far the part's lamps are lit
 };
 
 struct MeshBatch {
@@ -48,8 +50,19 @@ class DrawList {
   std::size_t count_ = 0;
 };
 
-// Maps a mesh name to its index in the renderer's mesh table.
-using MeshLookup = std::function<int(std::string_view)>;
+// What gathering needs of a model: each part's mesh index in the renderer's table, the name of
+// its node (for the object's poses) and its pivot in the unit cube.
+struct ModelPart {
+  int mesh = -1;
+  std::string name;
+  Vec3 pivot{0, 0, 0};
+};
+struct ModelShape {
+  std::vector<ModelPart> parts;
+};
+
+// Maps a model name to its shape (never null: unknown names give the box).
+using MeshLookup = std::function<const ModelShape*(std::string_view)>;
 
 // True when the sphere at `center` of `radius` (world units) is at least partly in the view.
 bool sphere_in_view(const CameraView& view, Vec3 center, float radius);

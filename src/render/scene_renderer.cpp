@@ -1,15 +1,17 @@
 #include "render/scene_renderer.h"
 
 #include <cstring>
+#include <filesystem>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "render/gl.h"
-#include "render/mesh_library.h"
+#include "render/model_loader.h"
 
 namespace bl {
 namespace {
 
-constexpr int floats_per_instance = 20;  // model matrix, then colour
+constexpr int floats_per_instance = 21;  // model matrix, colour, glow
 
 // Flat shading comes from the screen-space derivatives of the world position, so meshes need
 // no normals and non-uniform scales light correctly.
@@ -19,13 +21,17 @@ layout(location = 1) in vec3 a_color;
 layout(location = 2) in float a_tint;
 layout(location = 3) in mat4 i_model;
 layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec3 a_emissive;
+layout(location = 9) in float i_glow;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec4 v_color;
+out vec3 v_glow;
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_color = vec4(mix(a_color, a_color * i_color.rgb, a_tint), i_color.a);
+  v_glow = a_emissive * i_glow;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -33,6 +39,7 @@ void main() {
 const char* mesh_fs = R"(#version 330 core
 in vec3 v_world;
 in vec4 v_color;
+in vec3 v_glow;
 uniform vec3 u_camera;
 uniform vec3 u_light;
 uniform vec3 u_fog_color;
@@ -44,7 +51,7 @@ void main() {
   if (dot(n, to_eye) < 0.0) n = -n;
   float sun = max(dot(n, u_light), 0.0);
   float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = v_color.rgb * (0.45 + 0.15 * sky + 0.45 * sun);
+  vec3 lit = v_color.rgb * (0.45 + 0.15 * sky + 0.45 * sun) + v_glow;
   float fog = clamp((length(to_eye) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
   o_color = vec4(mix(lit, u_fog_color, fog * fog), v_color.a);
 }
@@ -92,31 +99,9 @@ SceneRenderer::SceneRenderer(Log& log) : log_(log) {
 
   glGenVertexArrays(1, &sky_vao_);
   glGenBuffers(1, &instance_vbo_);
-  for (const std::string& name : builtin_mesh_names()) {
-    MeshData data;
-    build_builtin_mesh(name, data);
-    GpuMesh m;
-    m.vertex_count = static_cast<int>(data.vertices.size());
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
-    for (int i = 3; i <= 7; ++i) {
-      glEnableVertexAttribArray(i);
-      glVertexAttribDivisor(i, 1);
-    }
-    names_.emplace(name, static_cast<int>(meshes_.size()));
-    meshes_.push_back(m);
-  }
+  auto models = load_models(asset_dir() / "models", log_);
+  if (!models.count("box")) models.emplace("box", box_model());
+  for (const auto& [name, model] : models) add_model(name, model);
   glBindVertexArray(0);
   ready_ = true;
 }
@@ -131,13 +116,42 @@ SceneRenderer::~SceneRenderer() {
   if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
 }
 
-int SceneRenderer::mesh_index(std::string_view name) {
-  auto it = names_.find(name);
-  if (it != names_.end()) return it->second;
+void SceneRenderer::add_model(const std::string& name, const Model& model) {
+  ModelShape shape;
+  for (const ModelNode& node : model.nodes) {
+    GpuMesh m;
+    m.vertex_count = static_cast<int>(node.mesh.vertices.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, node.mesh.vertices.size() * sizeof(MeshVertex), node.mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    auto attribute = [&](int index, int size, std::size_t offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(MeshVertex, position));
+    attribute(1, 3, offsetof(MeshVertex, color));
+    attribute(2, 1, offsetof(MeshVertex, tint));
+    attribute(8, 3, offsetof(MeshVertex, emissive));
+    for (int i : {3, 4, 5, 6, 7, 9}) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribDivisor(i, 1);
+    }
+    shape.parts.push_back({static_cast<int>(meshes_.size()), node.name, node.pivot});
+    meshes_.push_back(m);
+  }
+  shapes_.emplace(name, std::move(shape));
+}
+
+const ModelShape* SceneRenderer::shape(std::string_view name) {
+  auto it = shapes_.find(name);
+  if (it != shapes_.end()) return &it->second;
   if (unknown_logged_.insert(std::string(name)).second)
     log_.line("Renderer: unknown mesh \"" + std::string(name) + "\", drawn as a box");
-  it = names_.find("box");
-  return it != names_.end() ? it->second : -1;
+  return &shapes_.find("box")->second;
 }
 
 void SceneRenderer::clear(Color color, int width, int height) {
@@ -153,7 +167,7 @@ void SceneRenderer::upload_instances(const DrawList& list) {
     for (const MeshInstance& inst : instances) {
       const float* m = &inst.model[0][0];
       staging_.insert(staging_.end(), m, m + 16);
-      staging_.insert(staging_.end(), {inst.color.r, inst.color.g, inst.color.b, inst.color.a});
+      staging_.insert(staging_.end(), {inst.color.r, inst.color.g, inst.color.b, inst.color.a, inst.glow});
     }
   };
   for (const MeshBatch& b : list.batches()) put(b.opaque);
@@ -176,6 +190,8 @@ void SceneRenderer::draw_batch(const GpuMesh& mesh, std::size_t first, std::size
                           reinterpret_cast<void*>(base + col * 4 * sizeof(float)));
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(base + 16 * sizeof(float)));
+  glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + 20 * sizeof(float)));
   glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(count));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The 3D view: flat-shaded, lit, fogged low-poly meshes drawn in instanced batches under a sky
-// gradient. Needs a current OpenGL 3.3 core context for its whole life.
+// The 3D view: flat-shaded, lit, fogged low-poly models (read from assets/models at start) drawn
+// in instanced batches, one per model part, under a sky gradient. Needs a current OpenGL 3.3
+// core context for its whole life.
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 namespace bl {
 
 class Log;
+struct Model;
 
 class SceneRenderer {
  public:
@@ -24,9 +26,9 @@ class SceneRenderer {
 
   // False when the shaders failed to build (logged); drawing then only clears.
   bool ready() const { return ready_; }
-  // The index of a built-in mesh; an unknown name is logged once and drawn as a box.
-  int mesh_index(std::string_view name);
-  MeshLookup lookup() { return [this](std::string_view n) { return mesh_index(n); }; }
+  // The shape of a model; an unknown name is logged once and drawn as a box.
+  const ModelShape* shape(std::string_view name);
+  MeshLookup lookup() { return [this](std::string_view n) { return shape(n); }; }
 
   // Draws the sky and the batches into the bound framebuffer's `width` x `height` viewport.
   void draw(const DrawList& list, const CameraView& view, int width, int height);
@@ -50,6 +52,7 @@ class SceneRenderer {
     int width = 0, height = 0;
     bool used = false;
   };
+  void add_model(const std::string& name, const Model& model);
   void upload_instances(const DrawList& list);
   static void release(Offscreen& target);
   void draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count);
@@ -62,7 +65,7 @@ class SceneRenderer {
   unsigned instance_vbo_ = 0;
   std::size_t instance_capacity_ = 0;
   std::vector<GpuMesh> meshes_;
-  std::map<std::string, int, std::less<>> names_;
+  std::map<std::string, ModelShape, std::less<>> shapes_;
   std::set<std::string, std::less<>> unknown_logged_;
   std::vector<float> staging_;
   std::map<const void*, Offscreen> offscreen_;

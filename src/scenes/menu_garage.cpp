@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "driving/bus_templates.h"
 #include "frontend/main_menu.h"
 #include "frontend/water_flow_orbit_camera.h"
 #include "platform/camera.h"
@@ -18,18 +19,16 @@ namespace {
 struct BusLook {
   const char* name;
   const char* price_label;  // none for bus 0
-  Color body;
-  Vec3 size;
 };
 
 const std::array<BusLook, 7> buses{{
-    {"Town Runner", "", {0.95f, 0.78f, 0.16f, 1}, {2.5f, 3.0f, 9.0f}},
-    {"City Shuttle", "1000", {0.20f, 0.55f, 0.90f, 1}, {2.5f, 3.1f, 10.0f}},
-    {"Metro Liner", "1500", {0.85f, 0.22f, 0.20f, 1}, {2.55f, 3.2f, 11.0f}},
-    {"Express Coach", "3000", {0.18f, 0.70f, 0.42f, 1}, {2.55f, 3.4f, 12.0f}},
-    {"Intercity", "6000", {0.95f, 0.95f, 0.95f, 1}, {2.6f, 3.5f, 12.5f}},
-    {"Night Star", "8000", {0.22f, 0.22f, 0.35f, 1}, {2.6f, 3.6f, 13.0f}},
-    {"Grand Tourer", "10000", {0.65f, 0.30f, 0.80f, 1}, {2.6f, 3.8f, 13.5f}},
+    {"Town Runner", ""},
+    {"City Shuttle", "1000"},
+    {"Metro Liner", "1500"},
+    {"Express Coach", "3000"},
+    {"Intercity", "6000"},
+    {"Night Star", "8000"},
+    {"Grand Tourer", "10000"},
 }};
 
 // Two turntables: the showroom's in front of the camera's home pose (the main view shows its
@@ -39,14 +38,16 @@ const Vec3 buy_spot{11.8f, 0.0f, -1.3f};
 // The buses face the camera's first orbit position, a little turned.
 constexpr float bus_yaw = 150.0f;
 
-GameObject& bus_model(Scene& scene, GameObject& parent, std::string name, const BusLook& look, bool shown) {
+// Each bus as the drive shows it: the same model, paint and size.
+GameObject& bus_model(Scene& scene, GameObject& parent, std::string name, int bus, bool shown) {
   GameObject& o = scene.create(std::move(name), &parent);
   auto& mesh = o.add_component<MeshRenderer>();
-  mesh.mesh = "bus";
+  const BusAppearance look = bus_appearance(bus);
+  mesh.mesh = look.model;
   mesh.size = look.size;
   // The model's origin is the middle of the bus, which the orbit camera circles.
   o.set_local_position(Vec3(0, look.size.y * 0.5f, 0));
-  mesh.color = look.body;
+  mesh.color = look.color;
   o.set_active(shown);
   return o;
 }
@@ -113,8 +114,8 @@ void build_garage_stage(MenuWidgets& w, MainMenu& menu) {
   GameObject& show_models = turntable("ShowStage", show_spot);
   for (std::size_t i = 0; i < buses.size(); ++i) {
     // Nothing is on the stage until a garage panel opens.
-    menu.cars.push_back(&bus_model(scene, buy_models, "cars_" + std::to_string(i), buses[i], false));
-    menu.unlock_cars.push_back(&bus_model(scene, show_models, "unlock_Cars_" + std::to_string(i), buses[i], false));
+    menu.cars.push_back(&bus_model(scene, buy_models, "cars_" + std::to_string(i), i, false));
+    menu.unlock_cars.push_back(&bus_model(scene, show_models, "unlock_Cars_" + std::to_string(i), i, false));
     menu.new_name.emplace_back(buses[i].name);
     if (i > 0) menu.price_text_string.emplace_back(buses[i].price_label);
   }

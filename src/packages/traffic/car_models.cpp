@@ -6,10 +6,10 @@ namespace bl::traffic {
 
 std::span<const CarModel> car_models() {
   static constexpr std::array<CarModel, 4> models{{
-      {"car", {1.8f, 1.45f, 4.4f}},  // saloon
-      {"car", {1.7f, 1.5f, 3.8f}},   // hatchback
-      {"car", {2.0f, 2.2f, 5.0f}},   // van
-      {"car", {1.9f, 1.8f, 5.2f}},   // pickup
+      {"saloon", {1.8f, 1.45f, 4.4f}},
+      {"hatchback", {1.7f, 1.5f, 3.8f}},
+      {"van", {2.0f, 2.2f, 5.0f}},
+      {"pickup", {1.9f, 1.8f, 5.2f}},
   }};
   return models;
 }

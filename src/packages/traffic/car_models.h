@@ -7,7 +7,7 @@
 namespace bl::traffic {
 
 struct CarModel {
-  const char* mesh;  // a built-in mesh name, stretched to `size`
+  const char* mesh;  // a model name, fitted into `size`
   Vec3 size;         // width, height, length in metres
 };
 

@@ -51,9 +51,9 @@ VehicleController& equip_bus(GameObject& bus, const BusBuild& build) {
   inner_box.size = size - Vec3(0.1f, 0.2f, 0.2f);
   inner_box.center = center;
   auto& mesh = bus.add_component<MeshRenderer>();
-  mesh.mesh = "bus";
-  mesh.size = Vec3(size.x, size.y + 0.4f, size.z);
-  mesh.offset = center - Vec3(0, 0.2f, 0);
+  mesh.mesh = build.model;
+  mesh.size = build.model_size;
+  mesh.offset = Vec3(0, build.model_size.y / 2, 0);
   mesh.color = build.color;
   bus.add_component<AudioSource>();
   auto& v = bus.add_component<VehicleController>();
