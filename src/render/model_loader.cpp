@@ -10,11 +10,11 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace bl {
@@ -49,26 +49,6 @@ std::uint32_t u32(const unsigned char* p) {
   return v;  // glTF is little-endian, as every machine the game runs on
 }
 
-// Nesting depth of a JSON text, counted outside strings; checked before the parser sees it.
-int json_depth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 // Checks the container and the counts its JSON declares before assimp allocates for them.
 bool check_glb(const std::vector<unsigned char>& data, const ModelLimits& limits, std::string& why) {
   if (data.size() < 20 || u32(data.data()) != 0x46546C67u) {
@@ -89,15 +69,13 @@ bool check_glb(const std::vector<unsigned char>& data, const ModelLimits& limits
     return false;
   }
   std::string_view text(reinterpret_cast<const char*>(data.data() + 20), json_length);
-  if (json_depth(text) > limits.max_json_depth) {
-    why = "nests its JSON too deeply";
+  std::string error;
+  auto parsed = parse_json_limited(text, JsonLimits{data.size(), limits.max_json_depth}, &error);
+  if (!parsed || !parsed->is_object()) {
+    why = "has a broken JSON chunk" + (error.empty() ? std::string() : " (" + error + ")");
     return false;
   }
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (!doc.is_object()) {
-    why = "has a broken JSON chunk";
-    return false;
-  }
+  const nlohmann::json& doc = *parsed;
   auto count = [&](const char* key) {
     auto it = doc.find(key);
     return it != doc.end() && it->is_array() ? it->size() : 0;

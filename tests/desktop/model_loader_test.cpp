@@ -140,7 +140,7 @@ TEST(ModelLoader, BadFilesGiveOneLogLineAndThePlainBox) {
          return s;
        }(), "not glTF version 2"},
       {"broken JSON", glb("{\"asset\":"), "broken JSON"},
-      {"deep JSON", glb("{" + asset + ",\"extras\":" + deep + "}"), "nests its JSON too deeply"},
+      {"deep JSON", glb("{" + asset + ",\"extras\":" + deep + "}"), "nested deeper than 32"},
       {"huge accessor count", glb("{" + asset + R"(,"accessors":[{"componentType":5126,"count":4000000000,"type":"VEC3"}]})"),
        "declares 4000000000 elements"},
       {"too many nodes", glb("{" + asset + ",\"nodes\":[" + [] {
