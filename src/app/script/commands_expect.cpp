@@ -85,8 +85,7 @@ void register_expect_commands(Commands& c) {
            }
          }});
   c.add({"expect field", 2, 3, false, [](Session& s, const Args& a) {
-           auto [comp, field] = class_field(s, a[0]);
-           const Value v = field->get(*comp);
+           const Value v = field_value(s, a[0]);
            const float tolerance = a.size() > 2 ? parse_float(a[2]) : 1e-4f;
            s.expect(value_matches(v, a[1], tolerance), a[0] + " = " + a[1], to_text(v));
          }});

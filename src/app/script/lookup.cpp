@@ -25,6 +25,30 @@ auto find_folded(const List& list, std::string_view name) -> decltype(&list[0]) 
     if (folded(e.name) == want) return &e;
   return nullptr;
 }
+
+// "Name[2]" -> ("Name", 2); no index -> -1.
+std::pair<std::string, int> split_index(const std::string& s) {
+  const auto open = s.find('[');
+  if (open == std::string::npos || s.back() != ']') return {s, -1};
+  const int index = parse_int(s.substr(open + 1, s.size() - open - 2));
+  if (index < 0) throw ScriptError(s + ": an entry is numbered from 0");
+  return {s.substr(0, open), index};
+}
+
+Value list_entry(const Value& v, int index, const std::string& what) {
+  return std::visit(
+      [&](const auto& x) -> Value {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, ObjectList> || std::is_same_v<T, std::vector<std::string>> ||
+                      std::is_same_v<T, std::vector<int>>) {
+          if (static_cast<std::size_t>(index) >= x.size()) throw ScriptError(what + ": no such entry");
+          return Value(x[static_cast<std::size_t>(index)]);
+        } else {
+          throw ScriptError(what + ": the field is not a list");
+        }
+      },
+      v);
+}
 }  // namespace
 
 std::pair<Component*, const FieldInfo*> class_field(Session& s, const std::string& word) {
@@ -35,6 +59,13 @@ std::pair<Component*, const FieldInfo*> class_field(Session& s, const std::strin
   const FieldInfo* f = find_field(c.class_info(), name);
   if (!f) throw ScriptError(c.class_info().name + " has no field " + name);
   return {&c, f};
+}
+
+Value field_value(Session& s, const std::string& word) {
+  auto [name, index] = split_index(word);
+  auto [c, f] = class_field(s, name);
+  Value v = f->get(*c);
+  return index < 0 ? v : list_entry(v, index, word);
 }
 
 const FieldInfo* find_field(const ClassInfo& info, std::string_view name) { return find_folded(info.fields, name); }

@@ -18,6 +18,9 @@ class Session;
 
 // "Class.Field": the live component of that class and the field; a ScriptError if either is missing.
 std::pair<Component*, const FieldInfo*> class_field(Session& s, const std::string& word);
+// "Class.Field" or "Class.Field[i]": the field's value, or entry i of a list field whatever its
+// entries hold (objects, numbers, texts).
+Value field_value(Session& s, const std::string& word);
 
 const FieldInfo* find_field(const ClassInfo& info, std::string_view name);
 const OpInfo* find_op(const ClassInfo& info, std::string_view name);

@@ -180,28 +180,6 @@ Component& Session::live_component(const std::string& class_name) {
   return *found.front();
 }
 
-namespace {
-// "Name[2]" -> ("Name", 2); no index -> -1.
-std::pair<std::string, int> split_index(const std::string& s) {
-  const auto open = s.find('[');
-  if (open == std::string::npos || s.back() != ']') return {s, -1};
-  return {s.substr(0, open), parse_int(s.substr(open + 1, s.size() - open - 2))};
-}
-
-GameObject* object_in(const Value& v, int index, const std::string& what) {
-  if (auto* o = std::get_if<GameObject*>(&v)) {
-    if (index >= 0) throw ScriptError(what + " is not a list");
-    return *o;
-  }
-  if (auto* list = std::get_if<ObjectList>(&v)) {
-    if (index < 0) throw ScriptError(what + " is a list: give an index");
-    if (index >= static_cast<int>(list->size())) throw ScriptError(what + " has no entry " + std::to_string(index));
-    return (*list)[static_cast<std::size_t>(index)];
-  }
-  throw ScriptError(what + " does not hold an object");
-}
-}  // namespace
-
 GameObject& Session::find(const std::string& name) {
   std::string base = name;
   std::vector<int> path;
@@ -221,12 +199,12 @@ GameObject& Session::find(const std::string& name) {
     if (!o) throw ScriptError("no showing object tagged \"" + base.substr(1) + "\"");
   } else if (base.starts_with("@")) {
     o = &live_component(base.substr(1)).object();
-  } else if (auto dot = base.find('.'); dot != std::string::npos) {
-    Component& c = live_component(base.substr(0, dot));
-    auto [field, index] = split_index(base.substr(dot + 1));
-    const FieldInfo* f = find_field(c.class_info(), field);
-    if (!f) throw ScriptError(c.class_info().name + " has no field " + field);
-    o = object_in(f->get(c), index, base);
+  } else if (base.find('.') != std::string::npos) {
+    const Value v = field_value(*this, base);
+    if (std::holds_alternative<ObjectList>(v)) throw ScriptError(base + " is a list: give an index");
+    auto* held = std::get_if<GameObject*>(&v);
+    if (!held) throw ScriptError(base + " does not hold an object");
+    o = *held;
     if (!o) throw ScriptError(base + " is empty");
   } else {
     auto all = app().scenes().current().find_all(base);

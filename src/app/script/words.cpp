@@ -2,6 +2,10 @@
 
 namespace bl::script {
 
+namespace {
+bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
+}  // namespace
+
 std::optional<std::vector<std::string>> split_words(const std::string& line) {
   std::vector<std::string> words;
   std::string word;
@@ -20,8 +24,8 @@ std::optional<std::vector<std::string>> split_words(const std::string& line) {
       }
       continue;
     }
-    if (ch == '#') break;
-    if (ch == ' ' || ch == '\t' || ch == '\r') {
+    if (ch == '#' && !in_word && (i + 1 == line.size() || is_space(line[i + 1]))) break;
+    if (is_space(ch)) {
       if (in_word) words.push_back(std::move(word));
       word.clear();
       in_word = false;

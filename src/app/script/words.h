@@ -1,6 +1,7 @@
 #pragma once
 // Splits a script line into words: spaces separate, "double quotes" keep spaces inside a word,
-// \" is a quote inside one, and # outside quotes starts a comment.
+// \" is a quote inside one. A # that begins a word and is followed by a space or the end of
+// the line starts a comment; "#park" is a word (a tag name).
 #include <optional>
 #include <string>
 #include <vector>
