@@ -246,8 +246,9 @@ IAS_Manager::ImageOutcome IAS_Manager::finish_image(ImageLoad& load, TexturePtr&
   }
   if (!req.texture()) {
     if (!load.NeedToRewrite && load.FileExists) return drop_cache_file();
-    log("Cross-promotion image is not a PNG or JPEG image within " + std::to_string(kMaxImageSide) + " x " +
-        std::to_string(kMaxImageSide) + ": " + crosspromo::printable(load.url));
+    const std::string side = std::to_string(WebLimits::image().max_image_side);
+    log("Cross-promotion image is not a PNG or JPEG image within " + side + " x " + side + ": " +
+        crosspromo::printable(load.url));
     return ImageOutcome::Loaded;
   }
   if (load.NeedToRewrite) {

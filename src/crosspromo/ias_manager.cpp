@@ -181,6 +181,21 @@ bool IAS_Manager::NeedToDownload(const std::string& URL, int TimeStamp) {
 void IAS_Manager::SetCachedTexture(const std::string& URL, int TimeStamp, TexturePtr DLTexture) {
   CachedTextures[URL] = std::move(DLTexture);
   CachedURLs[URL] = TimeStamp;
+  std::erase(cached_order_, URL);
+  cached_order_.push_back(URL);
+  // The decoded images kept in memory are capped: the oldest go first (a dropped one is read
+  // from the disk cache again when it is next shown).
+  std::size_t bytes = 0;
+  for (const auto& [url, texture] : CachedTextures) bytes += texture ? texture->rgba.size() : 0;
+  while (bytes > kCachedTextureBytes && cached_order_.size() > 1) {
+    const std::string oldest = cached_order_.front();
+    cached_order_.erase(cached_order_.begin());
+    if (auto it = CachedTextures.find(oldest); it != CachedTextures.end()) {
+      bytes -= it->second ? it->second->rgba.size() : 0;
+      CachedTextures.erase(it);
+    }
+    CachedURLs.erase(oldest);
+  }
 }
 
 void IAS_Manager::ProcessRequest(std::string URL) {

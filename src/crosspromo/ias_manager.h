@@ -45,7 +45,8 @@ class IAS_Manager : public Component {
   float MainLastUpdated = 0.0f;
   float BackscreenLastUpdated = 0.0f;
   std::map<std::string, int> CachedURLs;
-  std::map<std::string, TexturePtr> CachedTextures;
+  std::map<std::string, TexturePtr> CachedTextures;  // at most kCachedTextureBytes of pixels
+  static constexpr std::size_t kCachedTextureBytes = 32u << 20;
   bool CacheCleanedThisSession = false;
 
   void awake() override;
@@ -96,6 +97,7 @@ class IAS_Manager : public Component {
   const TexturePtr& placeholder();
 
   TexturePtr placeholder_;
+  std::vector<std::string> cached_order_;  // keys of CachedTextures, oldest first
 };
 
 }  // namespace bl

@@ -13,7 +13,9 @@ namespace bl {
 constexpr int kMaxImageSide = 4096;
 
 // The decoded image (RGBA), or null when the bytes are not a PNG or JPEG image we accept:
-// truncated, corrupt, 0 pixels wide or high, or wider or higher than kMaxImageSide.
-TexturePtr decode_image(std::span<const std::uint8_t> bytes);
+// truncated, corrupt, 0 pixels wide or high, wider or higher than kMaxImageSide, or a
+// progressive JPEG of more than 100 scans. A JPEG larger than `max_side` is scaled down while
+// decoding to fit it; a PNG larger than that is refused.
+TexturePtr decode_image(std::span<const std::uint8_t> bytes, int max_side = kMaxImageSide);
 
 }  // namespace bl

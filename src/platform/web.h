@@ -34,14 +34,18 @@ struct WebLimits {
   long max_redirects = 5;
   // Whether file:// addresses are allowed (the game's own cache and bundled files only).
   bool allow_file = false;
-  // Whether a successful body is decoded as an image on the worker thread.
+  // Whether a successful body is decoded as an image on the worker thread, and the largest
+  // side it is decoded to (a larger JPEG is scaled down, a larger PNG refused).
   bool decode_image = false;
+  int max_image_side = 4096;
 
   static WebLimits feed() { return {}; }
   static WebLimits image() {
     WebLimits l;
     l.max_bytes = 4u << 20;
     l.decode_image = true;
+    // Banners are drawn at most 400 pixels wide: 1024 holds twice that, for a scaled-up UI.
+    l.max_image_side = 1024;
     return l;
   }
 };

@@ -2,6 +2,7 @@
 // clean-up, and a warm rebuild that touches neither the network nor the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -128,6 +129,35 @@ TEST_F(ImageCache, AWarmRebuildMakesNoRequestAndTouchesNoFile) {
   EXPECT_EQ(app.app().web().stats().requests, requests);
   EXPECT_EQ(DataFiles::operations(), file_ops);
   EXPECT_EQ(server.total_hits(), hits);
+}
+
+// A small file that decodes to a huge texture is refused: banners are held at most 1024 x 1024.
+TEST_F(ImageCache, ABannerLargerThanItIsShownIsRefused) {
+  server.add_png("/img/b1.png", 1, 2048, 2048);
+  CrossPromoApp app(dir.path(), setup());
+  ASSERT_TRUE(app.run_until_ready());
+  const TexturePtr& shown = app.manager().Main_BannerTextures.at(0);
+  EXPECT_LE(shown ? shown->width : 0, 1024);
+  EXPECT_FALSE(app.manager().CachedTextures.count(server.url("/img/b1.png")));
+  const auto lines = app.app().log().lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("within 1024 x 1024") != std::string::npos; }));
+}
+
+// Decoded banners kept in memory stay under their cap, the oldest dropped first.
+TEST_F(ImageCache, DecodedBannersInMemoryAreCappedOldestFirst) {
+  CrossPromoApp app(dir.path(), setup());
+  auto& m = app.manager();
+  m.CachedTextures.clear();
+  m.CachedURLs.clear();
+  for (int i = 0; i < 10; ++i) m.SetCachedTexture("http://h/b" + std::to_string(i) + ".png", 1, make_blank_texture(1024, 1024));
+  std::size_t bytes = 0;
+  for (const auto& [url, t] : m.CachedTextures) bytes += t->rgba.size();
+  EXPECT_LE(bytes, IAS_Manager::kCachedTextureBytes);
+  EXPECT_EQ(m.CachedTextures.size(), 8u);
+  EXPECT_FALSE(m.CachedTextures.count("http://h/b0.png")) << "the oldest goes first";
+  EXPECT_TRUE(m.CachedTextures.count("http://h/b9.png"));
+  EXPECT_EQ(m.CachedURLs.size(), m.CachedTextures.size()) << "a dropped banner is loaded again when next shown";
 }
 
 }  // namespace

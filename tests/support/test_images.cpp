@@ -46,16 +46,48 @@ std::vector<std::uint8_t> make_png(int width, int height, std::uint8_t seed) {
   return out;
 }
 
-std::vector<std::uint8_t> make_jpeg(int width, int height) {
+std::vector<std::uint8_t> make_jpeg(int width, int height, bool progressive) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3, 128);
+  std::uint32_t noise = 12345;
+  if (progressive)
+    for (auto& b : rgb) b = static_cast<std::uint8_t>((noise = noise * 1103515245u + 12345u) >> 24);
   tjhandle tj = tjInitCompress();
   unsigned char* buf = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(tj, rgb.data(), width, 0, height, TJPF_RGB, &buf, &size, TJSAMP_444, 90, 0) != 0)
+  if (tjCompress2(tj, rgb.data(), width, 0, height, TJPF_RGB, &buf, &size, TJSAMP_444, 90,
+                  progressive ? TJFLAG_PROGRESSIVE : 0) != 0)
     throw std::runtime_error("jpeg write failed");
   std::vector<std::uint8_t> out(buf, buf + size);
   tjFree(buf);
   tjDestroy(tj);
+  return out;
+}
+
+std::vector<std::uint8_t> jpeg_scan_bomb(int width, int height, int repeats) {
+  // A flat grey progressive image: every AC scan is a few bytes of end-of-band runs, yet each
+  // costs a pass over every block to decode.
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * height, 128);
+  tjhandle tj = tjInitCompress();
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  if (tjCompress2(tj, grey.data(), width, 0, height, TJPF_GRAY, &buf, &size, TJSAMP_GRAY, 90, TJFLAG_PROGRESSIVE) != 0)
+    throw std::runtime_error("jpeg write failed");
+  std::vector<std::uint8_t> jpeg(buf, buf + size);
+  tjFree(buf);
+  tjDestroy(tj);
+  // The last scan (a refinement to full precision) runs from the last SOS marker to EOI. Its
+  // copies become first scans at full precision (Ah = Al = 0): legal after it, so the decoder
+  // warns of nothing, and their runs decode the same.
+  std::size_t last_sos = 0;
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xff && jpeg[i + 1] == 0xda) last_sos = i;
+  std::vector<std::uint8_t> scan(jpeg.begin() + static_cast<std::ptrdiff_t>(last_sos), jpeg.end() - 2);
+  const std::size_t components = scan[4];
+  scan[5 + 2 * components + 2] = 0x00;
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.end() - 2);
+  for (int i = 0; i < repeats; ++i) out.insert(out.end(), scan.begin(), scan.end());
+  out.push_back(0xff);
+  out.push_back(0xd9);
   return out;
 }
 

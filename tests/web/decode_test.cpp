@@ -44,6 +44,41 @@ TEST(DecodeImage, DimensionsAreCheckedBeforeDecoding) {
   EXPECT_TRUE(decode_image(test::make_png(kMaxImageSide, 1)));
 }
 
+// A legal progressive JPEG decodes; one with a scan repeated past the limit (130 KB that take
+// seconds to decode, a pass over every block per scan) is refused before decoding.
+TEST(DecodeImage, ProgressiveScanBombsAreRefused) {
+  const auto plain = test::make_jpeg(256, 256, true);
+  ASSERT_TRUE(decode_image(plain));
+  EXPECT_FALSE(decode_image(test::jpeg_scan_bomb(4096, 4096, 2000)));
+  EXPECT_TRUE(decode_image(test::jpeg_scan_bomb(64, 64, 80))) << "below the limit, repeated scans are legal";
+}
+
+// Decoding to a size: a JPEG is scaled down while decoding, a PNG over it refused.
+TEST(DecodeImage, LargeImagesDecodeToTheSizeAskedFor) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int max_side, width, height;  // 0 x 0: refused
+  };
+  const Case cases[] = {
+      {"JPEG at its size", test::make_jpeg(1024, 512), 1024, 1024, 512},
+      {"JPEG halved", test::make_jpeg(2048, 1000), 1024, 1024, 500},
+      {"JPEG to an eighth", test::make_jpeg(4096, 4096), 512, 512, 512},
+      {"JPEG too large even at an eighth", test::make_jpeg(4096, 64), 256, 0, 0},
+      {"PNG at the limit", test::make_png(1024, 8), 1024, 1024, 8},
+      {"PNG over it", test::make_png(1025, 8), 1024, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = decode_image(c.bytes, c.max_side);
+    EXPECT_EQ(t ? t->width : 0, c.width);
+    EXPECT_EQ(t ? t->height : 0, c.height);
+    if (t) {
+      EXPECT_EQ(t->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+    }
+  }
+}
+
 TEST(DecodeImage, TextAndGarbageAreRefused) {
   std::string html = "<html>404</html>";
   std::vector<std::uint8_t> bytes(html.begin(), html.end());

@@ -61,7 +61,7 @@ struct PngRead {
 };
 }  // namespace
 
-TexturePtr decode_png(std::span<const std::uint8_t> bytes) {
+TexturePtr decode_png(std::span<const std::uint8_t> bytes, int max_side) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return nullptr;
   PngRead r;
   if (!r.png || !r.info) return nullptr;
@@ -69,7 +69,7 @@ TexturePtr decode_png(std::span<const std::uint8_t> bytes) {
   png_set_read_fn(r.png, &reader, read_bytes);
 
   png_uint_32 w = 0, h = 0;
-  if (!read_header(r.png, r.info, w, h) || !image_size_ok(w, h)) return nullptr;
+  if (!read_header(r.png, r.info, w, h) || !image_size_ok(w, h, max_side)) return nullptr;
   auto tex = std::make_shared<Texture>();
   tex->width = static_cast<int>(w);
   tex->height = static_cast<int>(h);

@@ -84,7 +84,7 @@ struct CurlWebClient::Transfer {
       r.error = "HTTP error " + std::to_string(status);
     }
     if (r.error.empty()) {
-      if (limits.decode_image) r.texture = decode_image(body);
+      if (limits.decode_image) r.texture = decode_image(body, limits.max_image_side);
       r.body = std::move(body);
     }
     return r;
