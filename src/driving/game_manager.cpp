@@ -266,6 +266,12 @@ void GameManager::update() {
   advance_refuel();
 }
 
+void GameManager::on_application_focus(bool focused) {
+  // A drive is under way while its controls show and nothing has stopped the clock.
+  if (focused || !shown(game_play) || engine().clock().time_scale() == 0.0f) return;
+  Pause_Resume();
+}
+
 void GameManager::click(float volume) {
   if (source) source->play_one_shot(button_sound, volume);
 }

@@ -102,6 +102,8 @@ class GameManager : public Component {
   void awake() override;
   void start() override;
   void update() override;
+  // Losing the focus mid-drive opens the pause panel, so the player comes back to a paused drive.
+  void on_application_focus(bool focused) override;
   void on_destroy() override;
 
   // Driving screen.

@@ -119,10 +119,50 @@ std::string App::option(std::string_view name) const {
   return it == config_.options.end() ? std::string() : it->second;
 }
 
+bool App::pause_wanted() const { return minimised_ || (ads_ && ads_->current_shown()); }
+
+void App::change_pause(bool paused) {
+  paused_ = paused;
+  if (!paused) just_resumed_ = true;
+  for (auto* s : subsystems_) s->app_paused(paused);
+  audio_->backend().set_paused(paused);
+}
+
+void App::set_focused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  if (!focused)
+    for (auto* s : subsystems_) s->app_paused(true);  // the store saves
+  scenes_->application_focus(focused);
+}
+
 void App::run_frame(float real_dt) {
-  clock_.begin_frame(real_dt);
+  real_time_ += real_dt;
+  // A pause that begins or ends while input is read holds the whole frame.
+  const bool paused_before = pause_wanted();
   input_.begin_frame();
   if (front_end_) front_end_->read_input(input_);
+  const bool paused_now = pause_wanted();
+  if (paused_now != paused_) change_pause(paused_now);
+  if (paused_before || paused_now) {
+    paused_frame(real_dt);
+    return;
+  }
+  // No catch-up of the paused time: the first frame after a pause is an ordinary one.
+  if (just_resumed_) real_dt = std::min(real_dt, last_game_dt_);
+  just_resumed_ = false;
+  last_game_dt_ = real_dt;
+  game_frame(real_dt);
+}
+
+void App::paused_frame(float real_dt) {
+  input_.begin_frame();  // what was pressed went to the advert, not to the game
+  for (auto* s : subsystems_) s->paused_frame(real_dt);
+  if (front_end_) front_end_->draw();
+}
+
+void App::game_frame(float real_dt) {
+  clock_.begin_frame(real_dt);
   for (auto* s : subsystems_) s->frame_begin();
 
   physics_accumulator_ += clock_.delta_time();
@@ -148,11 +188,6 @@ void App::run_frame(float real_dt) {
   scheduler_->run_end_of_frame();
   scenes_->end_frame();
   for (auto* s : subsystems_) s->frame_end(real_dt);
-}
-
-void App::set_paused(bool paused) {
-  for (auto* s : subsystems_) s->app_paused(paused);
-  audio_->backend().set_paused(paused);
 }
 
 void App::shutdown() {

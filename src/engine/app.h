@@ -10,6 +10,10 @@
 //  6. drawing (none headless) and visibility events;
 //  7. routines waiting for the end of the frame;
 //  8. a scene change asked for during this frame takes effect; destroyed objects go.
+// While the app is paused (a full-screen advert is shown, or the window is minimised) no game
+// frame runs at all: the front end still reads input (the advert takes it, the game gets none)
+// and draws, services that work on their own go on (paused_frame), and game time, scaled and
+// unscaled, stands still. The first game frame after a pause has an ordinary frame time.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -115,8 +119,16 @@ class App final : public Engine, public AppServices {
   void start(int first_scene = 0);
   // Runs one frame of `real_dt` seconds of real time.
   void run_frame(float real_dt);
-  // The app was paused / lost focus, or came back.
-  void set_paused(bool paused);
+  // Seconds of real time since the app started, paused or not (the ad network's clock).
+  double real_time() const { return real_time_; }
+  // The window was minimised or restored: minimised, the app is paused.
+  void set_minimised(bool minimised) { minimised_ = minimised; }
+  bool minimised() const { return minimised_; }
+  // The window lost or got back the focus: the store saves, and the game's components hear it.
+  void set_focused(bool focused);
+  bool focused() const { return focused_; }
+  // True while no game frame runs: a full-screen advert is shown or the window is minimised.
+  bool paused() const { return paused_; }
   // Ends the app the normal way: subsystems save.
   void shutdown();
 
@@ -141,7 +153,18 @@ class App final : public Engine, public AppServices {
   std::unique_ptr<AndroidBridge> android_;
   std::unique_ptr<FrontEnd> front_end_;
   std::vector<EngineSubsystem*> subsystems_;
+  void game_frame(float real_dt);
+  void paused_frame(float real_dt);
+  bool pause_wanted() const;
+  void change_pause(bool paused);
+
   double physics_accumulator_ = 0.0;
+  double real_time_ = 0.0;
+  float last_game_dt_ = 1.0f / 60.0f;
+  bool minimised_ = false;
+  bool focused_ = true;
+  bool paused_ = false;
+  bool just_resumed_ = false;
   bool quit_requested_ = false;
   bool keep_awake_ = false;
   bool open_links_ = false;

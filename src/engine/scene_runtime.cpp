@@ -278,6 +278,12 @@ void SceneRuntime::late_update() {
     if (Component* c = late_updaters_[i]; runs(c) && c->started_) c->late_update();
 }
 
+void SceneRuntime::application_focus(bool focused) {
+  // A handler may make or end components: the list is walked by index and ended ones are null.
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; runs(c) && c->started_) c->on_application_focus(focused);
+}
+
 void SceneRuntime::visibility_pass() {
   const Camera* camera = nullptr;
   for (auto* cam : cameras_)

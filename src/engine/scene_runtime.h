@@ -70,6 +70,8 @@ class SceneRuntime final : public SceneManager {
   void update();
   void late_update();
   void visibility_pass();
+  // Tells every showing, started component that the window lost or got the focus.
+  void application_focus(bool focused);
   // Destroys what was marked and makes an asked-for scene change.
   void end_frame();
 

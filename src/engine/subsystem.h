@@ -15,6 +15,9 @@ class EngineSubsystem {
   virtual void frame_end(float unscaled_dt) {}
   // The app was paused or lost focus (true), or came back (false).
   virtual void app_paused(bool paused) {}
+  // A frame of the paused app (a full-screen advert, a minimised window): the game does not
+  // run, but a service that works on its own (the ad network, the store's autosave) goes on.
+  virtual void paused_frame(float unscaled_dt) {}
   // The app is ending the normal way.
   virtual void app_quitting() {}
 };

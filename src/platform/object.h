@@ -212,6 +212,8 @@ class Component {
   virtual void on_collision_enter(const Collision&) {}
   virtual void on_became_visible() {}
   virtual void on_became_invisible() {}
+  // The app's window lost (false) or got back (true) the focus; showing components hear it.
+  virtual void on_application_focus(bool focused) {}
 
  private:
   friend class GameObject;

@@ -3,6 +3,7 @@
 #include "app/desktop/openal_backend.h"
 #include "desktop/desktop_fixture.h"
 #include "engine/audio_system.h"
+#include "platform/ad_network.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 
@@ -46,23 +47,17 @@ TEST_F(DesktopTest, SourcesPlayWithTheirVolumeAndPitchAndTheMasterVolumeIsTheLis
   alGetListenerf(AL_GAIN, &listener);
   EXPECT_FLOAT_EQ(listener, 0.25f);
 
-  // The window losing focus pauses the game's sound; getting it back resumes it.
-  auto window_event = [&](SDL_WindowEventID id) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = id;
-    e.window.windowID = SDL_GetWindowID(desktop().window());
-    push(e);
-    frames(1);
-  };
-  // The display's own first focus events come first.
-  for (int i = 0; i < 200 && !(SDL_GetWindowFlags(desktop().window()) & SDL_WINDOW_INPUT_FOCUS); ++i) frames(1);
-  ASSERT_TRUE(SDL_GetWindowFlags(desktop().window()) & SDL_WINDOW_INPUT_FOCUS);
-  frames(2);
-  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  // A full-screen advert pauses the app and its sound; closing it resumes both.
+  auto advert = app().ads().create_interstitial(std::string(ad_test_ids::interstitial));
+  advert->load_ad(AdRequest());
+  for (int i = 0; i < 200 && !advert->is_loaded(); ++i) frames(1);
+  ASSERT_TRUE(advert->is_loaded());
+  advert->show();
+  frames(1);
   alGetSourcei(source, AL_SOURCE_STATE, &state);
   EXPECT_EQ(state, AL_PAUSED);
-  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  app().ads().close_shown(false);
+  frames(1);
   alGetSourcei(source, AL_SOURCE_STATE, &state);
   EXPECT_EQ(state, AL_PLAYING);
 

@@ -4,6 +4,7 @@
 
 #include "app/autopilot.h"
 #include "drive_fixture.h"
+#include "platform/ad_network.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -56,7 +57,12 @@ TEST(Autopilot, ReportsTheLevelsEndWithStarsCashAndSecondsLeft) {
   d.seconds(4.0);
   d.gm().time_of_game_play = 90;
   d.gm().CallComplete();
-  // The result panel comes after the advert break when an advert is ready.
+  // The result panel comes after the advert break when an advert is ready; the game stands
+  // still until the advert closes.
+  ASSERT_TRUE(d.run_until([&] { return d.app().ads().current_shown().has_value(); }, 5.0));
+  d.seconds(3.0);
+  EXPECT_FALSE(pilot.finished());
+  d.app().ads().close_shown(false);
   ASSERT_TRUE(d.run_until([&] { return pilot.finished(); }, 5.0));
   EXPECT_TRUE(pilot.result()->won);
   EXPECT_EQ(pilot.result()->line, "autopilot: level 3 won, 3 stars, cash 200, 90 s left");

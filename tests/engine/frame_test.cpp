@@ -29,6 +29,29 @@ TEST(Frame, StepsRunInTheWrittenOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"r.update", "r.ping", "r.routine", "r.late", "r.end_of_frame"}));
 }
 
+TEST(Frame, APausedAppRunsNoGameFrameAndResumesWithAnOrdinaryFrameTime) {
+  std::vector<std::string> log;
+  TestApp app;
+  auto& rec = app.scene().create("Thing").add_component<Recorder>(log);
+  rec.record_updates = true;
+  app.frames(1);
+  rec.invoke("Ping", 0.5);
+  app->set_minimised(true);
+  log.clear();
+  const double time = app->clock().time(), unscaled = app->clock().unscaled_time();
+  app.frames(120);
+  EXPECT_TRUE(app->paused());
+  EXPECT_TRUE(log.empty()) << "no update, no delayed call";
+  EXPECT_EQ(app->clock().time(), time);
+  EXPECT_EQ(app->clock().unscaled_time(), unscaled);
+  EXPECT_NEAR(app->real_time(), unscaled + 2.0, 1e-3);
+  app->set_minimised(false);
+  app.frames(1, 3.0f);  // a frame that measured the whole pause
+  EXPECT_FALSE(app->paused());
+  EXPECT_NEAR(app->clock().delta_time(), 1.0f / 60.0f, 1e-6) << "no catch-up of the paused time";
+  EXPECT_EQ(log, (std::vector<std::string>{"r.update", "r.late"})) << "the delayed call is still 0.5 s away";
+}
+
 TEST(Objects, LifeCycleFollowsShowingThroughParents) {
   std::vector<std::string> log;
   TestApp app;

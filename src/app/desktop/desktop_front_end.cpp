@@ -152,6 +152,12 @@ void DesktopFrontEnd::read_input(Input& input) {
     imgui_->process_event(e);
     handle_event(e, input);
   }
+  // A minimised window runs no frames at all: the app sleeps until the window comes back.
+  while (app_.minimised() && !app_.quit_requested()) {
+    if (!SDL_WaitEventTimeout(&e, 500)) continue;
+    imgui_->process_event(e);
+    handle_event(e, input);
+  }
   // A drag with the left button is the desktop's touch.
   auto& touches = input.touches_mut();
   if (input.mouse_held(0)) {
@@ -188,10 +194,13 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
         case SDL_WINDOWEVENT_CLOSE: app_.quit(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: app_.set_paused(true); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: app_.set_paused(false); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: app_.set_focused(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: app_.set_focused(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED: app_.set_minimised(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+          app_.set_minimised(false);
+          redraw_ = true;
+          break;
         default: break;
       }
       break;

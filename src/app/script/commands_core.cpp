@@ -108,6 +108,17 @@ void register_core_commands(Commands& c) {
            if (!k) throw ScriptError("unknown key " + a[0]);
            front_end(s).queue_key(*k);
          }});
+  // The desktop window's state, as the window system reports it.
+  c.add({"window blur", 0, 0, false, [](Session& s, const Args&) { s.app().set_focused(false); }});
+  c.add({"window focus", 0, 0, false, [](Session& s, const Args&) { s.app().set_focused(true); }});
+  c.add({"window minimise", 0, 0, false, [](Session& s, const Args&) {
+           s.app().set_focused(false);
+           s.app().set_minimised(true);
+         }});
+  c.add({"window restore", 0, 0, false, [](Session& s, const Args&) {
+           s.app().set_minimised(false);
+           s.app().set_focused(true);
+         }});
   c.add({"drag", 2, 2, false, [](Session& s, const Args& a) {
            front_end(s).queue_drag(Vec2(parse_float(a[0]), parse_float(a[1])));
          }});

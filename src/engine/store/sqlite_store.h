@@ -48,6 +48,8 @@ class SqliteStore final : public SettingsStore, public EngineSubsystem {
 
   void frame_end(float unscaled_dt) override;
   void app_paused(bool paused) override;
+  // Values the ad network's events write under an advert are autosaved as on any frame.
+  void paused_frame(float unscaled_dt) override { frame_end(unscaled_dt); }
   void app_quitting() override;
 
   // Whether a file is open (false: the store runs in memory only and every save fails).

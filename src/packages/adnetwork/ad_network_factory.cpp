@@ -58,12 +58,10 @@ AdNetworkSettings ad_network_settings(bool headless, const std::map<std::string,
 }
 
 std::unique_ptr<AdNetwork> make_ad_network(App& app) {
-  Clock& clock = app.clock();
   std::vector<std::string> errors;
   AdNetworkSettings settings = ad_network_settings(app.headless(), app.config().options, errors);
   for (const auto& e : errors) app.log().line("Ignoring " + e + ": not a valid value");
-  return std::make_unique<StandInAdNetwork>(settings,
-                                            [&clock] { return clock.unscaled_time(); });
+  return std::make_unique<StandInAdNetwork>(settings, [&app] { return app.real_time(); });
 }
 
 }  // namespace bl

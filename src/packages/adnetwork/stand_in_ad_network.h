@@ -54,12 +54,15 @@ AdNetworkSettings ad_network_settings(bool headless, const std::map<std::string,
 
 class StandInAdNetwork final : public AdNetwork, public EngineSubsystem {
  public:
-  // `app_time` is the app's unscaled time, published to the network once a frame.
+  // `app_time` is the app's real time (it passes while the app is paused), published to the
+  // network once a frame.
   StandInAdNetwork(AdNetworkSettings settings, std::function<double()> app_time);
   ~StandInAdNetwork() override;
 
   // Publishes the app's time and waits until the network has raised every event due by then.
   void frame_begin() override;
+  // The shown advert runs while the app is paused under it.
+  void paused_frame(float) override { frame_begin(); }
   NetworkThread& thread() { return thread_; }
 
   void initialize(std::string_view app_id) override;
