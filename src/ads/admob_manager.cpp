@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "progress/keys.h"
 
 namespace bl {
 
@@ -78,7 +79,7 @@ void AdmobManager::awake() {
 
 void AdmobManager::start() {
   if (removed_) return;
-  npa_value = store_->get_int("npa", 1);
+  npa_value = keys::npa.get(*store_);
   network().initialize(test_ads ? ad_test_ids::app_id : std::string_view(android_app_id));
   reward_based_video = &network().rewarded_video();
   register_reward_events();
@@ -259,11 +260,11 @@ void AdmobManager::handle_reward_based_video_started(const AdEventArgs&) {
 // video was for. The flag is flushed at once so a reward survives a crash.
 void AdmobManager::handle_reward_based_video_rewarded(const AdEventArgs&) {
   if (!store_) return;
-  if (store_->get_int("AdForgift", 0) == 1) {
-    store_->set_int("ad_for_gift", 1);
+  if (keys::ad_target_gift.get(*store_) == 1) {
+    keys::reward_gift.set(*store_, 1);
     store_->flush();
-  } else if (store_->get_int("AdForFuel", 0) == 1) {
-    store_->set_int("ads_for_fuel", 1);
+  } else if (keys::ad_target_fuel.get(*store_) == 1) {
+    keys::reward_fuel.set(*store_, 1);
     store_->flush();
   }
 }

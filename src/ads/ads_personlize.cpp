@@ -3,6 +3,7 @@
 #include "platform/app_services.h"
 #include "platform/engine.h"
 #include "platform/store.h"
+#include "progress/keys.h"
 
 namespace bl {
 
@@ -22,13 +23,10 @@ BL_REFLECT(AdsPersonlize) {
 }
 
 namespace {
-void set_shown(GameObject* object, bool shown) {
-  if (object) object->set_active(shown);
-}
 }  // namespace
 
 void AdsPersonlize::start() {
-  object().set_active(engine().store().get_int("PolicyCheck", 0) == 0);
+  object().set_active(keys::policy_check.get(engine().store()) == 0);
   set_shown(ad_panel, true);
 }
 
@@ -49,9 +47,9 @@ void AdsPersonlize::un_personalisedads_set() {
 }
 
 void AdsPersonlize::continue_() {
-  engine().store().set_int("npa", npa_temp_value);
+  keys::npa.set(engine().store(), npa_temp_value);
   object().hide();
-  engine().store().set_int("PolicyCheck", 1);
+  keys::policy_check.set(engine().store(), 1);
 }
 
 void AdsPersonlize::on_click_privacy_policy() { engine().app().open_url(privacy_policy_url); }

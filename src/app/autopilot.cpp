@@ -40,7 +40,6 @@ constexpr float back_off_seconds = 1.5f;
 constexpr float back_off_room = 5.0f;     // m that must be free behind the bus to back off
 constexpr float waiting_gap = 1.5f;       // m: a waiting vehicle closer than this still blocks
 
-bool shown(const GameObject* o) { return o && o->showing(); }
 
 // The angle (degrees, positive to the right) from the bus's heading to a point.
 float bearing(const GameObject& bus, Vec3 target) {
@@ -94,11 +93,11 @@ void Autopilot::update() {
 void Autopilot::press_buttons(GameManager& gm) {
   if (gm.fuel_panel && gm.fuel_panel->showing()) {
     GameObject* button = gm.fuel_panel->child(0) ? gm.fuel_panel->child(0)->child(0) : nullptr;
-    if (shown(button)) gm.OnClickFuelFill();
+    if (showing(button)) gm.OnClickFuelFill();
     return;
   }
   auto* bus = gm.player->get_component<VehicleController>();
-  if (shown(gm.game_play) && bus && !bus->engine_running() && !bus->engine_starting() &&
+  if (showing(gm.game_play) && bus && !bus->engine_running() && !bus->engine_starting() &&
       engine().clock().time() - started_at_ > 1.5)
     gm.Start_Engine();
 }
@@ -117,7 +116,7 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
     axes.brake = 1.0f;
     axes.steer = 0.0f;
     if (speed < standing_kmh) standing_ += engine().clock().delta_time();
-    if (standing_ >= std::max(point.wait, min_stand) && shown(gm.game_play)) {
+    if (standing_ >= std::max(point.wait, min_stand) && showing(gm.game_play)) {
       standing_ = 0.0;
       ++next_;
     }
@@ -198,8 +197,8 @@ void Autopilot::finish(GameManager& gm) {
     ended_ = true;
     seconds_left_at_end_ = gm.time_of_game_play;
   }
-  const bool won = shown(gm.level_complete);
-  if (!won && !shown(gm.level_fail_object)) return;
+  const bool won = showing(gm.level_complete);
+  if (!won && !showing(gm.level_fail_object)) return;
   int stars = 0;
   for (GameObject* s : gm.stars_objects) stars += s && s->active_self();
   AutopilotResult r;

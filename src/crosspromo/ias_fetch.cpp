@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/store.h"
+#include "progress/keys.h"
 
 namespace bl {
 
@@ -88,11 +89,11 @@ Routine IAS_Manager::FetchMainBanners(std::vector<bool> SkipInstalledCheck) {
   }
 
   auto& store = engine().store();
-  auto key = [](int screen) { return "IAS_ADSlot_" + std::to_string(screen - 1); };
+  // A screen's rotation position is stored under its number minus 1.
   auto selection = crosspromo::select_banners(
-      in, *groups, [&](int screen) { return store.get_int(key(screen), 0); },
+      in, *groups, [&](int screen) { return keys::get_ias_ad_slot(store, screen - 1); },
       [&](int screen, int value) {
-        if (switch_on(screen)) store.set_int(key(screen), value);
+        if (switch_on(screen)) keys::set_ias_ad_slot(store, screen - 1, value);
       },
       &error);
   if (!selection) {

@@ -16,12 +16,6 @@ namespace {
 constexpr float standing_kmh = 0.01f;
 constexpr float finish_roll_kmh = 10.0f;
 
-void show(GameObject* o) {
-  if (o) o->show();
-}
-void hide(GameObject* o) {
-  if (o) o->hide();
-}
 void show_child(GameObject* o, std::size_t i, bool visible) {
   if (GameObject* c = o ? o->child(i) : nullptr) c->set_active(visible);
 }

@@ -29,9 +29,6 @@ namespace {
 void set_text(GameObject* o, const std::string& value) {
   if (Text* t = o ? o->get_component<Text>() : nullptr) t->text = value;
 }
-void set_visible(GameObject* o, bool visible) {
-  if (o) o->set_active(visible);
-}
 }  // namespace
 
 int gates_to_win(int level) {
@@ -45,7 +42,7 @@ int gates_to_win(int level) {
 BoxCollider* checkPoint_course::box() const { return object().get_component<BoxCollider>(); }
 
 void checkPoint_course::on_enable() {
-  set_visible(object().child(0), true);
+  set_shown(object().child(0), true);
   if (BoxCollider* b = box()) b->set_enabled(true);
 }
 
@@ -59,7 +56,7 @@ void checkPoint_course::on_trigger_enter(Collider& other) {
   const int needed = gates_to_win(keys::levels.get(engine().store()));
   if (needed > 0 && checkPointCrossed == needed) {
     bus_kill_engine(gm->player);
-    set_visible(gm->game_play, false);
+    set_shown(gm->game_play, false);
     gm->HideMiniMap();
     gm->stopTimer();
     invoke("win", 1.0);
@@ -69,7 +66,7 @@ void checkPoint_course::on_trigger_enter(Collider& other) {
     hc->Counter();
   }
   // A gate counts once.
-  set_visible(object().child(0), false);
+  set_shown(object().child(0), false);
   if (BoxCollider* b = box()) b->set_enabled(false);
 }
 
@@ -85,12 +82,12 @@ void Handle_checkPoint::on_enable() {
   const int level = keys::levels.get(store);
   // Level 10's course start hides only gates 1 to 4; its later gates stay as the scene has them.
   const std::size_t last_hidden = (level == 1 || level == 10) ? 4 : 9;
-  for (std::size_t i = 0; i < CheckPoints.size() && i <= last_hidden; ++i) set_visible(CheckPoints[i], i == 0);
+  for (std::size_t i = 0; i < CheckPoints.size() && i <= last_hidden; ++i) set_shown(CheckPoints[i], i == 0);
   checkPoint_course::checkPointCrossed = 0;
   temp_ = 0;
   GameManager* gm = GameManager::instance.get();
   CP_counter = gm ? gm->checkpoints : nullptr;
-  set_visible(CP_counter, true);
+  set_shown(CP_counter, true);
   if (!CP_counter) return;
   set_text(CP_counter->child(1), "00");
   set_text(CP_counter->child(0), level == 2 ? "    Stars: " : level == 7 ? "    Gifts: " : "CheckPoint: ");
@@ -102,11 +99,11 @@ void Handle_checkPoint::on_disable() {
 
 void Handle_checkPoint::Active_next() {
   const int size = static_cast<int>(CheckPoints.size());
-  if (temp_ >= 0 && temp_ < size) set_visible(CheckPoints[static_cast<std::size_t>(temp_)], false);
+  if (temp_ >= 0 && temp_ < size) set_shown(CheckPoints[static_cast<std::size_t>(temp_)], false);
   const int last_step = keys::levels.get(engine().store()) == 1 ? 3 : 8;
   if (temp_ <= last_step) {
     ++temp_;
-    if (temp_ < size) set_visible(CheckPoints[static_cast<std::size_t>(temp_)], true);
+    if (temp_ < size) set_shown(CheckPoints[static_cast<std::size_t>(temp_)], true);
   }
 }
 

@@ -120,13 +120,6 @@ BL_REFLECT(GameManager) {
 }
 
 namespace {
-void show(GameObject* o) {
-  if (o) o->show();
-}
-void hide(GameObject* o) {
-  if (o) o->hide();
-}
-bool shown(const GameObject* o) { return o && o->showing(); }
 }  // namespace
 
 void GameManager::awake() {
@@ -256,10 +249,10 @@ void GameManager::update() {
   }
   apply_fuel_video();
   if (engine().input().back_down()) {
-    if (shown(pause_panel)) {
+    if (showing(pause_panel)) {
       Pause_Resume();
-    } else if (!shown(fuel_panel) && !shown(loading_advert_panel) && !shown(start_dummy_loading) &&
-               !shown(black_screen)) {
+    } else if (!showing(fuel_panel) && !showing(loading_advert_panel) && !showing(start_dummy_loading) &&
+               !showing(black_screen)) {
       Quit();
     }
   }
@@ -302,7 +295,7 @@ void GameManager::Reset_player() {
 void GameManager::toggle_panel(GameObject* panel, bool reset_banners) {
   SettingsStore& store = engine().store();
   const bool missions = keys::level_mode.get(store) == 1;
-  if (shown(panel)) {
+  if (showing(panel)) {
     engine().clock().set_time_scale(1.0f);
     engine().audio().set_master_volume(keys::sound.get(store) == 0 ? 0.0f : 1.0f);
     hide(panel);
@@ -339,7 +332,7 @@ void GameManager::BackToMainMenu() {
 }
 
 void GameManager::Rate_us() {
-  if (shown(rate_us_panel)) hide(rate_us_panel);
+  if (showing(rate_us_panel)) hide(rate_us_panel);
   click(0.7f);
   if (!engine().app().open_url(store_page_url)) engine().log().line("store page link refused: " + store_page_url);
 }

@@ -129,13 +129,6 @@ BL_REFLECT(MainMenu) {
 
 namespace {
 
-bool showing(const GameObject* o) { return o && o->showing(); }
-void show(GameObject* o) {
-  if (o) o->show();
-}
-void hide(GameObject* o) {
-  if (o) o->hide();
-}
 
 // Where `On_Main` puts the menu camera: the main view of the stage.
 const Vec3 home_position{-3.449985f, 2.176874f, -9.016046f};

@@ -17,9 +17,6 @@ namespace bl {
 
 namespace {
 
-void set_active(GameObject* o, bool on) {
-  if (o) o->set_active(on);
-}
 
 void set_text(Text* t, const std::string& s) {
   if (t) t->text = s;
@@ -70,10 +67,10 @@ void MainMenu::point_camera_at(GameObject* target) {
 void MainMenu::lock_check() {
   const int i = player_no;
   const bool owned = i <= keys::unlock.get(store());
-  set_active(lock_btn, !owned);
-  set_active(select_button, owned);
-  set_active(price_bar, !owned);
-  set_active(buy_button, !owned);
+  set_shown(lock_btn, !owned);
+  set_shown(select_button, owned);
+  set_shown(price_bar, !owned);
+  set_shown(buy_button, !owned);
   show_ratings({passenger, comfort, fuel, passenger_text, comfort_text, fuel_text}, i);
   if (const auto* name = entry(new_name, i)) set_text(bus_name, *name);
   if (lock_btn && lock_btn->showing()) {
@@ -92,11 +89,11 @@ void MainMenu::buy_player() {
 }
 
 void MainMenu::on_car_buy() {
-  set_active(play_button, false);
-  set_active(ias_image, false);
-  for (GameObject* car : cars) set_active(car, false);
-  set_active(at(cars, player_no), true);
-  set_active(buy_panel, true);
+  set_shown(play_button, false);
+  set_shown(ias_image, false);
+  for (GameObject* car : cars) set_shown(car, false);
+  set_shown(at(cars, player_no), true);
+  set_shown(buy_panel, true);
   point_camera_at(at(cars, 0));
 }
 
@@ -106,21 +103,21 @@ void MainMenu::show_player() {
 }
 
 void MainMenu::on_car_show() {
-  set_active(show_panel, true);
-  set_active(at(cars, player_no), false);
-  for (std::size_t i = 0; i < unlock_cars.size(); ++i) set_active(unlock_cars[i], i == 0);
+  set_shown(show_panel, true);
+  set_shown(at(cars, player_no), false);
+  for (std::size_t i = 0; i < unlock_cars.size(); ++i) set_shown(unlock_cars[i], i == 0);
   point_camera_at(at(unlock_cars, 0));
   const int u = keys::unlock.get(store());
   if (u < 0 || u > last_showroom_unlock) return;
-  for (int b = 0; b <= u; ++b) set_active(at(choose_button, b), true);
+  for (int b = 0; b <= u; ++b) set_shown(at(choose_button, b), true);
 }
 
 void MainMenu::next() {
   click(0.75f);
   const int count = static_cast<int>(cars.size());
-  set_active(at(cars, player_no), false);
+  set_shown(at(cars, player_no), false);
   player_no = player_no >= count - 1 ? 0 : player_no + 1;
-  set_active(at(cars, player_no), true);
+  set_shown(at(cars, player_no), true);
   lock_check();
   engine().log().line(std::to_string(player_no));
 }
@@ -128,9 +125,9 @@ void MainMenu::next() {
 void MainMenu::previous() {
   click(0.75f);
   const int count = static_cast<int>(cars.size());
-  set_active(at(cars, player_no), false);
+  set_shown(at(cars, player_no), false);
   player_no = player_no <= 0 ? count - 1 : player_no - 1;
-  set_active(at(cars, player_no), true);
+  set_shown(at(cars, player_no), true);
   lock_check();
   engine().log().line(std::to_string(player_no));
 }
@@ -143,11 +140,11 @@ void MainMenu::purchase_vehical() {
   if (price && player_no > keys::unlock.get(s)) {
     const int cash = keys::game_score.get(s);
     if (cash < *price) {
-      set_active(enough_coins, true);
+      set_shown(enough_coins, true);
     } else {
-      set_active(select_button, true);
-      set_active(buy_button, false);
-      set_active(lock_btn, false);
+      set_shown(select_button, true);
+      set_shown(buy_button, false);
+      set_shown(lock_btn, false);
       keys::unlock.set(s, player_no);
       keys::game_score.set(s, cash - *price);
     }
@@ -155,17 +152,17 @@ void MainMenu::purchase_vehical() {
   show_cash();
 }
 
-void MainMenu::enough_off() { set_active(enough_coins, false); }
+void MainMenu::enough_off() { set_shown(enough_coins, false); }
 
 void MainMenu::select_bus() {
   click(0.75f);
   engine().log().line(std::to_string(player_no));
   keys::player_no.set(store(), player_no);
-  set_active(arrow_image, true);
+  set_shown(arrow_image, true);
   invoke("Off_arrow", 3.0);
 }
 
-void MainMenu::off_arrow() { set_active(arrow_image, false); }
+void MainMenu::off_arrow() { set_shown(arrow_image, false); }
 
 void MainMenu::select_bus2() {
   click(0.75f);
@@ -179,10 +176,10 @@ void MainMenu::choose_bus(int a) {
   show_ratings({passenger_show, comfort_show, fuel_show, passenger_text_show, comfort_text_show, fuel_text_show}, a);
   if (const auto* name = entry(new_name, a)) set_text(bus_name_show, *name);
   if (a >= 0 && a <= 6)
-    for (std::size_t i = 0; i < unlock_cars.size(); ++i) set_active(unlock_cars[i], static_cast<int>(i) == a);
+    for (std::size_t i = 0; i < unlock_cars.size(); ++i) set_shown(unlock_cars[i], static_cast<int>(i) == a);
   engine().log().line("show value" + std::to_string(a));
 }
 
-void MainMenu::trans_off() { set_active(failed, false); }
+void MainMenu::trans_off() { set_shown(failed, false); }
 
 }  // namespace bl

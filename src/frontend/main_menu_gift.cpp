@@ -15,9 +15,6 @@ namespace bl {
 
 namespace {
 
-void set_active(GameObject* o, bool on) {
-  if (o) o->set_active(on);
-}
 
 void animate(GameObject* o, bool on) {
   if (!o) return;
@@ -40,9 +37,9 @@ void MainMenu::point_to_gift_box(bool gifts_left) {
 
 void MainMenu::open_gift_panel() {
   click(0.75f);
-  set_active(gift_panel, true);
-  set_active(ias_image, false);
-  set_active(play_button, false);
+  set_shown(gift_panel, true);
+  set_shown(ias_image, false);
+  set_shown(play_button, false);
   point_to_gift_box(remaing_count > 0);
 }
 
@@ -53,7 +50,7 @@ void MainMenu::open_gift() {
     return;
   }
   engine().log().line("test");
-  set_active(congratx_text, true);
+  set_shown(congratx_text, true);
   --remaing_count;
   show_remaining();
   keys::game_score.add(store(), gift_cash);
@@ -65,7 +62,7 @@ void MainMenu::open_gift() {
   invoke("Off_Congratx", 2.0);
 }
 
-void MainMenu::off_congratx() { set_active(congratx_text, false); }
+void MainMenu::off_congratx() { set_shown(congratx_text, false); }
 
 void MainMenu::watch_video_ad_for_free_gift() {
   click(0.75f);
@@ -86,7 +83,7 @@ void MainMenu::reward_for_gift() {
   s.flush();
   keys::game_score.add(s, gift_cash);
   show_cash();
-  set_active(congratx_text, true);
+  set_shown(congratx_text, true);
   remaing_count = gifts_per_batch;
   show_remaining();
   point_to_gift_box(true);

@@ -8,18 +8,15 @@
 namespace bl {
 
 namespace {
-void set_active(GameObject* o, bool on) {
-  if (o) o->set_active(on);
-}
 }  // namespace
 
 void MainMenu::level_mode_open() {
   click(0.75f);
-  set_active(level_panel, false);
-  set_active(level_count_panel, true);
-  set_active(main_menu_panel, false);
-  set_active(ias_image, false);
-  set_active(play_button, false);
+  set_shown(level_panel, false);
+  set_shown(level_count_panel, true);
+  set_shown(main_menu_panel, false);
+  set_shown(ias_image, false);
+  set_shown(play_button, false);
   set_orbit_camera(false);
 }
 
@@ -30,9 +27,9 @@ void MainMenu::open_level_panel() {
 
 void MainMenu::level_panel_open() {
   level_mode_open();
-  set_active(ias_image, false);
-  set_active(gift_panel, false);
-  set_active(buy_panel, false);
+  set_shown(ias_image, false);
+  set_shown(gift_panel, false);
+  set_shown(buy_panel, false);
 }
 
 void MainMenu::free_mode() {
@@ -49,7 +46,7 @@ void MainMenu::level_mode_play() {
 }
 
 void MainMenu::next_error() {
-  set_active(next_mission_error, true);
+  set_shown(next_mission_error, true);
   if (error_text) {
     if (auto* anim = error_text->get_component<TextAnimation>()) {
       anim->set_text("Please complete preivious misson to unlock this mission.");
@@ -59,6 +56,6 @@ void MainMenu::next_error() {
   invoke("OffError", 3.0);
 }
 
-void MainMenu::off_error() { set_active(next_mission_error, false); }
+void MainMenu::off_error() { set_shown(next_mission_error, false); }
 
 }  // namespace bl

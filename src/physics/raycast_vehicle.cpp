@@ -4,6 +4,10 @@
 
 namespace bl::physics {
 
+VehicleLink::VehicleLink(Rigidbody& body, std::vector<WheelMount> wheels, VehicleTuning tuning)
+    : body_(&body), wheels_(std::move(wheels)), tuning_(tuning),
+      engine_(wheels_.size(), 0.0f), brake_(wheels_.size(), 0.0f), steer_(wheels_.size(), 0.0f) {}
+
 VehicleLink::~VehicleLink() = default;
 
 void VehicleLink::apply_inputs() {

@@ -34,9 +34,8 @@ struct VehicleTuning {
 
 class VehicleLink {
  public:
-  VehicleLink(Rigidbody& body, std::vector<WheelMount> wheels, VehicleTuning tuning)
-      : body_(&body), wheels_(std::move(wheels)), tuning_(tuning),
-        engine_(wheels_.size(), 0.0f), brake_(wheels_.size(), 0.0f), steer_(wheels_.size(), 0.0f) {}
+  // Out of line, like the destructor: the Bullet classes are complete only in the source.
+  VehicleLink(Rigidbody& body, std::vector<WheelMount> wheels, VehicleTuning tuning);
   ~VehicleLink();
 
   std::size_t wheel_count() const { return wheels_.size(); }

@@ -159,6 +159,18 @@ class GameObject {
   mutable std::uint64_t scale_cache_version_ = ~std::uint64_t{0};
 };
 
+// Null-safe show and hide, for references that may be empty (an unset field, an object gone).
+inline void show(GameObject* o) {
+  if (o) o->show();
+}
+inline void hide(GameObject* o) {
+  if (o) o->hide();
+}
+inline void set_shown(GameObject* o, bool shown) {
+  if (o) o->set_active(shown);
+}
+inline bool showing(const GameObject* o) { return o && o->showing(); }
+
 class Component {
  public:
   Component() = default;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/desktop/clip_synth.h"
+#include "engine/audio_system.h"
 #include "platform/log.h"
 
 namespace bl {
@@ -16,15 +17,6 @@ constexpr int one_shot_voices = 16;
 
 float safe_gain(float g) { return std::isfinite(g) ? std::clamp(g, 0.0f, 4.0f) : 0.0f; }
 float safe_pitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.05f, 4.0f) : 1.0f; }
-
-class SilentBackend final : public AudioBackend {
- public:
-  void play_one_shot(const AudioSource&, const AudioClip&, float) override {}
-  void set_master_volume(float) override {}
-  void update_source(const AudioSource&) override {}
-  void remove_source(const AudioSource&) override {}
-  void set_paused(bool) override {}
-};
 
 ALint state_of(ALuint s) {
   ALint state = 0;
@@ -166,7 +158,7 @@ ALuint OpenAlBackend::buffer(const std::string& clip) {
 std::unique_ptr<AudioBackend> make_desktop_audio_backend(Log& log) {
   if (auto backend = OpenAlBackend::open()) return backend;
   log.line("Audio: no sound device, the game runs silent");
-  return std::make_unique<SilentBackend>();
+  return std::make_unique<SilentAudioBackend>();
 }
 
 }  // namespace bl
