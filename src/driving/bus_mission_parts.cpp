@@ -1,4 +1,5 @@
 // The mission parts every bus carries: the stop reactions, the boarding zone and the driver.
+#include "driving/bus_doors.h"
 #include "driving/bus_stops.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
@@ -32,13 +33,10 @@ GameObject& marker(GameObject& parent, std::string name, Vec3 local) {
   return o;
 }
 
-// The driver sits at the front on the left, hands on the wheel, feet on the pedals.
+// The driver sits at the front on the left, hands on the wheel, feet on the pedals; the figure
+// itself is part of the bus's model.
 void add_driver(GameObject& bus) {
   GameObject& driver = marker(bus, "Driver", {-0.7f, 1.0f, door_z(bus) + 1.9f});
-  auto& body = driver.add_component<MeshRenderer>();
-  body.mesh = "person";
-  body.size = {0.5f, 1.2f, 0.35f};
-  body.color = {0.2f, 0.25f, 0.45f, 1};
   driver.add_component<Animator>();
   GameObject& wheel = marker(driver, "hands", {0, 0.55f, 0.45f});
   auto& look = wheel.add_component<MeshRenderer>();
@@ -57,6 +55,7 @@ void add_driver(GameObject& bus) {
 
 void add_bus_mission_parts(GameObject& bus) {
   bus.add_component<BusStops>();
+  bus.add_component<BusDoors>();
   add_boarding_zone(bus);
   add_driver(bus);
 }

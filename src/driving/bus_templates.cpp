@@ -6,6 +6,7 @@
 #include "driving/bus_stops.h"
 #include "platform/camera.h"
 #include "platform/vehicle.h"
+#include "world/walk_cycle.h"
 
 namespace bl {
 
@@ -66,6 +67,8 @@ void build_leaving_passengers(GameObject& root) {
     auto& mesh = p.add_component<MeshRenderer>();
     mesh.mesh = "person";
     mesh.size = {0.5f, 1.75f, 0.35f};
+    mesh.offset = {0, 0.875f, 0};  // feet on the ground
+    p.add_component<WalkCycle>();
     mesh.color = {0.3f + 0.2f * static_cast<float>(i), 0.4f, 0.6f, 1};
   }
 }

@@ -51,6 +51,8 @@ class VehicleController : public Component {
   float steer_input() const { return steer_; }
   float throttle_input() const { return throttle_; }
   float brake_input() const { return brake_; }
+  // Where the front wheels point, degrees to the right of straight ahead.
+  float wheel_angle_deg() const;
   IndicatorState indicators = IndicatorState::Off;
   int crash_count() const { return crashes_; }
 

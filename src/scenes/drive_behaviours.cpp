@@ -13,6 +13,7 @@
 #include "platform/text_animation.h"
 #include "scenes/mission_environment.h"
 #include "world/limit_render_distance.h"
+#include "world/walk_cycle.h"
 
 namespace bl {
 
@@ -66,6 +67,8 @@ void build_leaving_passengers(GameObject& root, int level) {
     auto& mesh = p.add_component<MeshRenderer>();
     mesh.mesh = "person";
     mesh.size = {0.5f, 1.75f, 0.35f};
+    mesh.offset = {0, 0.875f, 0};  // feet on the ground
+    p.add_component<WalkCycle>();
     const float shade = static_cast<float>((level * 7 + i * 3) % 10) / 10.0f;
     mesh.color = {0.25f + 0.6f * shade, 0.35f + 0.3f * (1 - shade), 0.5f, 1};
   }

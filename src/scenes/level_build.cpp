@@ -5,6 +5,7 @@
 #include "platform/physics.h"
 #include "scenes/data_file.h"
 #include "scenes/level_file.h"
+#include "world/walk_cycle.h"
 
 namespace bl {
 namespace {
@@ -58,7 +59,12 @@ void add_kind(GameObject& o, const LevelObject& d) {
       body.is_kinematic = true;
       body.use_gravity = false;
       add_box(o, passenger_size, false).center = Vec3(0, passenger_size.y * 0.5f, 0);
-      if (!d.mesh) add_mesh(o, LevelMesh{"person", passenger_size, {0.3f, 0.4f, 0.8f, 1.0f}});
+      if (!d.mesh) {
+        // Standing on the ground at the object's point, and walking when the followers move it.
+        add_mesh(o, LevelMesh{"person", passenger_size, {0.3f, 0.4f, 0.8f, 1.0f}});
+        o.get_component<MeshRenderer>()->offset = Vec3(0, passenger_size.y * 0.5f, 0);
+        o.add_component<WalkCycle>();
+      }
       break;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "packages/traffic/car_lamps.h"
 #include "packages/traffic/car_models.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -241,6 +242,7 @@ bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
   car.manager_ = this;
   car.body_ = &body;
   car.index_ = i;
+  o.add_component<CarLamps>();
   cars_.push_back(&car);
   sim_->take_teleported(i);
   return true;

@@ -1,5 +1,6 @@
 #include "packages/vehicle/bus_layout.h"
 
+#include "packages/vehicle/vehicle_parts.h"
 #include "physics/bullet_world.h"
 #include "platform/camera.h"
 #include "platform/scene.h"
@@ -58,6 +59,7 @@ VehicleController& equip_bus(GameObject& bus, const BusBuild& build) {
   bus.add_component<AudioSource>();
   auto& v = bus.add_component<VehicleController>();
   v.body_length = build.length;
+  bus.add_component<VehicleParts>();
   return v;
 }
 

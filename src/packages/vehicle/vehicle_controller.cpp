@@ -129,6 +129,8 @@ void VehicleController::reset_car() {
   if (impl_->rb) impl_->rb->wake_up();
 }
 
+float VehicleController::wheel_angle_deg() const { return wheel_angle_ / deg; }
+
 void VehicleController::read_inputs() {
   const DriveAxes& keys = engine().input().drive();
   throttle_ = std::clamp(keys.throttle + touch_.throttle, -1.0f, 1.0f);

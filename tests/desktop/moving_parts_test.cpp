@@ -1,0 +1,100 @@
+// The bus's moving parts as drawn: wheels that turn at speed, brake lights that light red.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "desktop/desktop_fixture.h"
+#include "engine/log.h"
+#include "packages/vehicle/vehicle_parts.h"
+#include "physics/bullet_world.h"
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/vehicle.h"
+#include "render/draw_list.h"
+#include "render/model_loader.h"
+#include "vehicle/bus_rig.h"
+
+namespace bl::test {
+namespace {
+
+// The shape of a model as the renderer would give it, part i drawn with mesh index i.
+ModelShape shape_of(const Model& m) {
+  ModelShape s;
+  for (const ModelNode& n : m.nodes) s.parts.push_back({static_cast<int>(s.parts.size()), n.name, n.pivot});
+  return s;
+}
+
+int part_index(const ModelShape& s, std::string_view name) {
+  for (std::size_t i = 0; i < s.parts.size(); ++i)
+    if (s.parts[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+// A rear wheel's drawn matrix changes from one frame to the next at speed, and the wheel keeps
+// its place: it turns about its own axle.
+TEST(MovingParts, AWheelsNodeTurnsAboutItsAxleBetweenTwoFramesAtSpeed) {
+  EngineLog log({.to_stderr = false, .keep_in_memory = true, .file = {}});
+  const ModelShape shape = shape_of(load_model(asset_dir() / "models" / "bus0.glb", log));
+  const int wheel = part_index(shape, "wheel_rl");
+  ASSERT_GE(wheel, 0);
+  BusRig rig;
+  rig.start_engine();
+  rig.speed_up_to(30);
+  rig.drive(1, 0, 0);
+  GameObject& cam = rig.app.scene().create("Camera");
+  auto& camera = cam.add_component<Camera>();
+  cam.set_position(rig.bus->position() + Vec3(-10, 2, 0));
+  camera.look_at(rig.bus->position());
+  const MeshLookup lookup = [&](std::string_view) { return &shape; };
+  auto wheel_matrix = [&] {
+    DrawList list;
+    collect_draws({rig.bus}, camera, camera_view(camera, 16.0f / 9.0f), lookup, list);
+    EXPECT_EQ(list.batches().at(static_cast<std::size_t>(wheel)).opaque.size(), 1u);
+    return Mat4(glm::inverse(rig.bus->world_matrix()) * list.batches()[static_cast<std::size_t>(wheel)].opaque[0].model);
+  };
+  Mat4 a = wheel_matrix();
+  rig.app.frames(1);
+  Mat4 b = wheel_matrix();
+  // The axle (the matrix's x column and its translation) stays; the rim turns.
+  EXPECT_NEAR(glm::distance(Vec3(a[3]), Vec3(b[3])), 0.0f, 0.02f);
+  float turned = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(Vec3(a[1])), glm::normalize(Vec3(b[1]))), -1.0f, 1.0f)));
+  const float expected = glm::degrees(rig.v->speed_kmh() / 3.6f / 0.5f / 60.0f);
+  EXPECT_NEAR(turned, expected, expected * 0.2f);
+  EXPECT_GT(turned, 5.0f);
+}
+
+// Rear view of a standing bus: its brake lights are dark red until the player brakes, then
+// bright red; the reverse and indicator lamps follow their own states.
+TEST_F(DesktopTest, BrakeLightsAreRedWhileBraking) {
+  VehicleController* v = nullptr;
+  Camera* camera = nullptr;
+  start([&](Scene& s) {
+    GameObject& ground = s.create("Ground");
+    ground.set_position(Vec3(0, -0.5f, 0));
+    ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+    Template t{"Bus", [](GameObject& root) { equip_bus(root); }};
+    v = s.instantiate(t, Vec3(0, 0, 0), identity_rotation()).get_component<VehicleController>();
+    GameObject& cam = s.create("Main Camera");
+    cam.set_position(Vec3(0, 1.2f, -14));
+    camera = &cam.add_component<Camera>();
+    camera->look_at(Vec3(0, 1.0f, 0));
+  });
+  frames(30);
+  // Where the left brake lamp is: 1 m left of the middle, 0.97 m up, on the back of a 12 m bus.
+  auto lamp_pixel = [&](const Picture& p) {
+    CameraView view = camera_view(*camera, 1280.0f / 720.0f);
+    Vec4 clip = view.projection * view.view * Vec4(-1.0f, 0.97f, -6.0f, 1.0f);
+    Vec3 ndc = Vec3(clip) / clip.w;
+    return p.rgb_at(static_cast<int>((ndc.x * 0.5f + 0.5f) * 1280), static_cast<int>((0.5f - ndc.y * 0.5f) * 720));
+  };
+  const std::uint32_t off = lamp_pixel(frame());
+  app().input().set_drive({0, 0, 1});
+  frames(2);
+  const std::uint32_t on = lamp_pixel(frame());
+  EXPECT_TRUE(reddish(on)) << std::hex << on;
+  EXPECT_GT(int(on >> 16), int(off >> 16) + 80) << std::hex << off << " -> " << on;
+  app().input().set_drive({0, 0, 0});
+  frames(2);
+  EXPECT_LT(int(lamp_pixel(frame()) >> 16), int(on >> 16) - 80);
+}
+
+}  // namespace
+}  // namespace bl::test
