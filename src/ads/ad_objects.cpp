@@ -5,6 +5,7 @@
 #include "ads/admob_manager.h"
 #include "ads/admob_test_call.h"
 #include "ads/ads_personlize.h"
+#include "ads/privacy_policy.h"
 #include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -64,6 +65,24 @@ GameObject& ui_root(Scene& scene, GameObject* ui_parent, const char* canvas_name
   return canvas;
 }
 
+// The shipped privacy policy over the consent panel, hidden until asked for.
+PrivacyPolicy& add_privacy_panel(Scene& scene, GameObject& consent) {
+  GameObject& panel = scene.create("PrivacyPolicyPanel", &consent);
+  add_modal_shade(panel);
+  auto& box = panel.add_component<Image>();
+  box.rect = Rect{200, 40, 880, 640};
+  box.color = Color{0.1f, 0.12f, 0.18f, 1.0f};
+  auto& policy = panel.add_component<PrivacyPolicy>();
+  GameObject& body = text(scene, panel, "PrivacyPolicy_text", Rect{240, 70, 800, 480}, "", 20);
+  policy.body = body.get_component<Text>();
+  policy.body->align = Text::Align::Left;
+  button(scene, panel, "PrivacyUp_button", Rect{240, 580, 160, 64}, "Up", policy, "ScrollUp");
+  button(scene, panel, "PrivacyDown_button", Rect{420, 580, 160, 64}, "Down", policy, "ScrollDown");
+  button(scene, panel, "PrivacyClose_button", Rect{840, 580, 200, 64}, "Close", policy, "Close");
+  panel.set_active(false);
+  return policy;
+}
+
 }  // namespace
 
 AdObjects add_ad_objects(Scene& scene, GameObject* ui_parent) {
@@ -83,7 +102,6 @@ AdObjects add_ad_objects(Scene& scene, GameObject* ui_parent) {
   backdrop.rect = Rect{0, 0, 1280, 720};
   backdrop.color = Color{0.05f, 0.07f, 0.12f, 1.0f};
   auto& consent = panel.add_component<AdsPersonlize>();
-  consent.privacy_policy_url = "https://busline.example.com/privacy.html";
   consent.ad_panel = &ad_panel;
 
   text(scene, panel, "Consent_title", Rect{240, 110, 800, 60}, "Your privacy matters", 38);
@@ -106,6 +124,7 @@ AdObjects add_ad_objects(Scene& scene, GameObject* ui_parent) {
   button(scene, panel, "PrivacyPolicy_button", Rect{440, 470, 400, 50}, "Privacy policy", consent,
          "OnClickPrivacyPolicy");
   button(scene, panel, "Continue_button", Rect{490, 550, 300, 70}, "Continue", consent, "Continue");
+  consent.privacy_policy = &add_privacy_panel(scene, panel);
   out.consent_panel = &panel;
   return out;
 }

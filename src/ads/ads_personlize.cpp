@@ -1,6 +1,6 @@
 #include "ads/ads_personlize.h"
 
-#include "platform/app_services.h"
+#include "ads/privacy_policy.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "progress/keys.h"
@@ -15,7 +15,7 @@ BL_REFLECT(AdsPersonlize) {
       .field("AcceptText", &AdsPersonlize::accept_text)
       .field("DeclineText", &AdsPersonlize::decline_text)
       .field("npaTempValue", &AdsPersonlize::npa_temp_value)
-      .field("privacyPolicyUrl", &AdsPersonlize::privacy_policy_url)
+      .field("PrivacyPolicy", &AdsPersonlize::privacy_policy)
       .op("PersonalisedadsSet", &AdsPersonlize::personalisedads_set)
       .op("UnPersonalisedadsSet", &AdsPersonlize::un_personalisedads_set)
       .op("Continue", &AdsPersonlize::continue_)
@@ -52,6 +52,8 @@ void AdsPersonlize::continue_() {
   keys::policy_check.set(engine().store(), 1);
 }
 
-void AdsPersonlize::on_click_privacy_policy() { engine().app().open_url(privacy_policy_url); }
+void AdsPersonlize::on_click_privacy_policy() {
+  if (privacy_policy) privacy_policy->open();
+}
 
 }  // namespace bl

@@ -8,6 +8,8 @@
 
 namespace bl {
 
+class PrivacyPolicy;
+
 class AdsPersonlize : public Component {
   BL_COMPONENT(AdsPersonlize)
  public:
@@ -18,7 +20,7 @@ class AdsPersonlize : public Component {
   GameObject* accept_text = nullptr;
   GameObject* decline_text = nullptr;
   int npa_temp_value = 1;  // 0 personalised, 1 non-personalised; not stored until Continue
-  std::string privacy_policy_url;
+  PrivacyPolicy* privacy_policy = nullptr;  // the panel that shows the shipped policy
 
   void start() override;
   void personalisedads_set();

@@ -88,6 +88,9 @@ int run_game(RunOptions options) {
       app->start(0);
     if (auto front = make_desktop_front_end(*app)) {
       app->set_front_end(std::move(front));
+      // The player's game opens links in the system browser (the game's own page in the
+      // software centre); tests and scripts only record them.
+      app->set_open_links_in_browser(true);
       run_desktop_frames(*app);
       return 0;
     }

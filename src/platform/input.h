@@ -50,6 +50,10 @@ class Input {
     wheel_ = 0.0f;
     for (auto& t : touches_) t.delta = Vec2(0, 0);
   }
+  // A component that acts on a key going down takes it, so those updated after it this frame
+  // do not act on the same press (a panel's back key closes that panel only).
+  void consume(Key k) { down_[idx(k)] = false; }
+
   void press(Key k) { down_[idx(k)] = true; held_[idx(k)] = true; }
   void release(Key k) { held_[idx(k)] = false; }
   void set_mouse(Vec2 pos) { mouse_delta_ += pos - mouse_position_; mouse_position_ = pos; }

@@ -1,6 +1,7 @@
 // The consent panel: the choice stored on Continue, the panel's start rule, the policy link.
 #include <gtest/gtest.h>
 
+#include "ads/privacy_policy.h"
 #include "support/ads_game.h"
 #include "platform/app_services.h"
 
@@ -53,11 +54,26 @@ TEST(AdsPersonlize, AnUnansweredPanelShowsAtEveryStart) {
 TEST(AdsPersonlize, ThePrivacyPolicyOpensWithoutStoringOrClosing) {
   AdsGame g;
   g.press("PrivacyPolicy_button");
-  EXPECT_EQ(g.app().last_opened_url(), g.consent().privacy_policy_url);
-  EXPECT_TRUE(g.consent().privacy_policy_url.ends_with("/privacy.html"));
+  EXPECT_EQ(g.app().last_opened_url(), "") << "the policy ships with the game";
+  ASSERT_TRUE(g.consent().privacy_policy);
+  EXPECT_TRUE(g.consent().privacy_policy->object().showing());
   EXPECT_TRUE(g.consent().object().showing());
   EXPECT_FALSE(g.store().has_key("npa"));
   EXPECT_FALSE(g.store().has_key("PolicyCheck"));
+}
+
+TEST(PrivacyPolicy, WrapsWordsIntoLinesAndKeepsParagraphs) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one two three", {"one two", "three"}},
+      {"one\n\ntwo", {"one", "", "two"}},
+      {"abcdefghij k", {"abcdefgh", "ij k"}},
+      {"  spaced   out  ", {"spaced", "out"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrap_words(c.text, 8), c.lines) << c.text;
 }
 
 }  // namespace

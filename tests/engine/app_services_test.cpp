@@ -37,6 +37,17 @@ INSTANTIATE_TEST_SUITE_P(Table, Links,
                                            LinkCase{"https://exa mple.org", false},
                                            LinkCase{"", false}));
 
+TEST(Links, TheOnlyOtherLinkIsTheGamesOwnPageInTheSoftwareCentre) {
+  TestApp app;
+  const std::string own = std::string("appstream:") + BUSLINE_APP_ID;
+  EXPECT_TRUE(app->open_url(own));
+  EXPECT_EQ(app->last_opened_url(), own);
+  EXPECT_FALSE(is_openable_link(own)) << "a feed's link can never be one";
+  for (const std::string& other : {std::string("appstream:org.example.Other"), own + "x", own + " --x"})
+    EXPECT_FALSE(app->open_url(other)) << other;
+  EXPECT_EQ(app->last_opened_url(), own);
+}
+
 TEST(Log, KeepsTheLastThreeFiles) {
   TempDir dir;
   const auto file = dir.path() / "busline.log";
