@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/audio_system.h"
+#include "engine/exit_signals.h"
 #include "engine/check.h"
 #include "engine/log.h"
 #include "engine/scene_runtime.h"
@@ -139,6 +140,7 @@ void App::set_focused(bool focused) {
 }
 
 void App::run_frame(float real_dt) {
+  note_frames_running();
   real_time_ += real_dt;
   // A pause that begins or ends while input is read holds the whole frame.
   const bool paused_before = pause_wanted();

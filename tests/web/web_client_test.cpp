@@ -1,5 +1,10 @@
 // The web client against a real HTTP server on loopback: limits, schemes, status, reuse.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <filesystem>
@@ -165,6 +170,47 @@ TEST_F(WebClientTest, ReusesOneConnectionPerHost) {
   fetch(server.url("/img.png"));
   EXPECT_EQ(client.stats().requests, 7u);
   EXPECT_EQ(client.stats().connections, 1u);
+}
+
+// With one connection per host, a request waits for the one before it: its timeout counts from
+// when it is sent, not from when it was asked for.
+TEST_F(WebClientTest, AQueuedRequestsTimeoutCountsFromWhenItIsSent) {
+  server.server.Get("/slow-feed", [](const httplib::Request&, httplib::Response& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    r.set_content("feed", "text/plain");
+  });
+  WebLimits patient = small(), quick = small();
+  patient.total_timeout_ms = 5000;
+  quick.total_timeout_ms = quick.connect_timeout_ms = 400;
+  auto first = client.get(server.url("/slow-feed"), patient);
+  auto second = client.get(server.url("/ok.txt"), quick);
+  client.frame_begin();
+  EXPECT_TRUE(first->ok()) << first->error();
+  EXPECT_TRUE(second->ok()) << second->error();
+  EXPECT_EQ(client.stats().connections, 1u) << "still one connection for the host";
+}
+
+// A FIFO (or a folder) where a cached file should be is refused at once, never opened: opening a
+// FIFO would block the web thread until something wrote to it.
+TEST_F(WebClientTest, AFileAddressThatIsNotARegularFileIsRefused) {
+  test::TempDir tmp;
+  const auto fifo = tmp.path() / "b1_1700.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Should the FIFO be opened after all, a writer comes along after a while so that the test
+  // fails rather than hangs.
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  });
+  WebLimits files = WebLimits::image();
+  files.allow_file = true;
+  for (const auto& path : {fifo, tmp.path()}) {
+    auto req = fetch(file_url(path), files);
+    EXPECT_NE(req->error().find("not a regular file"), std::string::npos) << req->error();
+  }
+  done = true;
+  writer.join();
 }
 
 TEST_F(WebClientTest, DesktopModePublishesWithoutBlocking) {

@@ -1,6 +1,7 @@
 #include "engine/web/curl_web_client.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,25 @@ bool is_file_url(std::string_view url) {
   std::string head(url.substr(0, 7));
   std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
   return head == "file://";
+}
+
+// The scheme and authority of an http(s) address, in lower case: transfers to one host share
+// its connection. Files have none.
+std::string host_key(std::string_view url) {
+  if (is_file_url(url)) return {};
+  const auto start = url.find("://");
+  const auto end = url.find_first_of("/?#", start == std::string_view::npos ? 0 : start + 3);
+  std::string key(url.substr(0, end));
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+  return key;
+}
+
+// A file:// address that is not a regular file (a FIFO, a device, a folder) is refused before
+// libcurl opens it: opening a FIFO would block the web thread for ever.
+bool names_regular_file(std::string_view url) {
+  const auto path = file_url_path(url);
+  struct stat st {};
+  return path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 }  // namespace
 
@@ -114,10 +134,12 @@ WebRequestPtr CurlWebClient::get(std::string_view url, const WebLimits& limits) 
   ++requests_;
   std::uint64_t id = next_id_++;
   waiting_[id] = request;
-  if (!is_http_url(url) && !(limits.allow_file && is_file_url(url))) {
+  const bool file = limits.allow_file && is_file_url(url);
+  if ((!is_http_url(url) && !file) || (file && !names_regular_file(url))) {
     // Refused before any transfer; it completes in the next frame like any other request.
     std::lock_guard lock(mutex_);
-    finished_.push_back({id, {"address not allowed: " + std::string(url.substr(0, 200)), 0, {}, {}}});
+    finished_.push_back({id, {(file ? "not a regular file: " : "address not allowed: ") + std::string(url.substr(0, 200)),
+                              0, {}, {}}});
     return request;
   }
   auto t = std::make_unique<Transfer>();
@@ -160,32 +182,43 @@ void CurlWebClient::run() {
     start_transfers(multi);
     int running = 0;
     curl_multi_perform(multi, &running);
-    finish_transfers(multi);
+    // A finished transfer may free the host a held one waits for: that one starts at once.
+    if (finish_transfers(multi) && !held_.empty()) continue;
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   // Transfers still running end with the client.
   for (auto& [easy, t] : running_) curl_multi_remove_handle(multi, easy);
   running_.clear();
+  held_.clear();
   std::lock_guard lock(mutex_);
   queued_.clear();
 }
 
 void CurlWebClient::start_transfers(void* m) {
   auto* multi = static_cast<CURLM*>(m);
-  std::vector<std::unique_ptr<Transfer>> fresh;
   {
     std::lock_guard lock(mutex_);
-    fresh.swap(queued_);
+    for (auto& t : queued_) held_.push_back(std::move(t));
+    queued_.clear();
   }
-  for (auto& t : fresh) {
+  for (auto it = held_.begin(); it != held_.end();) {
+    const std::string host = host_key((*it)->url);
+    if (!host.empty() && host_busy_[host] > 0) {
+      ++it;
+      continue;
+    }
+    if (!host.empty()) ++host_busy_[host];
+    std::unique_ptr<Transfer> t = std::move(*it);
+    it = held_.erase(it);
     t->configure();
     curl_multi_add_handle(multi, t->easy);
     running_[t->easy] = std::move(t);
   }
 }
 
-void CurlWebClient::finish_transfers(void* m) {
+bool CurlWebClient::finish_transfers(void* m) {
   auto* multi = static_cast<CURLM*>(m);
+  bool any = false;
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
@@ -198,12 +231,15 @@ void CurlWebClient::finish_transfers(void* m) {
     curl_easy_getinfo(t->easy, CURLINFO_NUM_CONNECTS, &connects);
     connections_ += static_cast<std::uint64_t>(connects);
     curl_multi_remove_handle(multi, t->easy);
+    if (const std::string host = host_key(t->url); !host.empty() && --host_busy_[host] <= 0) host_busy_.erase(host);
     Finished f{t->id, t->result(code)};
+    any = true;
     std::lock_guard lock(mutex_);
     finished_.push_back(std::move(f));
     --in_flight_;
     idle_.notify_all();
   }
+  return any;
 }
 
 }  // namespace bl

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,8 +41,10 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   };
 
   void run();
+  // Hands queued transfers to libcurl, one at a time per host: a transfer's timeouts count from
+  // when it is sent, never while it waits for the host's connection.
   void start_transfers(void* multi);
-  void finish_transfers(void* multi);
+  bool finish_transfers(void* multi);  // whether any ended
 
   bool wait_each_frame_;
   std::map<std::uint64_t, std::weak_ptr<WebRequest>> waiting_;  // main thread only
@@ -56,6 +59,8 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   bool stop_ = false;
   void* multi_ = nullptr;
   std::map<void*, std::unique_ptr<Transfer>> running_;  // worker thread only
+  std::deque<std::unique_ptr<Transfer>> held_;          // worker thread only: waiting for their host
+  std::map<std::string, int> host_busy_;                // worker thread only: transfers running per host
   std::atomic<std::uint64_t> connections_{0};
   std::thread worker_;
 };
