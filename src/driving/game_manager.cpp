@@ -261,7 +261,7 @@ void GameManager::update() {
 
 void GameManager::on_application_focus(bool focused) {
   // A drive is under way while its controls show and nothing has stopped the clock.
-  if (focused || !shown(game_play) || engine().clock().time_scale() == 0.0f) return;
+  if (focused || !showing(game_play) || engine().clock().time_scale() == 0.0f) return;
   Pause_Resume();
 }
 
