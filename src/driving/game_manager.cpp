@@ -205,9 +205,11 @@ void GameManager::link_bus_controls() {
 }
 
 void GameManager::seed_traffic() {
-  if (player)
-    seed_drive_traffic(engine().traffic(), *player, engine().log(),
-                       drive_traffic_wanted(engine().app().option("traffic"), engine().log()));
+  if (!player) return;
+  // The command line's --traffic wins for its run; else the player's traffic density.
+  std::string wanted = engine().app().option("traffic");
+  if (wanted.empty()) wanted = std::to_string(engine().app().player_options().options().traffic);
+  seed_drive_traffic(engine().traffic(), *player, engine().log(), drive_traffic_wanted(wanted, engine().log()));
 }
 
 // The level's environment was built with the scene (hidden); it comes to life here.

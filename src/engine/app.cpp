@@ -10,6 +10,7 @@
 #include "engine/exit_signals.h"
 #include "engine/check.h"
 #include "engine/log.h"
+#include "engine/player_options_file.h"
 #include "engine/scene_runtime.h"
 #include "engine/scheduler.h"
 #include "engine/subsystem.h"
@@ -49,6 +50,8 @@ App::App(AppConfig config) : config_(std::move(config)), dirs_(resolve_data_dirs
   set_check_log(log_.get());
   random_.seed(config_.seed);
   audio_ = std::make_unique<AudioSystem>(clock_);
+  player_options_ = load_player_options(dirs_.options_file, *log_);
+  audio_->set_player_volume(player_options_.master_volume * player_options_.effects_volume);
   scheduler_ = std::make_unique<Scheduler>(clock_, *log_);
   scenes_ = std::make_unique<SceneRuntime>(*this, *scheduler_);
 }
@@ -115,6 +118,16 @@ bool App::open_url(std::string_view url) {
   }
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
+}
+
+void App::set_options(const PlayerOptions& o) {
+  const PlayerOptions next = clamped(o);
+  if (next == player_options_) return;
+  player_options_ = next;
+  ++options_revision_;
+  // Every sound the game makes is an effect; music, when there is some, takes its own volume.
+  audio_->set_player_volume(next.master_volume * next.effects_volume);
+  save_player_options(dirs_.options_file, next, *log_);
 }
 
 std::string App::option(std::string_view name) const {

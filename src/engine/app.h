@@ -41,6 +41,7 @@ struct DataDirs {
   std::filesystem::path log_file;      // busline.log
   std::filesystem::path persistent;    // the banner cache and nothing else
   std::filesystem::path screenshots;
+  std::filesystem::path options_file;  // the player's options.json
 };
 DataDirs resolve_data_dirs(const std::optional<std::filesystem::path>& data_dir);
 // Makes sure `dir` (a --data-dir) is a folder, creating it; what is wrong with it, or empty.
@@ -63,7 +64,7 @@ class FrontEnd {
   virtual void draw() = 0;                     // step 6
 };
 
-class App final : public Engine, public AppServices {
+class App final : public Engine, public AppServices, public PlayerOptionsService {
  public:
   explicit App(AppConfig config);
   ~App() override;
@@ -94,6 +95,12 @@ class App final : public Engine, public AppServices {
   const std::filesystem::path& screenshots_dir() const override { return dirs_.screenshots; }
   std::string option(std::string_view name) const override;
   bool headless() const override { return config_.headless; }
+  PlayerOptionsService& player_options() override { return *this; }
+
+  // PlayerOptionsService: read when the app is made; each change is applied and saved.
+  const PlayerOptions& options() const override { return player_options_; }
+  void set_options(const PlayerOptions& o) override;
+  std::uint64_t options_revision() const override { return options_revision_; }
 
   // Wiring: the services are installed before the first frame. Each may also be a subsystem.
   void set_store(std::unique_ptr<SettingsStore> s);
@@ -138,6 +145,8 @@ class App final : public Engine, public AppServices {
 
   AppConfig config_;
   DataDirs dirs_;
+  PlayerOptions player_options_;
+  std::uint64_t options_revision_ = 0;
   Clock clock_;
   Input input_;
   Random random_;

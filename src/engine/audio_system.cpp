@@ -19,7 +19,12 @@ ClipRef AudioSystem::clip(std::string_view name) {
 
 void AudioSystem::set_master_volume(float v) {
   master_ = std::clamp(v, 0.0f, 1.0f);
-  backend_->set_master_volume(master_);
+  backend_->set_master_volume(master_ * player_);
+}
+
+void AudioSystem::set_player_volume(float v) {
+  player_ = std::clamp(v, 0.0f, 1.0f);
+  backend_->set_master_volume(master_ * player_);
 }
 
 void AudioSystem::record_play(const AudioSource& source, const AudioClip& c, float volume_scale) {
@@ -29,7 +34,7 @@ void AudioSystem::record_play(const AudioSource& source, const AudioClip& c, flo
 
 void AudioSystem::set_backend(std::unique_ptr<AudioBackend> backend) {
   backend_ = std::move(backend);
-  backend_->set_master_volume(master_);
+  backend_->set_master_volume(master_ * player_);
 }
 
 // ---- AudioSource ----

@@ -32,6 +32,9 @@ class AudioSystem final : public Audio {
   void record_play(const AudioSource& source, const AudioClip& clip, float volume_scale) override;
   AudioBackend& backend() override { return *backend_; }
   void set_backend(std::unique_ptr<AudioBackend> backend);
+  // The player's volume, on top of the game's own master volume (its sound switch).
+  void set_player_volume(float v);
+  float player_volume() const { return player_; }
 
  private:
   const Clock& clock_;
@@ -39,6 +42,7 @@ class AudioSystem final : public Audio {
   std::vector<OneShotPlay> plays_;
   std::unique_ptr<AudioBackend> backend_;
   float master_ = 1.0f;
+  float player_ = 1.0f;
 };
 
 }  // namespace bl

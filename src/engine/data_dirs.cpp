@@ -1,5 +1,6 @@
 // Where the game keeps its files, by the XDG base directory rules: the store and screenshots
-// in the data home, the log in the state home, the banner cache in the cache home. With
+// in the data home, the log in the state home, the banner cache in the cache home, the
+// player's options in the config home. With
 // --data-dir everything goes under that one folder.
 #include <pwd.h>
 #include <sys/stat.h>
@@ -58,16 +59,18 @@ DataDirs resolve_data_dirs(const std::optional<fs::path>& data_dir) {
     dirs.log_file = root / "busline.log";
     dirs.persistent = root / "files";
     dirs.screenshots = root / "screenshots";
+    dirs.options_file = root / "options.json";
   } else {
     const fs::path data = xdg_dir("XDG_DATA_HOME", ".local/share") / "busline";
     dirs.store_file = data / "settings.sqlite3";
     dirs.screenshots = data / "screenshots";
     dirs.log_file = xdg_dir("XDG_STATE_HOME", ".local/state") / "busline" / "busline.log";
     dirs.persistent = xdg_dir("XDG_CACHE_HOME", ".cache") / "busline" / "files";
+    dirs.options_file = xdg_dir("XDG_CONFIG_HOME", ".config") / "busline" / "options.json";
   }
   // A failure shows up later, when the store or the log cannot open its file, with a clear line.
   for (const fs::path& dir : {dirs.store_file.parent_path(), dirs.log_file.parent_path(), dirs.persistent,
-                              dirs.screenshots}) {
+                              dirs.screenshots, dirs.options_file.parent_path()}) {
     make_dirs(dir);
   }
   return dirs;

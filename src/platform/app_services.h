@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/player_options.h"
+
 namespace bl {
 
 class AppServices {
@@ -25,6 +27,8 @@ class AppServices {
   virtual std::string option(std::string_view name) const = 0;
   // Whether the app is headless (no window, no sound device).
   virtual bool headless() const = 0;
+  // The player's options (sound, display, controls...), kept in their own file.
+  virtual PlayerOptionsService& player_options() = 0;
 };
 
 }  // namespace bl
