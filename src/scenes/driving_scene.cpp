@@ -10,6 +10,7 @@
 #include "driving/drive_levels.h"
 #include "driving/game_manager.h"
 #include "driving/hud.h"
+#include "frontend/options_screen.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -23,7 +24,9 @@
 #include "progress/keys.h"
 #include "scenes/game_data.h"
 #include "scenes/level_file.h"
+#include "scenes/menu_widgets.h"
 #include "scenes/mission_environment.h"
+#include "scenes/options_panel.h"
 #include "scenes/world_file.h"
 
 namespace bl {
@@ -126,6 +129,11 @@ void build_driving_scene(Scene& scene, DrivingSceneData& data) {
   canvas.add_component<Canvas>();
   build_driving_hud(scene, canvas, gm);
   build_driving_panels(scene, canvas, gm);
+  // The options screen, over every panel, opened by a button on the pause panel.
+  OptionsScreen& options = build_options_panel(scene, canvas);
+  if (gm.pause_panel)
+    MenuWidgets{scene}.button(*gm.pause_panel, "PauseOptionsButton", Rect{440, 506, 400, 44}, "Options", options,
+                              "Open");
   add_drive_behaviours(scene, gm);
 }
 }  // namespace

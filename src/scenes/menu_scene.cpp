@@ -3,6 +3,7 @@
 #include "ads/ad_objects.h"
 #include "crosspromo/cross_promotion.h"
 #include "frontend/main_menu.h"
+#include "frontend/options_screen.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -11,6 +12,7 @@
 #include "scenes/game_data.h"
 #include "scenes/menu_parts.h"
 #include "scenes/menu_widgets.h"
+#include "scenes/options_panel.h"
 
 namespace bl {
 
@@ -44,6 +46,10 @@ void build_menu_scene(Scene& scene) {
   build_level_choice(w, menu, canvas);
   build_gift_panel(w, menu, canvas);
   build_menu_screens(w, menu, canvas);
+  // The options screen, over every menu panel, opened by a button on the main menu.
+  OptionsScreen& options = build_options_panel(scene, canvas);
+  if (menu.main_menu_panel)
+    w.button(*menu.main_menu_panel, "Options_button", Rect{1020, 92, 220, 50}, "Options", options, "Open");
 
   // The consent panel goes over everything else until it has been answered.
   GameObject& consent_canvas = scene.create("ConsentOverlay");

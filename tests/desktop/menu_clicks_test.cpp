@@ -2,6 +2,9 @@
 // can be pressed.
 #include "desktop/desktop_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/ui_layout.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -11,14 +14,22 @@
 namespace bl::test {
 namespace {
 
+std::string read_file(const std::filesystem::path& file) {
+  std::ostringstream s;
+  s << std::ifstream(file).rdbuf();
+  return s.str();
+}
+
 class MenuClicksTest : public DesktopTest {
  protected:
   // The menu of a second start (consent given), past its start and instruction screens.
-  void start_at_main_menu() {
-    start_game([](App& app) {
-      app.store().set_int("PolicyCheck", 1);
-      app.store().set_int("tutorial", 1);
-    });
+  void start_at_main_menu(std::map<std::string, std::string> options = {}) {
+    start_game(
+        [](App& app) {
+          app.store().set_int("PolicyCheck", 1);
+          app.store().set_int("tutorial", 1);
+        },
+        std::move(options));
     frames(2);
     Component* menu = nullptr;
     for (auto& c : object("MainMenu").components())
@@ -58,6 +69,31 @@ TEST_F(MenuClicksTest, TheExitDialogTakesEveryClickUntilItIsAnswered) {
   click(middle("Buses_button"));
   frames(1);
   EXPECT_TRUE(object("LoadingPanel").showing()) << "with the dialog gone the menu answers again";
+}
+
+TEST_F(MenuClicksTest, TheOptionsScreenOpensFromTheMenuAndItsStepsReachTheWindowAndTheFile) {
+  start_at_main_menu({{"max-fps", ""}});  // no --max-fps: the player's frame cap paces the window
+  EXPECT_DOUBLE_EQ(desktop().frame_cap(), 60.0);
+  click(middle("Options_button"));
+  frames(1);
+  ASSERT_TRUE(object("OptionsPanel").showing());
+  click(middle("Buses_button"));  // beneath the screen: nothing happens
+  frames(1);
+  EXPECT_FALSE(object("LoadingPanel").showing());
+
+  click(middle("OptionPrev_5"));  // the frame cap: 60 -> 30, applied from the next frame on
+  frames(2);
+  EXPECT_EQ(object("OptionValue_5").get_component<Text>()->text, "30 fps");
+  EXPECT_DOUBLE_EQ(desktop().frame_cap(), 30.0);
+  click(middle("OptionNext_14"));  // the colour-safe HUD on
+  frames(1);
+  EXPECT_TRUE(app().options().colour_safe_hud);
+  EXPECT_NE(read_file(dir() / "options.json").find("\"frame_cap\": 30"), std::string::npos);
+
+  click(middle("OptionsBackButton"));
+  frames(1);
+  EXPECT_FALSE(object("OptionsPanel").showing());
+  EXPECT_TRUE(object("MainMenuPanel").showing());
 }
 
 }  // namespace

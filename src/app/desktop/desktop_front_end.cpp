@@ -112,11 +112,7 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
   }
   // The benchmark draws uncapped; otherwise vsync paces frames, or our own cap where the
   // display grants none (Xvfb never does).
-  bool bench = options_.bench_seconds.has_value();
-  vsync_ = !bench && options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (!vsync_) SDL_GL_SetSwapInterval(0);
-  // The cap also paces skipped frames, which have no swap to wait on.
-  if (!bench) limiter_ = std::make_unique<FrameLimiter>(options_.max_fps);
+  apply_player_options();
 
   imgui_ = std::make_unique<ImGuiLayer>(window_, gl_);
   painter_ = std::make_unique<UiPainter>(log);
@@ -147,6 +143,7 @@ Vec2 DesktopFrontEnd::to_reference(int x, int y) const {
 }
 
 void DesktopFrontEnd::read_input(Input& input) {
+  if (app_.options_revision() != options_revision_) apply_player_options();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     imgui_->process_event(e);
@@ -194,7 +191,10 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
         case SDL_WINDOWEVENT_CLOSE: app_.quit(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: app_.set_focused(false); break;
+        // The game hears of a lost focus (a drive pauses) only when the player wants it to.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (app_.options().pause_on_focus_loss) app_.set_focused(false);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: app_.set_focused(true); break;
         case SDL_WINDOWEVENT_MINIMIZED: app_.set_minimised(true); break;
         case SDL_WINDOWEVENT_RESTORED:

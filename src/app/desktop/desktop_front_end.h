@@ -45,9 +45,15 @@ class DesktopFrontEnd final : public FrontEnd {
   const UiViewport& viewport() const { return viewport_; }
   // Frames actually drawn: a frame that would show what the window shows is skipped.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // The frame pacing the player's options (or the command line) asked for.
+  bool vsync() const { return vsync_; }
+  double frame_cap() const { return frame_cap_; }
 
  private:
   void handle_event(const SDL_Event& e, Input& input);
+  // Applies the player's display options: vsync, the frame cap and the display mode (each where
+  // the command line did not set it for this run). Runs at start and after every change.
+  void apply_player_options();
   void handle_click(Vec2 window_pos, bool down);
   // A key that stands for an on-screen control presses it.
   void press_shortcut(Key key);
@@ -73,6 +79,9 @@ class DesktopFrontEnd final : public FrontEnd {
   DriveAxes player_drive_;  // the inputs the keys and the pad gave last frame
   bool screen_awake_ = true;  // SDL keeps the screen saver off until told otherwise
   bool vsync_ = false;
+  double frame_cap_ = 60.0;
+  std::uint64_t options_revision_ = 0;
+  std::optional<DisplayMode> display_;  // the player's display mode last seen
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<SceneRenderer> renderer_;
   std::unique_ptr<TextureCache> textures_;
