@@ -23,8 +23,7 @@ bl_layer(busline_engine FOLDERS engine USES busline_platform
 # A failed invariant check aborts everywhere but in the players' Release build.
 target_compile_definitions(busline_engine PRIVATE $<$<NOT:$<CONFIG:Release>>:BUSLINE_CHECKS_ABORT=1>)
 bl_layer(busline_physics FOLDERS physics USES busline_platform busline_engine LIBS PkgConfig::BULLET)
-bl_layer(busline_packages FOLDERS packages USES busline_platform busline_engine busline_physics
-  LIBS PkgConfig::BULLET)
+bl_layer(busline_packages FOLDERS packages USES busline_platform busline_engine)
 
 # The game: written against platform/ alone.
 set(BL_GAME_DIRS progress driving frontend ads crosspromo world scenes)

@@ -54,11 +54,9 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void frame_begin() override;
   void after_update() override;
 
-  // Raycast vehicles on registered bodies; the world owns them.
-  // The owner keeps a weak reference: the link goes with the world.
-  std::shared_ptr<VehicleLink> add_vehicle(Rigidbody& body, std::vector<WheelMount> wheels,
-                                           VehicleTuning tuning);
-  void remove_vehicle(VehicleLink& link);
+  std::shared_ptr<RaycastWheels> add_vehicle(Rigidbody& body, std::vector<WheelMount> wheels,
+                                             VehicleTuning tuning) override;
+  void remove_vehicle(RaycastWheels& wheels) override;
   const std::vector<std::shared_ptr<VehicleLink>>& vehicles() const { return vehicles_; }
 
   // The Bullet body of a registered Rigidbody once it has been built (after a step), or null.

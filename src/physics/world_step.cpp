@@ -176,15 +176,15 @@ void BulletWorld::build_vehicles() {
   }
 }
 
-std::shared_ptr<VehicleLink> BulletWorld::add_vehicle(Rigidbody& body, std::vector<WheelMount> wheels,
-                                                      VehicleTuning tuning) {
+std::shared_ptr<RaycastWheels> BulletWorld::add_vehicle(Rigidbody& body, std::vector<WheelMount> wheels,
+                                                        VehicleTuning tuning) {
   vehicles_.push_back(std::make_shared<VehicleLink>(body, std::move(wheels), tuning));
   return vehicles_.back();
 }
 
-void BulletWorld::remove_vehicle(VehicleLink& link) {
+void BulletWorld::remove_vehicle(RaycastWheels& wheels) {
   auto it = std::find_if(vehicles_.begin(), vehicles_.end(),
-                         [&](const auto& v) { return v.get() == &link; });
+                         [&](const auto& v) { return v.get() == &wheels; });
   if (it == vehicles_.end()) return;
   if ((*it)->vehicle_) world_->removeAction((*it)->vehicle_.get());
   vehicles_.erase(it);

@@ -8,7 +8,9 @@
 // Events go to the components of the collider's own object and, when it differs, of its body's
 // object, as long as they show and are enabled.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
@@ -122,6 +124,38 @@ struct RaycastHit {
   Collider* collider = nullptr;
 };
 
+// A raycast wheel under a vehicle's body, and the suspension all its wheels share.
+struct WheelMount {
+  Vec3 connection{0, 0, 0};  // where the suspension meets the body, in the object's own axes
+  float radius = 0.5f;
+  bool front = false;
+};
+
+struct VehicleTuning {
+  float suspension_rest = 0.45f;      // m
+  float suspension_stiffness = 25.0f; // per kg of body mass and m of compression, per wheel
+  float compression_damping = 4.0f;
+  float relaxation_damping = 4.0f;
+  float max_suspension_travel_cm = 25.0f;
+  float max_suspension_force = 150000.0f;  // N per wheel
+  float friction_slip = 1.2f;
+  float roll_influence = 0.1f;
+};
+
+// The wheels of a raycast vehicle on a registered Rigidbody; the owner sets their inputs
+// before each step.
+class RaycastWheels {
+ public:
+  virtual ~RaycastWheels() = default;
+  virtual std::size_t wheel_count() const = 0;
+  virtual const WheelMount& wheel(std::size_t i) const = 0;
+  // Inputs for the next step: engine force in N, brake as an impulse cap in N s per step,
+  // steering angle in radians (positive turns right).
+  virtual void set_engine_force(std::size_t wheel, float force) = 0;
+  virtual void set_brake(std::size_t wheel, float impulse) = 0;
+  virtual void set_steering(std::size_t wheel, float rad) = 0;
+};
+
 class PhysicsWorld {
  public:
   virtual ~PhysicsWorld() = default;
@@ -142,6 +176,12 @@ class PhysicsWorld {
   // count and relative speed would (scripts and tools use it).
   virtual void report_collision(Collider& a, Collider& b, int contact_count,
                                 float relative_speed) = 0;
+
+  // A raycast vehicle on a registered body; the world owns it and the owner keeps a weak
+  // reference, so the wheels go with the world.
+  virtual std::shared_ptr<RaycastWheels> add_vehicle(Rigidbody& body, std::vector<WheelMount> wheels,
+                                                     VehicleTuning tuning) = 0;
+  virtual void remove_vehicle(RaycastWheels& wheels) = 0;
 
   // Physics side: bodies and colliders register while they are enabled on a showing object.
   virtual void attach(Rigidbody& body) = 0;

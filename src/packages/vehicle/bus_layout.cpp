@@ -1,7 +1,6 @@
 #include "packages/vehicle/bus_layout.h"
 
 #include "packages/vehicle/vehicle_parts.h"
-#include "physics/bullet_world.h"
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "platform/vehicle.h"
@@ -13,11 +12,11 @@ constexpr float wheel_radius = 0.5f;
 constexpr float half_track = 1.05f;
 }  // namespace
 
-physics::VehicleTuning bus_tuning() { return physics::VehicleTuning{}; }
+VehicleTuning bus_tuning() { return VehicleTuning{}; }
 
-std::vector<physics::WheelMount> bus_wheels(float length) {
+std::vector<WheelMount> bus_wheels(float length) {
   const float front_axle = length / 2 - 2.4f, rear_axle = -length / 2 + 3.0f;
-  physics::VehicleTuning t = bus_tuning();
+  VehicleTuning t = bus_tuning();
   // The suspension meets the body where the wheel, sagging under the bus's weight
   // (g / (wheels x stiffness)), touches the ground at the origin's height.
   float sag = 9.81f / (4.0f * t.suspension_stiffness);

@@ -3,7 +3,7 @@
 // the body, so a bus put at a ground-level point stands on its wheels at rest.
 #include <vector>
 
-#include "physics/raycast_vehicle.h"
+#include "platform/physics.h"
 
 namespace bl::vehicle {
 
@@ -14,7 +14,7 @@ inline const Vec3 bus_center_of_mass{0.0f, 1.0f, 0.0f};
 
 // Axles 2.4 m behind the front and 3.0 m ahead of the back: 6.6 m apart on a 12 m bus, a
 // turning circle of about 20 m.
-std::vector<physics::WheelMount> bus_wheels(float length);
-physics::VehicleTuning bus_tuning();
+std::vector<WheelMount> bus_wheels(float length);
+VehicleTuning bus_tuning();
 
 }  // namespace bl::vehicle

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "packages/vehicle/bus_layout.h"
-#include "physics/bullet_world.h"
+#include "platform/physics.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -27,8 +27,8 @@ constexpr float deg = 3.14159265f / 180.0f;
 struct VehicleController::Impl {
   Rigidbody* rb = nullptr;
   AudioSource* source = nullptr;
-  physics::BulletWorld* world = nullptr;
-  std::weak_ptr<physics::VehicleLink> link;
+  PhysicsWorld* world = nullptr;
+  std::weak_ptr<RaycastWheels> link;
   const Collider* last_crash_other = nullptr;
   const Collider* last_crash_self = nullptr;
   std::int64_t last_crash_step = -1;
@@ -71,8 +71,8 @@ void VehicleController::awake() {
   if (!crash_sound) crash_sound = audio.clip("crash_sound");
   if (!engine_start_sound) engine_start_sound = audio.clip("engine_start_sound");
   if (!engine_sound) engine_sound = audio.clip("engine_sound");
-  m.world = dynamic_cast<physics::BulletWorld*>(&engine().physics());
-  if (!m.rb || !m.world) {
+  m.world = &engine().physics();
+  if (!m.rb) {
     engine().log().line("The vehicle controller on " + object().name() + " has no rigid body to drive");
     return;
   }
