@@ -1,8 +1,10 @@
 // Cross-promotion: a cold fetch (feed and three images from loopback into an empty cache)
-// beside plain libcurl fetching the same four files on one reused handle, a warm rebuild from
+// beside plain libcurl fetching the same four files on one reused handle (with and without
+// bare libpng decoding the images), a warm rebuild from
 // the memory cache, and frames on the desktop while downloads are in flight.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <png.h>
 
 #include <chrono>
 #include <thread>
@@ -45,13 +47,17 @@ BenchFeed& feed() {
 }
 
 void BM_CrossPromoCold(benchmark::State& state) {
-  std::uint64_t connections = 0, requests = 0;
+  std::uint64_t connections = 0, requests = 0, frames = 0, frames_after_feed = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dir = std::make_unique<TempDir>();
     auto app = std::make_unique<CrossPromoApp>(dir->path(), feed().setup());
     state.ResumeTiming();
-    while (!app->manager().Main_IASReady) app->frames(1);
+    while (!app->manager().Main_IASReady) {
+      app->frames(1);
+      ++frames;
+      if (app->manager().MainRootNode) ++frames_after_feed;
+    }
     state.PauseTiming();
     if (app->manager().CachedTextures.size() != 3) state.SkipWithError("an image did not load");
     connections += app->app().web().stats().connections;
@@ -62,6 +68,10 @@ void BM_CrossPromoCold(benchmark::State& state) {
   }
   state.counters["connections"] = benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
   state.counters["requests"] = benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kAvgIterations);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  // Frames after the one in which the feed arrived, up to the one that made the set ready.
+  state.counters["frames_after_feed"] =
+      benchmark::Counter(static_cast<double>(frames_after_feed - state.iterations()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CrossPromoCold)->Unit(benchmark::kMicrosecond);
 
@@ -93,6 +103,43 @@ void BM_CurlBaseline(benchmark::State& state) {
   state.counters["connections"] = benchmark::Counter(static_cast<double>(connections), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CurlBaseline)->Unit(benchmark::kMicrosecond);
+
+std::size_t keep(char* data, std::size_t size, std::size_t n, void* body) {
+  static_cast<std::string*>(body)->append(data, size * n);
+  return size * n;
+}
+
+// The plain serial way: bare libcurl fetching the feed and the three images one after another
+// on one handle, and bare libpng decoding each image to RGBA as it arrives.
+void BM_CurlAndDecodeBaseline(benchmark::State& state) {
+  for (auto _ : state) {
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
+    std::size_t pixels = 0;
+    for (const auto& path : feed().paths) {
+      std::string url = feed().server.url(path), body;
+      curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+      curl_easy_perform(curl);
+      if (!path.ends_with(".png")) continue;
+      png_image image{};
+      image.version = PNG_IMAGE_VERSION;
+      if (!png_image_begin_read_from_memory(&image, body.data(), body.size())) {
+        state.SkipWithError("an image did not decode");
+        break;
+      }
+      image.format = PNG_FORMAT_RGBA;
+      std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+      png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr);
+      pixels += rgba.size() / 4;
+    }
+    curl_easy_cleanup(curl);
+    benchmark::DoNotOptimize(pixels);
+  }
+}
+BENCHMARK(BM_CurlAndDecodeBaseline)->Unit(benchmark::kMicrosecond);
 
 // The same four files one after another through the game's web client (headless: each
 // completes at the next frame start), without decoding: the client's own cost over libcurl.

@@ -2,6 +2,8 @@
 // banners, the collection and shuffle of the backscreen banners, and the image stage with its
 // memory and disk caches.
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "crosspromo/banner_cache.h"
 #include "crosspromo/feed.h"
@@ -141,10 +143,13 @@ Routine IAS_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
   start_routine(ImageStage(Set::Backscreen));
 }
 
+// The images are taken in banner order, exactly as one after another would take them; only
+// the waiting overlaps. A request that is already done is taken without waiting for a frame.
 Routine IAS_Manager::ImageStage(Set set) {
   const bool main = set == Set::Main;
   const auto& image_urls = main ? Main_BannerImageURLs : Backscreen_BannerImageURLs;
   const std::size_t count = main ? Main_BannerURLs.size() : static_cast<std::size_t>(std::max(0, Backscreen_AdLimit));
+  std::map<std::size_t, ImageLoad> ahead = begin_images(set, count);
   for (std::size_t i = 0; i < count; ++i) {
     if (main) {
       Main_BannerTextures.push_back(placeholder());
@@ -152,8 +157,15 @@ Routine IAS_Manager::ImageStage(Set set) {
     } else if (i >= image_urls.size()) {
       co_return;  // fewer apps than banners: the set stays not ready
     }
+    auto started = ahead.find(i);
     for (;;) {
-      ImageLoad load = begin_image(set, image_urls[i]);
+      ImageLoad load;
+      if (started != ahead.end()) {
+        load = std::move(started->second);
+        started = ahead.end();  // a retry starts afresh
+      } else {
+        load = begin_image(set, image_urls[i]);
+      }
       if (load.from_memory) {
         store_image(set, i, load.memory_texture);
         break;
@@ -162,7 +174,7 @@ Routine IAS_Manager::ImageStage(Set set) {
         store_image(set, i, nullptr);
         break;
       }
-      co_await wait_for(load.request);
+      if (!load.request->done()) co_await wait_for(load.request);
       TexturePtr tex;
       ImageOutcome outcome = finish_image(load, tex);
       if (outcome == ImageOutcome::Retry) continue;
@@ -181,6 +193,25 @@ Routine IAS_Manager::ImageStage(Set set) {
     BackscreenLastUpdated = now;
   }
   OnIASComplete();
+}
+
+std::map<std::size_t, IAS_Manager::ImageLoad> IAS_Manager::begin_images(Set set, std::size_t count) {
+  const auto& image_urls = set == Set::Main ? Main_BannerImageURLs : Backscreen_BannerImageURLs;
+  std::map<std::size_t, ImageLoad> started;
+  std::set<std::string> keys;
+  for (std::size_t i = 0; i < count && i < image_urls.size(); ++i) {
+    if (!image_wanted(set, i)) continue;
+    const auto parts = crosspromo::split_url_parts(image_urls[i]);
+    auto cached = CachedURLs.find(parts[0]);
+    // An image in the memory cache, a second banner of the same image, or one the other set
+    // has started waits for its turn.
+    if (cached != CachedURLs.end() && cached->second == crosspromo::version_stamp(parts)) continue;
+    if (!keys.insert(parts[0]).second || !images_ahead_[parts[0]].expired()) continue;
+    ImageLoad& load = started.emplace(i, begin_image(set, image_urls[i])).first->second;
+    images_ahead_[parts[0]] = load.request;
+  }
+  std::erase_if(images_ahead_, [](const auto& entry) { return entry.second.expired(); });
+  return started;
 }
 
 IAS_Manager::ImageLoad IAS_Manager::begin_image(Set set, const std::string& url) {

@@ -85,6 +85,12 @@ class IAS_Manager : public Component {
   Routine ImageStage(Set set);
   // Starts loading one image: from the memory cache, the disk cache or the network.
   ImageLoad begin_image(Set set, const std::string& url);
+  // Starts every image of the set the memory cache lacks at once (each address once), by its
+  // banner's index, so the transfers and decodes overlap instead of taking a frame each.
+  std::map<std::size_t, ImageLoad> begin_images(Set set, std::size_t count);
+  // The images started ahead, by address: the other set waits for its turn on these, as it
+  // would find them in the memory cache by then.
+  std::map<std::string, std::weak_ptr<WebRequest>> images_ahead_;
   // Takes a finished request's image into the caches.
   ImageOutcome finish_image(ImageLoad& load, TexturePtr& out);
   void store_image(Set set, std::size_t i, TexturePtr tex);

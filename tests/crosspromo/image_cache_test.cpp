@@ -160,5 +160,35 @@ TEST_F(ImageCache, DecodedBannersInMemoryAreCappedOldestFirst) {
   EXPECT_EQ(m.CachedURLs.size(), m.CachedTextures.size()) << "a dropped banner is loaded again when next shown";
 }
 
+// Three screens, each image a different width so a banner shows which image it got.
+TEST_F(ImageCache, ASetsImagesAreFetchedTogetherAndTakenInBannerOrder) {
+  for (int i = 1; i <= 3; ++i) server.add_png("/img/w" + std::to_string(i) + ".png", i, 10 * i, 2);
+  server.set_feed(feed_json({{"s3a", "com.quenta.c", server.url("/img/w3.png?1")},
+                             {"s2a", "com.quenta.b", server.url("/img/w2.png?1")},
+                             {"s1a", "com.quenta.a", server.url("/img/w1.png?1")}}));
+  CrossPromoApp::Setup s;
+  s.feed_url = server.feed_url();
+  s.configure = [](IAS_Manager& m) {
+    m.BackscreenRootNode = nlohmann::json{{"slots", nlohmann::json::array()}};
+    m.Backscreen_AdLimit = 0;
+  };
+  CrossPromoApp app(dir.path(), s);
+  auto& m = app.manager();
+  int frames_with_feed = 0;
+  for (int i = 0; i < 30 && !m.Main_IASReady; ++i) {
+    app.frames(1);
+    if (m.MainRootNode) ++frames_with_feed;
+  }
+  ASSERT_TRUE(m.Main_IASReady);
+  EXPECT_EQ(frames_with_feed, 2) << "the images arrive together in the frame after the feed";
+  ASSERT_EQ(m.Main_BannerTextures.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& url = m.Main_BannerImageURLs[i];
+    const int width = 10 * (url[url.find("/img/w") + 6] - '0');
+    EXPECT_EQ(m.Main_BannerTextures[i]->width, width) << "banner " << i << " shows its own image, " << url;
+  }
+  EXPECT_EQ(server.total_hits(), 4) << "the feed and each image once";
+}
+
 }  // namespace
 }  // namespace bl::test

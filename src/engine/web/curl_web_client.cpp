@@ -103,10 +103,7 @@ struct CurlWebClient::Transfer {
     } else if (!is_file_url(url) && (status < 200 || status > 299)) {
       r.error = "HTTP error " + std::to_string(status);
     }
-    if (r.error.empty()) {
-      if (limits.decode_image) r.texture = decode_image(body, limits.max_image_side);
-      r.body = std::move(body);
-    }
+    if (r.error.empty()) r.body = std::move(body);
     return r;
   }
 };
@@ -117,6 +114,9 @@ CurlWebClient::CurlWebClient(bool wait_each_frame) : wait_each_frame_(wait_each_
   // One connection per host, kept alive between requests: transfers to the same host queue.
   curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 1L);
   worker_ = std::thread([this] { run(); });
+  // A set of banners decodes side by side; more threads than that would only sit idle.
+  const unsigned decoders = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 3u);
+  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { decode_images(); });
 }
 
 CurlWebClient::~CurlWebClient() {
@@ -125,7 +125,9 @@ CurlWebClient::~CurlWebClient() {
     stop_ = true;
   }
   curl_multi_wakeup(multi_);
+  decode_wanted_.notify_all();
   worker_.join();
+  for (auto& d : decoders_) d.join();
   curl_multi_cleanup(multi_);
 }
 
@@ -139,7 +141,7 @@ WebRequestPtr CurlWebClient::get(std::string_view url, const WebLimits& limits) 
     // Refused before any transfer; it completes in the next frame like any other request.
     std::lock_guard lock(mutex_);
     finished_.push_back({id, {(file ? "not a regular file: " : "address not allowed: ") + std::string(url.substr(0, 200)),
-                              0, {}, {}}});
+                              0, {}, {}}, 0});
     return request;
   }
   auto t = std::make_unique<Transfer>();
@@ -232,14 +234,38 @@ bool CurlWebClient::finish_transfers(void* m) {
     connections_ += static_cast<std::uint64_t>(connects);
     curl_multi_remove_handle(multi, t->easy);
     if (const std::string host = host_key(t->url); !host.empty() && --host_busy_[host] <= 0) host_busy_.erase(host);
-    Finished f{t->id, t->result(code)};
+    Finished f{t->id, t->result(code), t->limits.decode_image ? t->limits.max_image_side : 0};
+    const bool decode = f.decode_side > 0 && f.result.error.empty();
     any = true;
     std::lock_guard lock(mutex_);
-    finished_.push_back(std::move(f));
-    --in_flight_;
-    idle_.notify_all();
+    if (decode) {
+      to_decode_.push_back(std::move(f));
+      decode_wanted_.notify_one();
+    } else {
+      publish(std::move(f));
+    }
   }
   return any;
+}
+
+void CurlWebClient::decode_images() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    decode_wanted_.wait(lock, [this] { return stop_ || !to_decode_.empty(); });
+    if (stop_) return;
+    Finished f = std::move(to_decode_.front());
+    to_decode_.pop_front();
+    lock.unlock();
+    f.result.texture = decode_image(f.result.body, f.decode_side);
+    lock.lock();
+    publish(std::move(f));
+  }
+}
+
+void CurlWebClient::publish(Finished f) {
+  finished_.push_back(std::move(f));
+  --in_flight_;
+  idle_.notify_all();
 }
 
 }  // namespace bl

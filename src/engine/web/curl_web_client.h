@@ -1,7 +1,9 @@
 #pragma once
 // The web client over libcurl's multi interface. One worker thread owns the multi handle and
-// runs every transfer; the main thread hands requests to it and takes results back at the
-// start of each frame (frame_begin). One connection per host is kept alive and reused.
+// runs every transfer; images are decoded on a small pool of decoder threads as they arrive,
+// so the transfers go on meanwhile. The main thread hands requests to the worker and takes
+// results back at the start of each frame (frame_begin). One connection per host is kept
+// alive and reused.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -38,6 +40,7 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   struct Finished {
     std::uint64_t id;
     WebRequest::Result result;
+    int decode_side = 0;  // decoded as an image up to this side on a decoder thread; 0: not
   };
 
   void run();
@@ -45,6 +48,8 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   // when it is sent, never while it waits for the host's connection.
   void start_transfers(void* multi);
   bool finish_transfers(void* multi);  // whether any ended
+  void decode_images();
+  void publish(Finished f);  // under mutex_
 
   bool wait_each_frame_;
   std::map<std::uint64_t, std::weak_ptr<WebRequest>> waiting_;  // main thread only
@@ -55,7 +60,9 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   std::condition_variable idle_;
   std::vector<std::unique_ptr<Transfer>> queued_;  // handed to the worker
   std::deque<Finished> finished_;                  // handed back
-  std::size_t in_flight_ = 0;                      // queued or running
+  std::deque<Finished> to_decode_;                 // bodies waiting for a decoder
+  std::condition_variable decode_wanted_;
+  std::size_t in_flight_ = 0;                      // queued, running or decoding
   bool stop_ = false;
   void* multi_ = nullptr;
   std::map<void*, std::unique_ptr<Transfer>> running_;  // worker thread only
@@ -63,6 +70,7 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   std::map<std::string, int> host_busy_;                // worker thread only: transfers running per host
   std::atomic<std::uint64_t> connections_{0};
   std::thread worker_;
+  std::vector<std::thread> decoders_;
 };
 
 }  // namespace bl
