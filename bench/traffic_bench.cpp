@@ -33,10 +33,10 @@ struct CityTraffic {
     traffic->add_monitored_transform(bus);
     auto& s = traffic->settings();
     s.max_vehicles = vehicles;
-    if (vehicles > 200) {  // thousands need the whole city
-      s.spawn_max_distance = 3000.0f;
-      s.recycle_distance = 4000.0f;
-    }
+    // The same spawn settings for every count, so the counts compare: the whole city, which
+    // thousands of vehicles need.
+    s.spawn_max_distance = 3000.0f;
+    s.recycle_distance = 4000.0f;
     bl::seed_traffic(*traffic, vehicles, vehicles * 4);
     app.frames(60);  // let the traffic get going and the bus settle
   }

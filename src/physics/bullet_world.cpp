@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/raycast.h"
+#include "physics/step_world.h"
 #include "physics/world_detail.h"
 
 namespace bl::physics {
@@ -37,8 +38,10 @@ BulletWorld::BulletWorld(const Clock* clock) : clock_(clock) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // Moved bounds are matched against the others in one pass per step, not one search per move.
+  broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+  world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
   world_->setGravity(to_bt(gravity_));
   // Only moving objects need new bounds each step; moved static ones are updated by hand.

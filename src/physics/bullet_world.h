@@ -93,6 +93,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void remove_standalone(ColliderRec& c);
   void apply_body_fields(BodyRec& b);
   void sync_body(BodyRec& b, float dt);
+  void rest_kinematic(BodyRec& b);
   void sync_standalone(ColliderRec& c);
   void build_vehicles();
   void write_back();

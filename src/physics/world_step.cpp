@@ -69,6 +69,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   }
   b.moved_this_step = false;
   b.requested_move = false;
+  bool new_bounds = false;
   if (o.transform_version() != b.version) {
     // Someone set the object's pose: a teleport.
     btTransform t = object_transform(o, b.com);
@@ -83,7 +84,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
     }
     b.previous = t;
     b.version = o.transform_version();
-    world_->updateSingleAabb(&body);
+    new_bounds = true;
   }
   auto& p = rb.pending;
   if (p.move_position || p.move_rotation) {
@@ -100,9 +101,8 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
     b.requested_move = true;
     p.move_position.reset();
     p.move_rotation.reset();
-    world_->updateSingleAabb(&body);
+    new_bounds = true;
   }
-  if (b.kinematic && !b.moved_this_step) body.setInterpolationWorldTransform(body.getWorldTransform());
   if (p.velocity) body.setLinearVelocity(to_bt(*p.velocity)), body.activate(true);
   if (p.angular_velocity) body.setAngularVelocity(to_bt(*p.angular_velocity)), body.activate(true);
   p.velocity.reset();
@@ -120,12 +120,29 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
     body.activate(true);
   }
   p.sleep = 0;
+  if (b.kinematic) rest_kinematic(b);
+  // The world's step gives every active body new bounds in one batch; one that moved and is
+  // asleep (put to sleep right after a teleport) gets them now.
+  if (new_bounds && !body.isActive()) world_->updateSingleAabb(&body);
 
   if (!b.kinematic) {
     b.pre_linear = body.getLinearVelocity();
     b.pre_angular = body.getAngularVelocity();
     if (rb.interpolation == Interpolation::Interpolate) b.previous = body.getWorldTransform();
   }
+}
+
+// A kinematic body that did not move this step stands: the world's step leaves it out of its
+// bounds and motion passes (StepWorld), so its standing velocity is set here.
+void BulletWorld::rest_kinematic(BodyRec& b) {
+  if (b.moved_this_step) return;
+  btRigidBody& body = *b.body;
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  const btVector3 zero(0, 0, 0);
+  body.setLinearVelocity(zero);
+  body.setAngularVelocity(zero);
+  body.setInterpolationLinearVelocity(zero);
+  body.setInterpolationAngularVelocity(zero);
 }
 
 void BulletWorld::sync_standalone(ColliderRec& c) {

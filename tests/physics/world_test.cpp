@@ -63,6 +63,8 @@ TEST(PhysicsWorld, FreezesAndKinematicMoves) {
   app.frames(2);
   EXPECT_NEAR(mover.position().z, 0.04f, 1e-5f) << "a physics move lands on the object after the step";
   EXPECT_NEAR(k.velocity().z, 2.0f, 1e-3f) << "0.04 m in one 0.02 s step";
+  app.frames(2);
+  EXPECT_EQ(k.velocity(), Vec3(0, 0, 0)) << "standing again, it has no speed to hit with";
 }
 
 // Drives its kinematic body forward at 8 m/s by physics moves, as traffic does.
@@ -100,6 +102,24 @@ TEST(PhysicsWorld, AKinematicBodyMovedIntoAnotherHitsAtItsOwnSpeed) {
   EXPECT_EQ(hit.last_hit.other, &car);
   EXPECT_NEAR(hit.last_hit.relative_speed, 8.0f, 0.1f);
   EXPECT_GT(box.get_component<Rigidbody>()->velocity().z, 1.0f) << "pushed along";
+}
+
+TEST(PhysicsWorld, AKinematicBodyThatStoodLongStillHitsWhenItMoves) {
+  std::vector<std::string> log;
+  TestApp app;
+  GameObject& car = crate(app.scene(), "Car", Vec3(0, 0, 0));
+  auto& k = *car.get_component<Rigidbody>();
+  k.is_kinematic = true;
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 5), 100);
+  box.get_component<Rigidbody>()->use_gravity = false;
+  auto& hit = box.add_component<ContactLog>(log, "crate");
+  app.frames(120);  // two seconds standing: long enough to be filed with what never moves
+  EXPECT_EQ(hit.hits, 0);
+  car.add_component<Mover>().body = &k;
+  app.frames(45);
+  ASSERT_EQ(hit.hits, 1);
+  EXPECT_NEAR(hit.last_hit.relative_speed, 8.0f, 0.1f);
+  EXPECT_GT(box.get_component<Rigidbody>()->velocity().z, 1.0f);
 }
 
 TEST(PhysicsWorld, TriggerEventsComeInOrderToBothSidesAndStayWhileTheBodySleeps) {
