@@ -42,11 +42,13 @@ desktop options:
   --screenshot-at SECONDS:FILE   write the window as a PNG that many seconds in (repeatable)
   --quit-at SECONDS  quit the normal way that many seconds in
   --bench-render SECONDS   draw the benchmark drive uncapped, then print frame times
+  --quality low|high|auto  picture quality: high adds sun shadows, a sunlit sky and
+                           anti-aliasing; auto (the default) starts software OpenGL on low
 )";
 
 // Options of the game that scripts can set with `option NAME VALUE`.
 constexpr const char* game_options[] = {"feed-url", "autopilot", "traffic", "ad-fill", "ad-delay", "ad-auto-close",
-                                        "max-fps", "quit-at", "bench-render", "bench-scene"};
+                                        "max-fps", "quit-at", "bench-render", "bench-scene", "quality"};
 // Desktop switches without a value, kept as "1".
 constexpr const char* desktop_flags[] = {"no-vsync", "fullscreen"};
 

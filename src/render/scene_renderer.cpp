@@ -7,11 +7,13 @@
 #include "platform/log.h"
 #include "render/gl.h"
 #include "render/model_loader.h"
+#include "render/shadow_pass.h"
 
 namespace bl {
 namespace {
 
 constexpr int floats_per_instance = 21;  // model matrix, colour, glow
+constexpr int shadow_map_size = 2048;
 
 // Flat shading comes from the screen-space derivatives of the world position, so meshes need
 // no normals and non-uniform scales light correctly.
@@ -44,12 +46,28 @@ uniform vec3 u_camera;
 uniform vec3 u_light;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
+uniform bool u_shadows;
+uniform mat4 u_light_view_proj;
+uniform sampler2DShadow u_shadow_map;
 out vec4 o_color;
+// How much of the sun reaches this point: four filtered lookups half a texel apart.
+float sunlight(vec3 n) {
+  vec4 p = u_light_view_proj * vec4(v_world + n * 0.06, 1.0);
+  vec3 s = p.xyz / p.w * 0.5 + 0.5;
+  if (s.z > 1.0) return 1.0;
+  vec2 t = 0.5 / vec2(textureSize(u_shadow_map, 0));
+  float lit = texture(u_shadow_map, vec3(s.xy + vec2(-t.x, -t.y), s.z))
+            + texture(u_shadow_map, vec3(s.xy + vec2(t.x, -t.y), s.z))
+            + texture(u_shadow_map, vec3(s.xy + vec2(-t.x, t.y), s.z))
+            + texture(u_shadow_map, vec3(s.xy + vec2(t.x, t.y), s.z));
+  return lit * 0.25;
+}
 void main() {
   vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
   vec3 to_eye = u_camera - v_world;
   if (dot(n, to_eye) < 0.0) n = -n;
   float sun = max(dot(n, u_light), 0.0);
+  if (u_shadows && sun > 0.0) sun *= sunlight(n);
   float sky = 0.5 + 0.5 * n.y;
   vec3 lit = v_color.rgb * (0.45 + 0.15 * sky + 0.45 * sun) + v_glow;
   float fog = clamp((length(to_eye) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
@@ -58,29 +76,50 @@ void main() {
 )";
 
 // One triangle covering the screen at the far plane, shaded from the horizon colour at the
-// bottom to the top.
+// bottom to the top; with `u_sun` set, by view direction instead: a haze band along the
+// horizon and the sun's disc and glow.
 const char* sky_vs = R"(#version 330 core
+uniform mat4 u_inverse_view_proj;
 out float v_height;
+out vec3 v_direction;
 void main() {
   vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID & 2) * 2.0 - 1.0);
   v_height = p.y * 0.5 + 0.5;
+  vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+  vec4 near = u_inverse_view_proj * vec4(p, -1.0, 1.0);
+  v_direction = far.xyz / far.w - near.xyz / near.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* sky_fs = R"(#version 330 core
 in float v_height;
+in vec3 v_direction;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
+uniform bool u_sun;
+uniform vec3 u_light;
 out vec4 o_color;
-void main() { o_color = vec4(mix(u_horizon, u_top, clamp(v_height, 0.0, 1.0)), 1.0); }
+void main() {
+  if (!u_sun) {
+    o_color = vec4(mix(u_horizon, u_top, clamp(v_height, 0.0, 1.0)), 1.0);
+    return;
+  }
+  vec3 d = normalize(v_direction);
+  float up = max(d.y, 0.0);
+  vec3 c = mix(u_horizon, u_top, sqrt(up));
+  c = mix(c, vec3(0.93, 0.92, 0.88), exp(-up * 14.0) * 0.55);
+  float toward = max(dot(d, u_light), 0.0);
+  c += vec3(1.0, 0.9, 0.7) * (pow(toward, 64.0) * 0.35 + smoothstep(0.9993, 0.9996, toward));
+  o_color = vec4(min(c, vec3(1.0)), 1.0);
+}
 )";
 
 Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(Log& log) : log_(log) {
+SceneRenderer::SceneRenderer(Log& log, RenderQuality quality) : log_(log), quality_(quality) {
   if (!mesh_program_.build(mesh_vs, mesh_fs)) {
     log_.line("Renderer: mesh shaders failed: " + mesh_program_.error());
     return;
@@ -94,8 +133,22 @@ SceneRenderer::SceneRenderer(Log& log) : log_(log) {
   u_light_ = mesh_program_.uniform("u_light");
   u_fog_color_ = mesh_program_.uniform("u_fog_color");
   u_fog_range_ = mesh_program_.uniform("u_fog_range");
+  u_shadows_ = mesh_program_.uniform("u_shadows");
+  u_light_view_proj_ = mesh_program_.uniform("u_light_view_proj");
+  u_shadow_map_ = mesh_program_.uniform("u_shadow_map");
   u_sky_top_ = sky_program_.uniform("u_top");
   u_sky_horizon_ = sky_program_.uniform("u_horizon");
+  u_sky_sun_ = sky_program_.uniform("u_sun");
+  u_sky_light_ = sky_program_.uniform("u_light");
+  u_sky_inverse_ = sky_program_.uniform("u_inverse_view_proj");
+  if (quality_ == RenderQuality::High) {
+    shadow_ = std::make_unique<ShadowPass>();
+    if (!shadow_->build(log_, shadow_map_size)) shadow_.reset();
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    msaa_samples_ = std::min(4, static_cast<int>(samples));
+    if (msaa_samples_ < 2) msaa_samples_ = 0;
+  }
 
   glGenVertexArrays(1, &sky_vao_);
   glGenBuffers(1, &instance_vbo_);
@@ -108,6 +161,7 @@ SceneRenderer::SceneRenderer(Log& log) : log_(log) {
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, target] : offscreen_) release(target);
+  release(multisampled_);
   for (auto& m : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -196,6 +250,57 @@ void SceneRenderer::draw_batch(const GpuMesh& mesh, std::size_t first, std::size
 }
 
 void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width, int height) {
+  if (!msaa_samples_ || !ready_) {
+    draw_view(list, view, width, height, true);
+    return;
+  }
+  // Drawn into a multisampled picture, then resolved into the window's framebuffer.
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  if (!multisampled_.framebuffer || multisampled_.width != width || multisampled_.height != height)
+    make_multisampled(width, height);
+  if (!multisampled_.framebuffer) {
+    draw_view(list, view, width, height, true);
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled_.framebuffer);
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw_view(list, view, width, height, true);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<unsigned>(target));
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(target));
+}
+
+void SceneRenderer::make_multisampled(int width, int height) {
+  release(multisampled_);
+  Offscreen& t = multisampled_;
+  t.color_is_renderbuffer = true;
+  t.width = width;
+  t.height = height;
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenRenderbuffers(1, &t.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_samples_, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_samples_, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
+  if (!complete) {
+    log_.line("Renderer: no anti-aliasing on this driver");
+    release(multisampled_);
+    msaa_samples_ = 0;
+  }
+}
+
+void SceneRenderer::draw_view(const DrawList& list, const CameraView& view, int width, int height, bool main_view) {
   glViewport(0, 0, width, height);
   glClear(GL_DEPTH_BUFFER_BIT);
   if (!ready_) {
@@ -204,9 +309,25 @@ void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width
   }
   Vec3 top = rgb(view.background) * 0.8f;
   Vec3 horizon = glm::mix(rgb(view.background), Vec3(1.0f), 0.35f);
+  const Vec3 light = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
+  const auto& batches = list.batches();
+  auto draw_opaque = [&] {
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
+      if (!batches[i].opaque.empty()) draw_batch(meshes_[i], first, batches[i].opaque.size());
+      first += batches[i].opaque.size();
+    }
+    return first;
+  };
 
   glDisable(GL_BLEND);
   upload_instances(list);
+  const bool shadows = main_view && shadow_;
+  if (shadows) {
+    shadow_->begin(view, light);
+    draw_opaque();
+    shadow_->end();
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -217,27 +338,34 @@ void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width
   glCullFace(GL_BACK);
   glUseProgram(mesh_program_.id());
   Mat4 view_proj = view.projection * view.view;
-  Vec3 light = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
   Vec2 fog_range(view.far_clip * 0.45f, view.far_clip);
   glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
   glUniform3fv(u_camera_, 1, &view.position.x);
   glUniform3fv(u_light_, 1, &light.x);
   glUniform3fv(u_fog_color_, 1, &horizon.x);
   glUniform2fv(u_fog_range_, 1, &fog_range.x);
-
-  const auto& batches = list.batches();
-  std::size_t first = 0;
-  for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
-    if (!batches[i].opaque.empty()) draw_batch(meshes_[i], first, batches[i].opaque.size());
-    first += batches[i].opaque.size();
+  glUniform1i(u_shadows_, shadows ? 1 : 0);
+  glUniform1i(u_shadow_map_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  if (shadows) {
+    glUniformMatrix4fv(u_light_view_proj_, 1, GL_FALSE, &shadow_->light_view_proj()[0][0]);
+    glBindTexture(GL_TEXTURE_2D, shadow_->depth_texture());
   }
+  std::size_t first = draw_opaque();
+  if (shadows) glBindTexture(GL_TEXTURE_2D, 0);
+
   // The sky fills only what no opaque mesh covered: it sits at the far plane.
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glUseProgram(sky_program_.id());
+  const bool sun = quality_ == RenderQuality::High;
+  Mat4 inverse = glm::inverse(view_proj);
   glUniform3fv(u_sky_top_, 1, &top.x);
   glUniform3fv(u_sky_horizon_, 1, &horizon.x);
+  glUniform1i(u_sky_sun_, sun ? 1 : 0);
+  glUniform3fv(u_sky_light_, 1, &light.x);
+  glUniformMatrix4fv(u_sky_inverse_, 1, GL_FALSE, &inverse[0][0]);
   glBindVertexArray(sky_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthFunc(GL_LESS);
@@ -248,6 +376,7 @@ void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+  glUniform1i(u_shadows_, 0);
   for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
     if (!batches[i].blended.empty()) draw_batch(meshes_[i], first, batches[i].blended.size());
     first += batches[i].blended.size();
@@ -262,7 +391,8 @@ void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width
 
 void SceneRenderer::release(Offscreen& t) {
   if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
-  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.color && t.color_is_renderbuffer) glDeleteRenderbuffers(1, &t.color);
+  else if (t.color) glDeleteTextures(1, &t.color);
   if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   t = Offscreen{};
 }
@@ -303,7 +433,7 @@ unsigned SceneRenderer::draw_offscreen(const void* key, const DrawList& list, co
   t.used = true;
   if (!t.framebuffer) return 0;
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-  draw(list, view, width, height);
+  draw_view(list, view, width, height, false);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return t.color;
 }

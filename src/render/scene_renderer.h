@@ -11,6 +11,8 @@
 
 #include "render/draw_list.h"
 #include "render/gl_program.h"
+#include "render/render_quality.h"
+#include "render/shadow_pass.h"
 
 namespace bl {
 
@@ -19,11 +21,12 @@ struct Model;
 
 class SceneRenderer {
  public:
-  explicit SceneRenderer(Log& log);
+  SceneRenderer(Log& log, RenderQuality quality);
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   ~SceneRenderer();
 
+  RenderQuality quality() const { return quality_; }
   // False when the shaders failed to build (logged); drawing then only clears.
   bool ready() const { return ready_; }
   // The shape of a model; an unknown name is logged once and drawn as a box.
@@ -51,14 +54,22 @@ class SceneRenderer {
     unsigned framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool used = false;
+    bool color_is_renderbuffer = false;  // the multisampled picture's
   };
   void add_model(const std::string& name, const Model& model);
+  // The main view gets the shadows and the anti-aliasing of the quality; offscreen views not.
+  void draw_view(const DrawList& list, const CameraView& view, int width, int height, bool main_view);
+  void make_multisampled(int width, int height);
   void upload_instances(const DrawList& list);
   static void release(Offscreen& target);
   void draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count);
 
   Log& log_;
+  RenderQuality quality_;
   bool ready_ = false;
+  std::unique_ptr<ShadowPass> shadow_;  // high quality, where the driver can
+  int msaa_samples_ = 0;                // 0: no anti-aliasing
+  Offscreen multisampled_;
   GlProgram mesh_program_;
   GlProgram sky_program_;
   unsigned sky_vao_ = 0;
@@ -70,7 +81,8 @@ class SceneRenderer {
   std::vector<float> staging_;
   std::map<const void*, Offscreen> offscreen_;
   int u_view_proj_ = -1, u_camera_ = -1, u_light_ = -1, u_fog_color_ = -1, u_fog_range_ = -1;
-  int u_sky_top_ = -1, u_sky_horizon_ = -1;
+  int u_shadows_ = -1, u_light_view_proj_ = -1, u_shadow_map_ = -1;
+  int u_sky_top_ = -1, u_sky_horizon_ = -1, u_sky_sun_ = -1, u_sky_light_ = -1, u_sky_inverse_ = -1;
 };
 
 }  // namespace bl

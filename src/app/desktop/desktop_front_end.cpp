@@ -22,6 +22,7 @@
 #include "platform/minimap.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "render/gl.h"
 #include "render/imgui_layer.h"
 #include "render/scene_renderer.h"
 #include "render/screenshot.h"
@@ -116,7 +117,12 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
 
   imgui_ = std::make_unique<ImGuiLayer>(window_, gl_);
   painter_ = std::make_unique<UiPainter>(log);
-  renderer_ = std::make_unique<SceneRenderer>(log);
+  const auto* gl_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string quality_error;
+  const RenderQuality quality = choose_quality(options_.quality, gl_renderer ? gl_renderer : "", &quality_error);
+  if (!quality_error.empty()) log.line("Ignored option: " + quality_error);
+  log.line(std::string("Renderer: ") + (gl_renderer ? gl_renderer : "unknown") + ", quality " + quality_name(quality));
+  renderer_ = std::make_unique<SceneRenderer>(log, quality);
   textures_ = std::make_unique<TextureCache>();
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   viewport_ = fit_reference_screen(width_, height_);

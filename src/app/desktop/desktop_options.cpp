@@ -49,6 +49,7 @@ DesktopOptions read_desktop_options(const std::map<std::string, std::string>& op
     if (auto t = number(v)) o.quit_at = *t;
     else o.errors.push_back("--quit-at " + v);
   }
+  o.quality = option("quality");
   if (std::string v = option("bench-render"); !v.empty()) {
     if (auto t = number(v); t && *t > 0) o.bench_seconds = *t;
     else o.errors.push_back("--bench-render " + v);

@@ -7,6 +7,7 @@
 //                        while the game is paused); entries are separated by newlines
 //   quit-at T            quit the normal way at T seconds of app time
 //   bench-render S       draw uncapped for S seconds of real time, then print frame times and quit
+//   quality Q            low, high or auto (the default: software OpenGL starts on low)
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,6 +28,7 @@ struct DesktopOptions {
   std::vector<TimedScreenshot> screenshots;  // in time order
   std::optional<double> quit_at;
   std::optional<double> bench_seconds;
+  std::string quality;  // as given; the renderer's string decides "auto" and the empty one
   std::vector<std::string> errors;  // options that did not parse (each logged once)
 };
 
