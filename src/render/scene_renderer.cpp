@@ -141,14 +141,7 @@ SceneRenderer::SceneRenderer(Log& log, RenderQuality quality) : log_(log), quali
   u_sky_sun_ = sky_program_.uniform("u_sun");
   u_sky_light_ = sky_program_.uniform("u_light");
   u_sky_inverse_ = sky_program_.uniform("u_inverse_view_proj");
-  if (quality_ == RenderQuality::High) {
-    shadow_ = std::make_unique<ShadowPass>();
-    if (!shadow_->build(log_, shadow_map_size)) shadow_.reset();
-    GLint samples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &samples);
-    msaa_samples_ = std::min(4, static_cast<int>(samples));
-    if (msaa_samples_ < 2) msaa_samples_ = 0;
-  }
+  make_quality_targets();
 
   glGenVertexArrays(1, &sky_vao_);
   glGenBuffers(1, &instance_vbo_);
@@ -168,6 +161,24 @@ SceneRenderer::~SceneRenderer() {
   }
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
   if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
+}
+
+void SceneRenderer::set_quality(RenderQuality quality) {
+  if (quality == quality_) return;
+  quality_ = quality;
+  make_quality_targets();
+}
+
+void SceneRenderer::make_quality_targets() {
+  shadow_.reset();
+  release(multisampled_);
+  msaa_samples_ = 0;
+  if (quality_ != RenderQuality::High) return;
+  shadow_ = std::make_unique<ShadowPass>();
+  if (!shadow_->build(log_, shadow_map_size)) shadow_.reset();
+  GLint samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &samples);
+  msaa_samples_ = samples >= 2 ? std::min(4, static_cast<int>(samples)) : 0;
 }
 
 void SceneRenderer::add_model(const std::string& name, const Model& model) {

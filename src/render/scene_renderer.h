@@ -27,6 +27,8 @@ class SceneRenderer {
   ~SceneRenderer();
 
   RenderQuality quality() const { return quality_; }
+  // Switches the preset (the player's options screen): shadows and anti-aliasing come or go.
+  void set_quality(RenderQuality quality);
   // False when the shaders failed to build (logged); drawing then only clears.
   bool ready() const { return ready_; }
   // The shape of a model; an unknown name is logged once and drawn as a box.
@@ -60,6 +62,7 @@ class SceneRenderer {
   // The main view gets the shadows and the anti-aliasing of the quality; offscreen views not.
   void draw_view(const DrawList& list, const CameraView& view, int width, int height, bool main_view);
   void make_multisampled(int width, int height);
+  void make_quality_targets();
   void upload_instances(const DrawList& list);
   static void release(Offscreen& target);
   void draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count);

@@ -114,6 +114,8 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
   // The benchmark draws uncapped; otherwise vsync paces frames, or our own cap where the
   // display grants none (Xvfb never does).
   apply_player_options();
+  // The picture's quality: --quality for this run, else the GL renderer decides at start
+  // (software renderers start on low); the player's option applies once they change it.
 
   imgui_ = std::make_unique<ImGuiLayer>(window_, gl_);
   painter_ = std::make_unique<UiPainter>(log);
@@ -123,6 +125,7 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
   if (!quality_error.empty()) log.line("Ignored option: " + quality_error);
   log.line(std::string("Renderer: ") + (gl_renderer ? gl_renderer : "unknown") + ", quality " + quality_name(quality));
   renderer_ = std::make_unique<SceneRenderer>(log, quality);
+  quality_ = app_.options().quality;
   textures_ = std::make_unique<TextureCache>();
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   viewport_ = fit_reference_screen(width_, height_);

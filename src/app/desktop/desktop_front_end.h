@@ -82,6 +82,7 @@ class DesktopFrontEnd final : public FrontEnd {
   double frame_cap_ = 60.0;
   std::uint64_t options_revision_ = 0;
   std::optional<DisplayMode> display_;  // the player's display mode last seen
+  std::optional<RenderQuality> quality_;  // the player's render quality last seen
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<SceneRenderer> renderer_;
   std::unique_ptr<TextureCache> textures_;

@@ -1,6 +1,8 @@
 // The player's display options on the desktop window.
 #include "app/desktop/desktop_front_end.h"
 
+#include "render/scene_renderer.h"
+
 namespace bl {
 
 namespace {
@@ -19,6 +21,8 @@ void DesktopFrontEnd::apply_player_options() {
   const PlayerOptions& o = app_.options();
   options_revision_ = app_.options_revision();
   redraw_ = true;
+  if (renderer_ && quality_ && *quality_ != o.quality) renderer_->set_quality(o.quality);
+  if (renderer_) quality_ = o.quality;
   // The benchmark draws uncapped, whatever the options say.
   if (options_.bench_seconds) {
     vsync_ = false;
