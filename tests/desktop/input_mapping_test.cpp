@@ -46,6 +46,13 @@ TEST(DesktopKeys, DriveAxesComeFromHeldKeysAndTheGamepad) {
     EXPECT_FLOAT_EQ(d.steer, c.expected.steer);
     EXPECT_FLOAT_EQ(d.brake, c.expected.brake);
   }
+  // The player's steering feel: a lower sensitivity turns the wheel less, a wider dead zone
+  // swallows more of the stick.
+  Input left;
+  left.press(Key::A);
+  EXPECT_FLOAT_EQ(drive_axes(left, {}, {0.5f, 0.15f}).steer, -0.5f);
+  EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.25f, 0, 0}, {1.0f, 0.3f}).steer, 0.0f);
+  EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.65f, 0, 0}, {1.0f, 0.3f}).steer, 0.5f);
   Input released;
   released.press(Key::W);
   released.release(Key::W);

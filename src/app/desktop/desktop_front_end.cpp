@@ -183,7 +183,8 @@ void DesktopFrontEnd::read_input(Input& input) {
   }
   // The keys and the pad set the bus inputs when they change, so a drive set by the game (the
   // autopilot) goes on while the player touches nothing.
-  const DriveAxes player = drive_axes(input, read_gamepad(pad_));
+  const PlayerOptions& o = app_.options();
+  const DriveAxes player = drive_axes(input, read_gamepad(pad_), {o.steering_sensitivity, o.gamepad_dead_zone});
   if (!(player == player_drive_)) {
     input.set_drive(player);
     player_drive_ = player;

@@ -72,12 +72,13 @@ float dead_zone(float v, float zone) {
 
 }  // namespace
 
-DriveAxes drive_axes(const Input& input, const GamepadAxes& pad) {
+DriveAxes drive_axes(const Input& input, const GamepadAxes& pad, const SteeringFeel& feel) {
   auto held = [&](Key a, Key b) { return input.key_held(a) || input.key_held(b) ? 1.0f : 0.0f; };
   DriveAxes d;
   d.throttle = held(Key::W, Key::Up) - held(Key::S, Key::Down) + dead_zone(pad.right_trigger, 0.05f) -
                dead_zone(pad.left_trigger, 0.05f);
-  d.steer = held(Key::D, Key::Right) - held(Key::A, Key::Left) + dead_zone(pad.left_x, 0.15f);
+  d.steer = (held(Key::D, Key::Right) - held(Key::A, Key::Left) + dead_zone(pad.left_x, feel.dead_zone)) *
+            feel.sensitivity;
   d.throttle = std::clamp(d.throttle, -1.0f, 1.0f);
   d.steer = std::clamp(d.steer, -1.0f, 1.0f);
   d.brake = input.key_held(Key::Space) ? 1.0f : 0.0f;

@@ -23,8 +23,15 @@ struct GamepadAxes {
 // Reads a connected controller's axes (zero when none).
 GamepadAxes read_gamepad(SDL_GameController* pad);
 
+// The player's feel of the steering: how far a full key or stick turns the wheel, and the
+// stick's dead zone.
+struct SteeringFeel {
+  float sensitivity = 1.0f;
+  float dead_zone = 0.15f;
+};
+
 // Arrows or WASD drive, space brakes (as does the gamepad's brake button, mapped to space);
-// the left stick steers past a small dead zone, the right trigger drives on, the left reverses.
-DriveAxes drive_axes(const Input& input, const GamepadAxes& pad);
+// the left stick steers past its dead zone, the right trigger drives on, the left reverses.
+DriveAxes drive_axes(const Input& input, const GamepadAxes& pad, const SteeringFeel& feel = {});
 
 }  // namespace bl
