@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
+#include "platform/key_bindings.h"
 #include "platform/log.h"
 
 namespace bl {
@@ -61,6 +63,23 @@ class Reader {
       else bad_.push_back(key);
     }
   }
+  // Rebound keys: only the known actions, each on a key name of a sensible length.
+  void keys(const char* key, std::map<std::string, std::string>& out) {
+    const json* v = find(key);
+    if (!v) return;
+    if (!v->is_object()) {
+      bad_.push_back(key);
+      return;
+    }
+    for (const KeyAction& a : key_actions) {
+      auto it = v->find(a.name);
+      if (it == v->end()) continue;
+      if (it->is_string() && !it->get<std::string>().empty() && it->get<std::string>().size() <= 32)
+        out[a.name] = it->get<std::string>();
+      else
+        bad_.push_back(std::string(key) + "." + a.name);
+    }
+  }
   template <class E, std::size_t N>
   void choice(const char* key, const EnumNames<E> (&names)[N], E& out) {
     const json* v = find(key);
@@ -101,6 +120,7 @@ PlayerOptions from_json(const json& doc, std::vector<std::string>& bad) {
   r.flag("route_guidance", o.route_guidance);
   r.flag("pause_on_focus_loss", o.pause_on_focus_loss);
   r.flag("colour_safe_hud", o.colour_safe_hud);
+  r.keys("keys", o.keys);
   return o;
 }
 
@@ -162,6 +182,7 @@ std::string player_options_json(const PlayerOptions& o) {
       {"route_guidance", o.route_guidance},
       {"pause_on_focus_loss", o.pause_on_focus_loss},
       {"colour_safe_hud", o.colour_safe_hud},
+      {"keys", o.keys},
   };
   return doc.dump(2) + "\n";
 }

@@ -7,6 +7,8 @@
 
 #include "platform/app_services.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/key_bindings.h"
 #include "platform/ui.h"
 
 namespace bl {
@@ -17,7 +19,14 @@ BL_REFLECT(OptionsScreen) {
       .op("Open", &OptionsScreen::open)
       .op("Close", &OptionsScreen::close)
       .op("Next", &OptionsScreen::next)
-      .op("Previous", &OptionsScreen::previous);
+      .field("KeysPanel", &OptionsScreen::keys_panel)
+      .field("KeyValues", &OptionsScreen::key_values)
+      .field("KeyPrompt", &OptionsScreen::key_prompt)
+      .op("Previous", &OptionsScreen::previous)
+      .op("OpenKeys", &OptionsScreen::open_keys)
+      .op("CloseKeys", &OptionsScreen::close_keys)
+      .op("Rebind", &OptionsScreen::rebind)
+      .op("DefaultKeys", &OptionsScreen::default_keys);
 }
 
 namespace {
@@ -116,7 +125,57 @@ void OptionsScreen::open() {
 }
 
 void OptionsScreen::close() {
+  close_keys();
   if (options_panel) options_panel->hide();
+}
+
+void OptionsScreen::open_keys() {
+  refresh();
+  if (keys_panel) keys_panel->show();
+}
+
+void OptionsScreen::close_keys() {
+  stop_waiting();
+  if (keys_panel) keys_panel->hide();
+}
+
+void OptionsScreen::rebind(int action) {
+  if (action < 0 || action >= static_cast<int>(key_actions.size())) return;
+  waiting_for_ = action;
+  engine().input().set_key_capture(true);
+  if (key_prompt)
+    key_prompt->text = std::string("Press a key for ") + key_actions[static_cast<std::size_t>(action)].name +
+                       " (Escape cancels)";
+}
+
+void OptionsScreen::default_keys() {
+  stop_waiting();
+  PlayerOptionsService& service = engine().app().player_options();
+  PlayerOptions o = service.options();
+  o.keys.clear();
+  service.set_options(o);
+  refresh();
+}
+
+void OptionsScreen::update() {
+  if (waiting_for_ < 0) return;
+  const std::string typed = engine().input().typed_key();
+  if (typed.empty()) return;
+  const KeyAction& action = key_actions[static_cast<std::size_t>(waiting_for_)];
+  stop_waiting();
+  if (typed == "Escape") return;
+  PlayerOptionsService& service = engine().app().player_options();
+  PlayerOptions o = service.options();
+  if (typed == action.default_key) o.keys.erase(action.name);
+  else o.keys[action.name] = typed;
+  service.set_options(o);
+  refresh();
+}
+
+void OptionsScreen::stop_waiting() {
+  if (waiting_for_ >= 0) engine().input().set_key_capture(false);
+  waiting_for_ = -1;
+  if (key_prompt) key_prompt->text.clear();
 }
 
 void OptionsScreen::next(int row) { step(row, +1); }
@@ -135,6 +194,17 @@ void OptionsScreen::refresh() {
   const PlayerOptions& o = engine().app().player_options().options();
   for (int row = 0; row < row_count() && row < static_cast<int>(values.size()); ++row)
     if (values[static_cast<std::size_t>(row)]) values[static_cast<std::size_t>(row)]->text = row_value(row, o);
+  for (std::size_t i = 0; i < key_actions.size() && i < key_values.size(); ++i)
+    if (key_values[i]) key_values[i]->text = key_text(o, i);
+}
+
+std::string OptionsScreen::key_text(const PlayerOptions& o, std::size_t action) {
+  std::string text = bound_key(o, action);
+  const auto clashes = key_conflicts(o, action);
+  for (std::size_t n = 0; n < clashes.size(); ++n)
+    text += (n == 0 ? "  (also " : ", ") + std::string(key_actions[clashes[n]].name);
+  if (!clashes.empty()) text += ")";
+  return text;
 }
 
 }  // namespace bl

@@ -17,20 +17,36 @@ class OptionsScreen : public Component {
  public:
   GameObject* options_panel = nullptr;
   std::vector<Text*> values;  // the value shown on each row, in row order
+  // The keys panel: the key of each action (with the actions it clashes with), the prompt.
+  GameObject* keys_panel = nullptr;
+  std::vector<Text*> key_values;
+  Text* key_prompt = nullptr;
 
   void open();
   void close();
   void next(int row);
   void previous(int row);
+  void open_keys();
+  void close_keys();
+  // Waits for the next key (Escape cancels) and gives it to action `action`.
+  void rebind(int action);
+  void default_keys();
+  void update() override;
+  // A prompt never outlives the screen: the keyboard goes back to the game.
+  void on_disable() override { stop_waiting(); }
 
   static int row_count();
   static const char* row_name(int row);
   // The text a row shows for these options ("80%", "Full screen", "On"...).
   static std::string row_value(int row, const PlayerOptions& options);
+  // The key an action is on, with the other actions on the same key ("H  (also Horn)").
+  static std::string key_text(const PlayerOptions& options, std::size_t action);
 
  private:
   void step(int row, int direction);
   void refresh();
+  void stop_waiting();
+  int waiting_for_ = -1;  // the action whose key the prompt waits for
 };
 
 }  // namespace bl

@@ -2,6 +2,7 @@
 // Input state of the current frame: keys that went down, the device back key (Escape on the
 // desktop), touches, the mouse, the scroll wheel and the bus's drive axes.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/math.h"
@@ -41,6 +42,11 @@ class Input {
   // The "Mouse ScrollWheel" axis of this frame.
   float scroll_wheel() const { return wheel_; }
   const DriveAxes& drive() const { return drive_; }
+  // While the game captures keys (a "press a key" prompt) the keyboard reaches only the prompt:
+  // no game key goes down, and the name of a key pressed this frame is in typed_key().
+  bool key_capture() const { return key_capture_; }
+  void set_key_capture(bool on) { key_capture_ = on; }
+  const std::string& typed_key() const { return typed_key_; }
 
   // Backend side: called before each frame with what happened since the last one.
   void begin_frame() {
@@ -48,8 +54,10 @@ class Input {
     mouse_down_.fill(false);
     mouse_delta_ = Vec2(0, 0);
     wheel_ = 0.0f;
+    typed_key_.clear();
     for (auto& t : touches_) t.delta = Vec2(0, 0);
   }
+  void type_key(std::string name) { typed_key_ = std::move(name); }
   // A component that acts on a key going down takes it, so those updated after it this frame
   // do not act on the same press (a panel's back key closes that panel only).
   void consume(Key k) { down_[idx(k)] = false; }
@@ -77,6 +85,8 @@ class Input {
   Vec2 mouse_delta_{0, 0};
   float wheel_ = 0.0f;
   DriveAxes drive_;
+  bool key_capture_ = false;
+  std::string typed_key_;
 };
 
 }  // namespace bl

@@ -3,6 +3,7 @@
 // own beside the saved progress and never in the settings store. Every value has a range; a
 // value outside it reads as the nearest one inside.
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace bl {
@@ -27,6 +28,9 @@ struct PlayerOptions {
   bool route_guidance = true;
   bool pause_on_focus_loss = true;
   bool colour_safe_hud = false;  // gates, zones and damage told apart by shape as well as colour
+  // Rebound keys: an action's name (see key_bindings.h) to the name of its key; the actions
+  // not listed keep their default keys.
+  std::map<std::string, std::string> keys;
 
   friend bool operator==(const PlayerOptions&, const PlayerOptions&) = default;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/options_screen.h"
+#include "platform/key_bindings.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "scenes/menu_widgets.h"
@@ -25,7 +26,23 @@ OptionsScreen& build_options_panel(Scene& scene, GameObject& canvas) {
     screen.values.push_back(&w.label(panel, "OptionValue_" + n, Rect{744, y, 220, 32}, "", 22));
     w.button(panel, "OptionNext_" + n, Rect{970, y, 48, 32}, ">", screen, "Next", row);
   }
-  w.button(panel, "OptionsBackButton", Rect{540, 646, 200, 46}, "Back", screen, "Close");
+  w.button(panel, "OptionsKeysButton", Rect{420, 646, 200, 46}, "Keys", screen, "OpenKeys");
+  w.button(panel, "OptionsBackButton", Rect{660, 646, 200, 46}, "Back", screen, "Close");
+
+  // The keys panel lies over the options.
+  GameObject& keys = w.dialog(canvas, "KeysPanel", Rect{200, 20, 880, 680}, menu_dark);
+  screen.keys_panel = &keys;
+  w.label(keys, "KeysTitle", Rect{200, 26, 880, 50}, "Keys", 36);
+  for (std::size_t i = 0; i < key_actions.size(); ++i) {
+    const float y = 90 + 40 * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    w.label(keys, "KeyName_" + n, Rect{240, y, 300, 34}, key_actions[i].name, 22, Text::Align::Left);
+    screen.key_values.push_back(&w.label(keys, "KeyValue_" + n, Rect{540, y, 360, 34}, "", 22, Text::Align::Left));
+    w.button(keys, "KeyChange_" + n, Rect{910, y, 120, 34}, "Change", screen, "Rebind", static_cast<int>(i));
+  }
+  screen.key_prompt = &w.label(keys, "KeyPrompt", Rect{200, 588, 880, 40}, "", 26);
+  w.button(keys, "KeysDefaultButton", Rect{420, 646, 200, 46}, "Default keys", screen, "DefaultKeys");
+  w.button(keys, "KeysBackButton", Rect{660, 646, 200, 46}, "Back", screen, "CloseKeys");
   return screen;
 }
 

@@ -13,6 +13,12 @@ TEST(DesktopKeys, EscapeIsTheBackKeyAndDriveKeysMap) {
   EXPECT_EQ(key_from_sdl(SDLK_F12), Key::F12);
   EXPECT_EQ(key_from_sdl(SDLK_KP_ENTER), Key::Enter);
   EXPECT_EQ(key_from_sdl(SDLK_m), std::nullopt);
+  // A rebound action moves to its new key and leaves its old one free; fixed keys stay.
+  PlayerOptions rebound;
+  rebound.keys["Horn"] = "J";
+  EXPECT_EQ(key_from_sdl(SDLK_j, rebound), Key::H);
+  EXPECT_EQ(key_from_sdl(SDLK_h, rebound), std::nullopt);
+  EXPECT_EQ(key_from_sdl(SDLK_ESCAPE, rebound), Key::Back);
   EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_B), Key::Back);
   EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_A), Key::Space);
 }

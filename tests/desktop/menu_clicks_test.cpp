@@ -96,5 +96,55 @@ TEST_F(MenuClicksTest, TheOptionsScreenOpensFromTheMenuAndItsStepsReachTheWindow
   EXPECT_TRUE(object("MainMenuPanel").showing());
 }
 
+SDL_Event key_event(SDL_Keycode code, Uint32 type = SDL_KEYDOWN) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = code;
+  return e;
+}
+
+TEST_F(MenuClicksTest, AKeyIsReboundThroughItsPromptAndClashesAreShown) {
+  start_at_main_menu();
+  click(middle("Options_button"));
+  frames(1);
+  click(middle("OptionsKeysButton"));
+  frames(1);
+  ASSERT_TRUE(object("KeysPanel").showing());
+  auto value = [&](int action) { return object("KeyValue_" + std::to_string(action)).get_component<Text>()->text; };
+  EXPECT_EQ(value(6), "H");
+
+  click(middle("KeyChange_6"));  // the horn
+  frames(1);
+  EXPECT_EQ(object("KeyPrompt").get_component<Text>()->text, "Press a key for Horn (Escape cancels)");
+  push(key_event(SDLK_j));
+  frames(1);
+  EXPECT_EQ(value(6), "J");
+  EXPECT_EQ(object("KeyPrompt").get_component<Text>()->text, "");
+  push(key_event(SDLK_j));  // the prompt is over: J is the horn now, and H does nothing
+  frames(1);
+  EXPECT_TRUE(app().input().key_held(Key::H));
+  push(key_event(SDLK_j, SDL_KEYUP));
+  frames(1);
+
+  click(middle("KeyChange_4"));  // the brake onto the same key: both rows say so
+  frames(1);
+  push(key_event(SDLK_j));
+  frames(1);
+  EXPECT_EQ(value(4), "J  (also Horn)");
+  EXPECT_EQ(value(6), "J  (also Brake)");
+  click(middle("KeyChange_4"));  // Escape cancels a prompt, and the menu does not see it
+  frames(1);
+  push(key_event(SDLK_ESCAPE));
+  frames(1);
+  EXPECT_EQ(value(4), "J  (also Horn)");
+  EXPECT_FALSE(object("Quit_panel").showing());
+  EXPECT_NE(read_file(dir() / "options.json").find("\"Horn\": \"J\""), std::string::npos);
+
+  click(middle("KeysDefaultButton"));
+  frames(1);
+  EXPECT_EQ(value(4), "Space");
+  EXPECT_EQ(value(6), "H");
+}
+
 }  // namespace
 }  // namespace bl::test

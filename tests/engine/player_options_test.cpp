@@ -45,6 +45,7 @@ PlayerOptions changed() {
   o.route_guidance = false;
   o.pause_on_focus_loss = false;
   o.colour_safe_hud = true;
+  o.keys = {{"Horn", "J"}, {"Brake", "Left Shift"}};
   return o;
 }
 
@@ -98,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"wrong kinds", R"({"traffic": "many", "vsync": 3, "route_guidance": "yes"})", false, {}},
                       BrokenCase{"unknown choice", R"({"display": "hologram", "traffic": 12})", false, with_traffic(12)},
                       BrokenCase{"out of range", R"({"traffic": 900})", false, with_traffic(50)},
-                      BrokenCase{"negative", R"({"traffic": -3})", false, with_traffic(0)}),
+                      BrokenCase{"negative", R"({"traffic": -3})", false, with_traffic(0)},
+                      BrokenCase{"keys not an object", R"({"keys": ["J"], "traffic": 12})", false, with_traffic(12)},
+                      BrokenCase{"a key not a name", R"({"keys": {"Horn": 5}, "traffic": 12})", false, with_traffic(12)}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)

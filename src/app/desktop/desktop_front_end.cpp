@@ -216,7 +216,12 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       break;
     case SDL_KEYDOWN: {
       if (e.key.repeat) break;
-      auto key = key_from_sdl(e.key.keysym.sym);
+      // A "press a key" prompt takes the key by its name, and the game sees no key.
+      if (input.key_capture()) {
+        input.type_key(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      }
+      auto key = key_from_sdl(e.key.keysym.sym, app_.options());
       if (!key) break;
       // The back key closes a shown advert, as on a phone, and the game does not see it.
       if (*key == Key::Back && app_.ads().current_shown()) {
@@ -234,7 +239,7 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       break;
     }
     case SDL_KEYUP:
-      if (auto key = key_from_sdl(e.key.keysym.sym)) input.release(*key);
+      if (auto key = key_from_sdl(e.key.keysym.sym, app_.options())) input.release(*key);
       break;
     case SDL_MOUSEMOTION:
       mouse_ref_ = to_reference(e.motion.x, e.motion.y);

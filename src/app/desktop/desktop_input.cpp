@@ -3,31 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL2/SDL_keyboard.h>
+
+#include "platform/key_bindings.h"
+
 namespace bl {
 
-std::optional<Key> key_from_sdl(SDL_Keycode code) {
+std::optional<Key> key_from_sdl(SDL_Keycode code, const PlayerOptions& options) {
+  // The player's keys first: a key taken for an action does that action and nothing else.
+  if (const KeyAction* action = action_for_key(options, SDL_GetKeyName(code))) return action->key;
   switch (code) {
     case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Back;
     case SDLK_g: return Key::G;
-    case SDLK_e: return Key::E;
-    case SDLK_h: return Key::H;
-    case SDLK_q: return Key::Q;
-    case SDLK_r: return Key::R;
-    case SDLK_z: return Key::Z;
-    case SDLK_c: return Key::C;
-    case SDLK_v: return Key::V;
     case SDLK_F1: return Key::F1;
     case SDLK_F11: return Key::F11;
     case SDLK_F12: return Key::F12;
-    case SDLK_SPACE: return Key::Space;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
     case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
     default: return std::nullopt;
   }

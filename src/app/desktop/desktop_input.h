@@ -8,10 +8,12 @@
 #include <SDL2/SDL_keycode.h>
 
 #include "platform/input.h"
+#include "platform/player_options.h"
 
 namespace bl {
 
-std::optional<Key> key_from_sdl(SDL_Keycode code);
+// The player's rebound keys (options.keys) take their actions; the rest keep their places.
+std::optional<Key> key_from_sdl(SDL_Keycode code, const PlayerOptions& options = {});
 std::optional<Key> key_from_gamepad(SDL_GameControllerButton button);
 
 struct GamepadAxes {
