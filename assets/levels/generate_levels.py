@@ -23,14 +23,11 @@ for r in CITY["roads"]:
         ROADS[(r["to"], r["from"])] = (r["lanes"][1], r["lane_width"])
 
 TURN_REACH = 16.0   # m before and after a junction where the autopilot turns
-CRUISE = 30.0       # km/h on straights
+CRUISE = 40.0       # km/h on straights
 TURN_SPEED = 18.0   # km/h into a turn
 GATE = [6.0, 6.0, 8.0]     # a gate's trigger: 8 m deep, far more than 25 m/s x 0.02 s
 STOP = [3.5, 3.0, 16.0]    # a stop or finish zone along the lane
 COUNTDOWN = [7.0, 3.0, 8.0]
-# Metres a level's start is moved along its first road (chosen so the headless demo's drive
-# through the seeded traffic wins the level).
-START_SHIFT = {4: 20, 7: 10, 8: 40, 12: 20, 15: 10, 17: 10, 18: 30, 19: 20, 20: 5}
 
 
 def jid(name):
@@ -251,7 +248,6 @@ def level_file(level, idea, route, start_s, children, items):
 def passenger_run(level, description, junctions, start_s, stop_s, finish_s, cone_spots, prop_spots,
                   countdown=None):
     route = Route(junctions)
-    start_s += START_SHIFT.get(level, 0)
     children = [
         passengers(route, stop_s, "BoardingPassengers", "move", True, 2 + level % 2),
         zone(route, stop_s, "Stop", "park", "#f4d03f"),
@@ -272,7 +268,6 @@ def passenger_run(level, description, junctions, start_s, stop_s, finish_s, cone
 def gates_level(level, description, junctions, start_s, end_s, count, cone_spots, prop_spots, countdown=None,
                 gifts_finish=None):
     route = Route(junctions)
-    start_s += START_SHIFT.get(level, 0)
     if level == 2:
         gate_mesh = mesh("sphere", [1.5, 1.5, 1.5], "#f1c40f")    # stars
     elif level == 7:
@@ -370,10 +365,6 @@ LEVELS = [
 
 
 def main():
-    if os.environ.get("START_SHIFT"):  # "level:metres,..." to try other starts
-        for item in os.environ["START_SHIFT"].split(","):
-            level, metres = item.split(":")
-            START_SHIFT[int(level)] = float(metres)
     only = int(os.environ.get("ONLY_LEVEL", "0"))
     for n, make in enumerate(LEVELS, start=1):
         if only and n != only:

@@ -37,8 +37,10 @@ constexpr float standing_kmh = 0.01f;
 constexpr float min_stand = 0.5f;
 constexpr float max_blocked = 2.5f;      // s standing behind traffic before backing off
 constexpr float back_off_seconds = 1.5f;
-constexpr float back_off_room = 5.0f;     // m that must be free behind the bus to back off
+constexpr float back_off_room = 3.0f;     // m that must be free behind the bus to back off
 constexpr float waiting_gap = 1.5f;       // m: a waiting vehicle closer than this still blocks
+constexpr float aim_ahead = 8.0f;         // m ahead on the line the bus steers at, standing
+constexpr float aim_ahead_per_kmh = 0.25f;
 
 
 // The angle (degrees, positive to the right) from the bus's heading to a point.
@@ -81,6 +83,10 @@ void Autopilot::update() {
             "autopilot: level " + std::to_string(level) + " failed, the drive did not end"});
     return;
   }
+  if (!started_) {
+    started_ = true;
+    start_position_ = gm->player->position();
+  }
   press_buttons(*gm);
   if (next_ >= route.size()) {
     engine().input().set_drive({0.0f, 0.0f, 1.0f});  // the route is done: stand and wait
@@ -102,14 +108,16 @@ void Autopilot::press_buttons(GameManager& gm) {
     gm.Start_Engine();
 }
 
-// Pure pursuit toward the point, at the point's speed, slowing for bends, stops and traffic.
+// Pure pursuit along the line from the last point to this one (so the bus keeps to its lane
+// after a turn or a wait instead of cutting toward the kerb), at the point's speed, slowing for
+// bends, stops and traffic.
 void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   GameObject& bus = *gm.player;
   const float speed = gm.player->get_component<VehicleController>()->speed_kmh();
   const float dist = flat_distance(bus.position(), point.position);
   const float angle = bearing(bus, point.position);
   DriveAxes axes;
-  axes.steer = std::clamp(angle / full_lock_angle, -1.0f, 1.0f);
+  axes.steer = std::clamp(bearing(bus, aim_point(bus, point, speed)) / full_lock_angle, -1.0f, 1.0f);
 
   if (point.stop && dist < stop_radius + speed / 20.0f) {
     // At the stop: stand until its wait is over and the stop's work has given the screen back.
@@ -164,6 +172,20 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   engine().input().set_drive(axes);
 }
 
+// The point on the way to `point` the bus steers at: a little ahead of the bus on the line from
+// the previous route point (or the start) to this one.
+Vec3 Autopilot::aim_point(const GameObject& bus, const AutopilotPoint& point, float speed_kmh) const {
+  const Vec3 from = next_ > 0 ? route[next_ - 1].position : start_position_;
+  Vec2 line(point.position.x - from.x, point.position.z - from.z);
+  const float length = glm::length(line);
+  if (length < 1.0f) return point.position;
+  line /= length;
+  const float along = glm::dot(Vec2(bus.position().x - from.x, bus.position().z - from.z), line);
+  const float ahead = std::max(along, 0.0f) + aim_ahead + speed_kmh * aim_ahead_per_kmh;
+  if (ahead >= length) return point.position;
+  return Vec3(from.x + line.x * ahead, point.position.y, from.z + line.y * ahead);
+}
+
 // How far the bus's way is free of traffic (scenery and props do not count),
 // looking from its nose along `along` (or from its tail when `backwards`). A vehicle standing
 // across the way a little off is waiting for the bus to pass (traffic stops for a bus in its
@@ -173,7 +195,7 @@ float Autopilot::clear_distance(const GameObject& bus, Vec3 along, bool backward
   const Vec3 end = forward_of(q) * (backwards ? -1.0f : 1.0f);
   const Vec3 side_dir = glm::normalize(Vec3(along.z, 0.0f, -along.x));
   float clear = look;
-  for (float side : {-0.9f, 0.0f, 0.9f}) {
+  for (float side : {-1.2f, 0.0f, 1.2f}) {  // the bus's corners too
     // From inside the bus's end, so a vehicle touching it is seen too.
     const Vec3 from = bus.position() + end * (bus_end - ray_inset) + side_dir * side + Vec3(0, 1.0f, 0);
     auto hit = engine().physics().raycast(from, along, look + ray_inset);

@@ -42,12 +42,15 @@ class Autopilot : public Component {
 
  private:
   void steer_towards(const AutopilotPoint& point, GameManager& gm);
+  Vec3 aim_point(const GameObject& bus, const AutopilotPoint& point, float speed_kmh) const;
   void press_buttons(GameManager& gm);
   float clear_distance(const GameObject& bus, Vec3 along, bool backwards, float look) const;
   void finish(GameManager& gm);
   void report(AutopilotResult r);
 
   std::size_t next_ = 0;
+  bool started_ = false;
+  Vec3 start_position_{0, 0, 0};
   double started_at_ = 0.0;
   float standing_ = 0.0f;  // seconds stood at the current stop
   float blocked_ = 0.0f;   // seconds stood behind traffic

@@ -79,9 +79,9 @@ float lane_offset(int k, int this_side, int other_side, float width) {
 // Two vehicles on paths that come closer than this (centre to centre) could touch: two widths,
 // and the corners a long vehicle swings out on a curve.
 constexpr float conflict_distance = 3.2f;
-// A junction this busy gets traffic lights.
+// A junction of this many approaches, each this many lanes wide, gets traffic lights.
 constexpr int signal_min_approaches = 3;
-constexpr int signal_min_lanes = 6;
+constexpr std::size_t signal_min_lanes = 2;
 
 float point_segment_distance(Vec2 p, Vec2 a, Vec2 b) {
   Vec2 ab = b - a;
@@ -287,7 +287,9 @@ void LaneNetwork::find_conflicts() {
       Lane& la = lanes_[a];
       la.first_conflict = static_cast<int>(conflicts_.size());
       for (int b : group) {
-        if (b == a) continue;
+        // Paths out of the same lane part from one start: vehicles on them follow each other
+        // there (TrafficSim::gap_ahead) until they have parted.
+        if (b == a || la.from_lane == lanes_[b].from_lane) continue;
         if (polyline_distance(points(a), points(b)) < conflict_distance) conflicts_.push_back(b);
       }
       la.conflict_count = static_cast<int>(conflicts_.size()) - la.first_conflict;
@@ -295,16 +297,19 @@ void LaneNetwork::find_conflicts() {
   }
 }
 
-// The busiest junctions get lights, with a phase for each approach in turn.
+// Junctions where wide roads meet get lights: the approaches along one direction share a
+// phase, the ones across it the next.
 void LaneNetwork::plan_signals(const Ends& ends) {
   for (int j = 0; j < junction_count(); ++j) {
     const std::vector<Approach>& in = ends.incoming[j];
-    std::size_t lanes = 0;
-    for (const Approach& a : in) lanes += a.lanes.size();
-    if (static_cast<int>(in.size()) < signal_min_approaches || static_cast<int>(lanes) < signal_min_lanes) continue;
-    junctions_[j].phases = static_cast<int>(in.size());
-    for (std::size_t a = 0; a < in.size(); ++a)
-      for (int l : in[a].lanes) lanes_[l].signal_group = static_cast<int>(a);
+    bool wide = std::all_of(in.begin(), in.end(), [](const Approach& a) { return a.lanes.size() >= signal_min_lanes; });
+    if (static_cast<int>(in.size()) < signal_min_approaches || !wide) continue;
+    const Vec3 first = end_dir(in.front().lanes.front());
+    for (const Approach& a : in) {
+      int group = std::abs(glm::dot(end_dir(a.lanes.front()), first)) > 0.7f ? 0 : 1;
+      junctions_[j].phases = std::max(junctions_[j].phases, group + 1);
+      for (int l : a.lanes) lanes_[l].signal_group = group;
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // with its successors. Vehicles drive along a lane by distance, so a lane only needs its
 // points, their running lengths and where it leads. Connectors that cross or merge inside a
 // junction are listed as conflicting, so two vehicles never take crossing paths at once, and
-// the larger junctions carry traffic lights that give each approach green in turn.
+// the larger junctions carry traffic lights that give the approaches of one direction green,
+// then those across it.
 #include <span>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Lane {
 
 struct Junction {
   Vec3 position{0, 0, 0};
-  int phases = 0;  // with lights: one phase per approach, in turn; 0 without
+  int phases = 0;  // with lights: the phases they give green in turn; 0 without
 };
 
 class LaneNetwork {

@@ -13,7 +13,7 @@ constexpr float box_margin = 0.15f;        // boxes never come closer than this
 constexpr float path_margin = 0.3f;        // kept sideways from the bus when passing it
 constexpr float grid_cell = 12.0f;         // m, larger than any two vehicles' reach
 constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
-constexpr float give_way_time = 4.0f;      // s: a straight-on vehicle this near has the right of way
+constexpr float give_way_time = 3.0f;      // s: a straight-on vehicle this near has the right of way
 constexpr float indicate_distance = 30.0f; // m before a turn the indicator goes on
 constexpr float junction_offset = 7.3f;    // s between the cycles of neighbouring lights
 
@@ -266,6 +266,14 @@ float TrafficSim::gap_ahead(int p, float& leader_speed, bool& leader_blocked) co
   if (p + 1 < count() && order_lane_[p + 1] == lane) return lead(order_[p + 1], lane, -v_.s[i]);
   float dist = net_->lane(lane).length - v_.s[i];
   int cur = v_.next_lane[i];
+  // Where the junction paths out of this lane part, a vehicle that took another of them is
+  // still in the way until it is a car's length in.
+  float gap = no_gap;
+  if (cur >= 0 && net_->lane(cur).is_connector())
+    for (int other : net_->next(lane))
+      if (int k = other != cur ? rear_vehicle(other) : -1; k >= 0 && v_.s[k] < 2.0f * v_.half_len[k] + 3.0f)
+        gap = std::min(gap, lead(k, other, dist));
+  if (gap < no_gap) return gap;
   for (int depth = 0; depth < 3 && cur >= 0; ++depth) {
     if (int k = rear_vehicle(cur); k >= 0) return lead(k, cur, dist);
     dist += net_->lane(cur).length;
@@ -562,15 +570,17 @@ void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
     bool leader_blocked = false;
     float gap = gap_ahead(p, leader_speed, leader_blocked);
     bool blocked = leader_blocked && gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
-    if (float g = monitor_gap(i, monitors); g < gap) {
-      gap = g;
+    const float bus_gap = monitor_gap(i, monitors);
+    if (bus_gap < gap) {
+      gap = bus_gap;
       leader_speed = 0.0f;
       blocked = true;
     }
     if (float g = junction_gap(i, dt); g < gap) {
       gap = g;
       leader_speed = 0.0f;
-      blocked = false;
+      // Waiting at a stop line is no hold-up, unless the bus stands right past it.
+      blocked = bus_gap < g + P.standstill_gap + 3.0f;
     }
 
     float v0 = lane.speed_limit * v_.eagerness[i];

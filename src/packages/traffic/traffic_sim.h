@@ -39,8 +39,8 @@ struct DrivingParams {
   float spawn_clearance = 6.0f; // m, free space kept around a new vehicle
   float overtake_after = 2.0f;  // s held up before looking for a way round
   float give_up_after = 8.0f;   // s held up before being moved elsewhere
-  float claim_after = 4.0f;     // s at a stop line before the junction lets this one go next
-  float green = 8.0f;           // s of green per phase of a light
+  float claim_after = 1.5f;     // s at a stop line before the junction lets this one go next
+  float green = 12.0f;          // s of green per phase of a light
   float amber = 2.5f;
   float all_red = 1.5f;
 };
