@@ -8,6 +8,8 @@ target_link_libraries(busline_testsupport PUBLIC busline_app GTest::gmock)
 target_compile_definitions(busline_testsupport PUBLIC BUSLINE_TEST_DIR="${PROJECT_SOURCE_DIR}/tests"
   BUSLINE_BINARY="$<TARGET_FILE:busline>")
 
+# The autopilot's table of whole level runs: some 200 runs of the game, 0.3 s each.
+set(BL_SLOW_SUITES autopilot)
 file(GLOB BL_TEST_DIRS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
 foreach(test_dir IN LISTS BL_TEST_DIRS)
   get_filename_component(suite ${test_dir} NAME)
@@ -24,8 +26,14 @@ foreach(test_dir IN LISTS BL_TEST_DIRS)
   add_executable(test_${suite} ${suite_sources})
   target_link_libraries(test_${suite} PRIVATE busline_testsupport GTest::gmock_main)
   add_dependencies(test_${suite} busline)
+  # Slow suites are labelled "slow" instead: the dev runs include them, the sanitizer runs
+  # leave them out.
+  set(suite_labels ${suite})
+  if(suite IN_LIST BL_SLOW_SUITES)
+    set(suite_labels slow)
+  endif()
   gtest_discover_tests(test_${suite} TEST_PREFIX "${suite}." DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${suite}")
+    PROPERTIES LABELS "${suite_labels}")
 endforeach()
 include(${PROJECT_SOURCE_DIR}/cmake/DesktopTests.cmake)
 

@@ -79,7 +79,9 @@ class Route:
         return self.leg_at(s)[0]["dir"]
 
     def turn_points(self):
-        """(s, point before, point after) for each junction where the route turns."""
+        """(s, point before, point after, apex or None) for each junction where the route turns.
+        A left turn gets an apex near where the two lanes cross, so the bus swings through the
+        junction instead of cutting across the stop line of the road it crosses."""
         out = []
         s = 0.0
         for a, b in zip(self.legs, self.legs[1:]):
@@ -93,7 +95,12 @@ class Route:
                       j[2] - a["dir"][1] * TURN_REACH + ra[1] * a["offset"]]
             after = [j[0] + b["dir"][0] * TURN_REACH + rb[0] * b["offset"], 0,
                      j[2] + b["dir"][1] * TURN_REACH + rb[1] * b["offset"]]
-            out.append((s, before, after))
+            apex = None
+            if ra[0] * b["dir"][0] + ra[1] * b["dir"][1] < -0.5:  # turning left
+                corner = [j[0] + ra[0] * a["offset"] + a["dir"][0] * b["offset"], 0,
+                          j[2] + ra[1] * a["offset"] + a["dir"][1] * b["offset"]]
+                apex = [0.6 * c + 0.2 * (p + q) for c, p, q in zip(corner, before, after)]
+            out.append((s, before, after, apex))
         return out
 
 
@@ -181,13 +188,13 @@ def spinning_sign(route, s, name, color):
 def autopilot(route, start_s, items):
     """Route points: cruise points along the lane, one before and after each turn, and the
     level's items (s, kind) in order of s."""
-    turns = [(s, b, a) for s, b, a in route.turn_points() if s > start_s]
+    turns = [(s, b, a, apex) for s, b, a, apex in route.turn_points() if s > start_s]
     end = max(s for s, _ in items)
-    events = [(s, "turn", (b, a)) for s, b, a in turns]
+    events = [(s, "turn", (b, a, apex)) for s, b, a, apex in turns]
     events += [(s, kind, None) for s, kind in items]
     cruise = start_s + 40
     while cruise < end - 30:
-        clear_of_turns = all(cruise < t - TURN_REACH - 25 or cruise > t + TURN_REACH + 15 for t, _, _ in turns)
+        clear_of_turns = all(cruise < t - TURN_REACH - 25 or cruise > t + TURN_REACH + 15 for t, _, _, _ in turns)
         clear_of_items = all(abs(cruise - s) > 30 for s, _ in items)
         if clear_of_turns and clear_of_items:
             events.append((cruise, "pass", None))
@@ -196,8 +203,10 @@ def autopilot(route, start_s, items):
     points = []
     for s, kind, extra in events:
         if kind == "turn":
-            before, after = extra
+            before, after, apex = extra
             points.append({"position": round3(before), "speed": TURN_SPEED})
+            if apex:
+                points.append({"position": round3(apex), "speed": TURN_SPEED})
             points.append({"position": round3(after), "speed": 25})
         elif kind in ("gate", "pass"):
             points.append({"position": round3(route.at(s)), "speed": CRUISE})

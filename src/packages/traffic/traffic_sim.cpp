@@ -11,6 +11,7 @@ constexpr float reserve_distance = 12.0f;  // a vehicle asks for its junction pa
 constexpr float stop_line = 0.5f;          // and waits this far before the lane's end
 constexpr float box_margin = 0.15f;        // boxes never come closer than this
 constexpr float path_margin = 0.3f;        // kept sideways from the bus when passing it
+constexpr float touch_distance = 1.0f;     // the bus this near a standing vehicle holds it up
 constexpr float grid_cell = 12.0f;         // m, larger than any two vehicles' reach
 constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
 constexpr float give_way_time = 3.0f;      // s: a straight-on vehicle this near has the right of way
@@ -474,6 +475,15 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
   return false;
 }
 
+// A standing vehicle the bus is pressed against (or all but) is held up by it, whatever it
+// waits for itself.
+bool TrafficSim::touches_monitor(int i, std::span<const Monitor> monitors) const {
+  const Footprint near = footprint_of(v_.pos[i], v_.dir[i], v_.half_len[i] + touch_distance, v_.half_width[i] + touch_distance);
+  for (const Monitor& m : monitors)
+    if (overlap_depth(near, m.footprint()) > 0.0f) return true;
+  return false;
+}
+
 void TrafficSim::keep(int i, const Move& m) {
   v_.lane[i] = m.lane;
   v_.next_lane[i] = m.next;
@@ -604,8 +614,8 @@ void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
     }
     v_.accel[i] = acc;
     v_.v[i] = nv;
-    v_.blocked[i] = blocked;
-    v_.stuck[i] = blocked && nv < 0.3f ? v_.stuck[i] + dt : 0.0f;
+    v_.blocked[i] = blocked || (nv < 0.3f && touches_monitor(i, monitors));
+    v_.stuck[i] = v_.blocked[i] && nv < 0.3f ? v_.stuck[i] + dt : 0.0f;
     set_indicator(i);
   }
 

@@ -124,6 +124,7 @@ class TrafficSim {
   float acceleration(int i, float v0, float gap, float leader_speed, float dt) const;
   void advance(int i, float ds, Move& move);
   bool collides(int i, const Move& move, std::span<const Monitor> monitors) const;
+  bool touches_monitor(int i, std::span<const Monitor> monitors) const;
   void keep(int i, const Move& move);
   void set_indicator(int i);
   bool change_lane(int i, std::span<const Monitor> monitors);
