@@ -170,6 +170,7 @@ bool Component::active_and_enabled() const { return enabled_ && object_ && objec
 void Component::set_enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  if (e && object_) runtime_of(object_->scene()).component_enabled();
   if (!object_ || !object_->live_ || object_->destroyed_ || !object_->showing_cached_) return;
   if (e)
     wake();

@@ -169,8 +169,10 @@ void SceneRuntime::register_component(Component& c, unsigned frame_callbacks) {
   if (frame_callbacks & GameObject::LateUpdate) late_updaters_.push_back(&c);
   if (frame_callbacks & GameObject::VisibilityEvents) ++c.object_->visibility_listeners_;
   to_start_.push_back(&c);
+  starts_unchecked_ = true;
   if (auto* m = dynamic_cast<MeshRenderer*>(&c)) meshes_.push_back(m);
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
+  listening_meshes_dirty_ = true;
 }
 
 void SceneRuntime::object_created(GameObject& o) {
@@ -179,6 +181,7 @@ void SceneRuntime::object_created(GameObject& o) {
     return;
   }
   o.live_ = true;
+  starts_unchecked_ = true;
   o.update_showing(o.parent_ ? o.parent_->showing() : true);
 }
 
@@ -192,6 +195,7 @@ void SceneRuntime::wake_built() {
   built_.clear();
   // The whole tree exists before any of it wakes, so awake can find its siblings.
   for (auto* o : built) o->live_ = true;
+  starts_unchecked_ = true;
   for (auto* o : built) o->showing_cached_ = !o->destroyed_ && o->showing_walk();
   std::vector<Component*> waking;
   for (auto* o : built)
@@ -205,6 +209,7 @@ void SceneRuntime::wake_built() {
 }
 
 void SceneRuntime::showing_changed(GameObject& o) {
+  if (o.showing_cached_) starts_unchecked_ = true;
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (o.showing_cached_) {
@@ -246,8 +251,12 @@ bool SceneRuntime::runs(const Component* c) {
   return c && c->enabled_ && c->object_->showing_cached_ && !c->object_->destroyed_ && c->object_->live_;
 }
 
+// Components that could not start yet wait in to_start_; they are looked at again only once
+// something may have let one run (a new component or object, a show, an enable), not every
+// pass: a scene keeps thousands of them in hidden panels and environments.
 void SceneRuntime::run_pending_starts() {
-  if (to_start_.empty()) return;
+  if (to_start_.empty() || !starts_unchecked_) return;
+  starts_unchecked_ = false;
   auto pending = std::move(to_start_);
   to_start_.clear();
   for (auto* c : pending) {
@@ -291,10 +300,16 @@ void SceneRuntime::visibility_pass() {
       camera = cam;
       break;
     }
-  for (std::size_t i = 0; i < meshes_.size(); ++i) {
-    MeshRenderer* m = meshes_[i];
-    // Only objects with a component that listens need the test (the renderer culls for itself).
-    if (!m || !m->object_->visibility_listeners_ || m->object_->destroyed_ || !m->object_->live_) continue;
+  // Only objects with a component that listens need the test (the renderer culls for itself).
+  if (listening_meshes_dirty_) {
+    listening_meshes_.clear();
+    for (MeshRenderer* m : meshes_)
+      if (m && m->object_->visibility_listeners_) listening_meshes_.push_back(m);
+    listening_meshes_dirty_ = false;
+  }
+  for (std::size_t i = 0; i < listening_meshes_.size(); ++i) {
+    MeshRenderer* m = listening_meshes_[i];
+    if (!m || m->object_->destroyed_ || !m->object_->live_) continue;
     const bool visible = camera && runs(m) && camera->sees(m->object(), m->bounding_radius());
     if (visible == m->visible_to_camera()) continue;
     m->set_visible_to_camera(visible);
@@ -331,6 +346,7 @@ void SceneRuntime::end_frame() {
     for (auto* list : {&components_, &to_start_, &fixed_updaters_, &updaters_, &late_updaters_})
       std::erase_if(*list, ended);
     std::erase_if(meshes_, ended);
+    listening_meshes_dirty_ = true;
     std::erase_if(cameras_, ended);
     for (auto* scene : {current_.get(), survivors_.get()})
       std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });

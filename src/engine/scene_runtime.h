@@ -81,6 +81,8 @@ class SceneRuntime final : public SceneManager {
   // Object and component bookkeeping (GameObject, Component and SceneImpl use these).
   std::uint64_t next_object_id() { return ++object_ids_; }
   void register_component(Component& c, unsigned frame_callbacks);
+  // A component was enabled: one waiting to start may run now.
+  void component_enabled() { starts_unchecked_ = true; }
   void begin_build() { ++building_; }
   void end_build();
   void object_created(GameObject& o);
@@ -119,7 +121,10 @@ class SceneRuntime final : public SceneManager {
   std::vector<GameObject*> built_;      // created during a build, woken when it ends
   std::vector<GameObject*> doomed_;     // destroyed this frame, ended at its end
   std::vector<Component*> to_start_;
+  bool starts_unchecked_ = false;  // something may let a waiting component start
   std::vector<MeshRenderer*> meshes_;
+  std::vector<MeshRenderer*> listening_meshes_;  // those whose object takes visibility events
+  bool listening_meshes_dirty_ = false;
   std::vector<Camera*> cameras_;
   std::uint64_t object_ids_ = 0;
   std::uint64_t component_ids_ = 0;
