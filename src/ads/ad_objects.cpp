@@ -123,7 +123,9 @@ AdObjects add_ad_objects(Scene& scene, GameObject* ui_parent) {
                                "Adverts will not use your personal data.", 24);
   button(scene, panel, "PrivacyPolicy_button", Rect{440, 470, 400, 50}, "Privacy policy", consent,
          "OnClickPrivacyPolicy");
-  button(scene, panel, "Continue_button", Rect{490, 550, 300, 70}, "Continue", consent, "Continue");
+  button(scene, panel, "Continue_button", Rect{490, 550, 300, 70}, "Continue", consent, "Continue")
+      .get_component<Button>()
+      ->is_default = true;
   consent.privacy_policy = &add_privacy_panel(scene, panel);
   out.consent_panel = &panel;
   return out;

@@ -15,6 +15,11 @@ float bus_speed_kmh(const GameObject* bus) {
   return v ? v->speed_kmh() : 0.0f;
 }
 
+float bus_forward_speed_kmh(const GameObject* bus) {
+  auto* v = controller(bus);
+  return v ? v->forward_speed_kmh() : 0.0f;
+}
+
 void bus_start_engine(GameObject* bus) {
   if (auto* v = controller(bus)) v->start_engine();
 }

@@ -7,6 +7,8 @@ namespace bl {
 
 // The bus's speed in km/h (0 without a bus).
 float bus_speed_kmh(const GameObject* bus);
+// Signed: negative while reversing.
+float bus_forward_speed_kmh(const GameObject* bus);
 void bus_start_engine(GameObject* bus);
 // Clears the engine-running flag and the throttle input.
 void bus_kill_engine(GameObject* bus);

@@ -246,11 +246,18 @@ void GameManager::Dummyloadingoff() {
 void GameManager::update() {
   if (auto* map = mini_map ? mini_map->get_component<Minimap>() : nullptr) map->target = player;
   if (speed_text) {
-    const long kmh = std::lround(bus_speed_kmh(player));
+    // Reversing reads as a negative speed.
+    const long kmh = std::lround(bus_forward_speed_kmh(player));
     speed_text->text = std::to_string(kmh == 0 ? 0L : kmh);
   }
   apply_fuel_video();
-  if (engine().input().back_down()) {
+  Input& input = engine().input();
+  // Escape pauses and resumes a drive, as desktop games do; elsewhere it is the back key.
+  if (input.key_down(Key::Escape) &&
+      (showing(pause_panel) || (showing(game_play) && engine().clock().time_scale() != 0.0f))) {
+    input.consume(Key::Escape);
+    Pause_Resume();
+  } else if (input.back_down()) {
     if (showing(pause_panel)) {
       Pause_Resume();
     } else if (!showing(fuel_panel) && !showing(loading_advert_panel) && !showing(start_dummy_loading) &&

@@ -3,6 +3,7 @@
 #include "driving/hud.h"
 #include "driving/hud_widgets.h"
 #include "platform/text_animation.h"
+#include "platform/vehicle.h"
 
 namespace bl {
 
@@ -30,13 +31,23 @@ GameObject& dialog(Scene& scene, std::string name, GameObject& canvas, const cha
 
 void build_menus(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject& pause = dialog(scene, "PausePanel", canvas, "Paused");
-  hud::button(scene, "ResumeButton", &pause, {440, 280, 400, 60}, "Resume", gm, "Pause_Resume");
+  hud::button(scene, "ResumeButton", &pause, {440, 280, 400, 60}, "Resume", gm, "Pause_Resume").is_default = true;
   hud::button(scene, "PauseRestartButton", &pause, {440, 360, 400, 60}, "Restart", gm, "Restart_Game");
   hud::button(scene, "PauseMenuButton", &pause, {440, 440, 400, 60}, "Menu", gm, "BackToMainMenu");
+  // The steering modes, chosen here as on the driving screen: a choice resumes the drive.
+  std::vector<MobileControls*> controls;
+  canvas.get_components_in_children<MobileControls>(controls);
+  const char* modes[] = {"Buttons", "Tilt", "Wheel"};
+  for (int i = 0; i < 3 && !controls.empty(); ++i)
+    hud::button(scene, std::string("PauseMode") + modes[i] + "Button", &pause,
+                {370.0f + 185.0f * static_cast<float>(i), 508, 170, 44}, modes[i], *controls.front(),
+                "SetSteeringMode")
+        .on_click.back()
+        .arg = Value(i);
   gm.pause_panel = &pause;
 
   GameObject& quit = dialog(scene, "Quit_panel", canvas, "Quit the game?");
-  hud::button(scene, "QuitYesButton", &quit, {400, 400, 220, 70}, "Yes", gm, "Quit_Yes");
+  hud::button(scene, "QuitYesButton", &quit, {400, 400, 220, 70}, "Yes", gm, "Quit_Yes").is_default = true;
   hud::button(scene, "QuitNoButton", &quit, {660, 400, 220, 70}, "No", gm, "Quit");
   gm.quit_panel = &quit;
 
@@ -55,7 +66,7 @@ void build_menus(Scene& scene, GameObject& canvas, GameManager& gm) {
 void build_refuel(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject& fuel = modal(scene, "Fuel_Panel", canvas);
   GameObject& frame = hud::panel(scene, "FuelPanelFrame", &fuel, {390, 250, 500, 280}, {0, 0, 0, 0.3f});
-  hud::button(scene, "FuelContinueButton", &frame, {540, 440, 200, 70}, "Continue", gm, "OnClickFuelFill");
+  hud::button(scene, "FuelContinueButton", &frame, {540, 440, 200, 70}, "Continue", gm, "OnClickFuelFill").is_default = true;
   hud::text(scene, "Fuel_PanelTitle", &fuel, {340, 180, 600, 60}, "Refuelling", 34);
   gm.fill_img_on_panel = &hud::gauge(scene, "fill_img_on_panel", &fuel, {440, 300, 400, 30},
                                      {0.95f, 0.7f, 0.1f, 1.0f}, 0.0f);

@@ -73,6 +73,16 @@ const UiItem* item_at(const std::vector<UiItem>& items, Vec2 point) {
   return nullptr;
 }
 
+Button* default_button(const std::vector<UiItem>& items) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    auto* b = dynamic_cast<Button*>(it->widget);
+    if (!b || !b->is_default || !b->clickable()) continue;
+    const Rect& r = it->rect;
+    return button_at(items, Vec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f)) == b ? b : nullptr;
+  }
+  return nullptr;
+}
+
 Button* button_at(const std::vector<UiItem>& items, Vec2 point) {
   const UiItem* top = item_at(items, point);
   if (!top) return nullptr;

@@ -158,6 +158,7 @@ void MainMenu::on_destroy() { Instance.release(this); }
 
 void MainMenu::start() {
   engine().audio().set_master_volume(1.0f);
+  show_sound_state();
   source = object().get_component<AudioSource>();
   hide(main_menu_panel);
   remaing_count = keys::counts.get(store()) != 0 ? 0 : 2;
@@ -293,6 +294,11 @@ void MainMenu::sound_setting() {
 
 void MainMenu::sound_status() {
   engine().audio().set_master_volume(keys::sound.get(store()) == 1 ? 1.0f : 0.0f);
+  show_sound_state();
+}
+
+void MainMenu::show_sound_state() {
+  if (sound_button) sound_button->label = keys::sound.get(store()) == 1 ? "Sound on" : "Sound off";
 }
 
 void MainMenu::rate_us() {

@@ -15,6 +15,7 @@
 namespace bl {
 
 class AsyncLoad;
+class Button;
 class Image;
 class SettingsStore;
 class Text;
@@ -46,6 +47,7 @@ class MainMenu : public Component {
   Text* cash_text_fo_main_menu = nullptr;
   Text* gift_text_fo_main_menu = nullptr;
   Text* remaining_text = nullptr;
+  Button* sound_button = nullptr;  // its label tells whether the sound is on
   std::string store_page_url;
 
   // The guided tour.
@@ -171,6 +173,7 @@ class MainMenu : public Component {
   // The loading overlay over a panel change: shown now, `change` after `delay`, gone after 1.5 s.
   void overlay_then(OpName change, double delay);
   void show_cash();
+  void show_sound_state();
   void show_remaining();
   void point_to_gift_box(bool gifts_left);
   void set_orbit_camera(bool on);

@@ -11,6 +11,7 @@ namespace bl {
 
 enum class Key {
   Back, G, E, H, Q, R, Z, C, V, F1, F11, F12, Space, Up, Down, Left, Right, W, A, S, D, Enter,
+  Escape,
   Count
 };
 
@@ -26,6 +27,9 @@ struct DriveAxes {
   float throttle = 0.0f;
   float steer = 0.0f;
   float brake = 0.0f;
+  // The steer comes from on/off inputs (keys, on-screen buttons): the bus's wheel turns toward
+  // it at a rate that falls with speed instead of jumping to it, as a stick's steer does.
+  bool progressive_steer = false;
   friend bool operator==(const DriveAxes&, const DriveAxes&) = default;
 };
 
@@ -33,7 +37,9 @@ class Input {
  public:
   bool key_down(Key k) const { return down_[idx(k)]; }
   bool key_held(Key k) const { return held_[idx(k)]; }
-  bool back_down() const { return key_down(Key::Back); }
+  // The device back key (Backspace, the gamepad's Back). Escape counts as one too, except where
+  // the game gives it a meaning of its own (a drive's pause) and takes it first.
+  bool back_down() const { return key_down(Key::Back) || key_down(Key::Escape); }
   const std::vector<Touch>& touches() const { return touches_; }
   Vec2 mouse_position() const { return mouse_position_; }
   Vec2 mouse_delta() const { return mouse_delta_; }

@@ -61,6 +61,8 @@ class Button : public Widget {
   BL_COMPONENT(Button)
  public:
   bool interactable = true;
+  // A dialog's default answer (Continue, Yes): Enter or Space presses it.
+  bool is_default = false;
   std::vector<ButtonBinding> on_click;
   // Extra handlers a package adds (run after the bound operations).
   std::vector<std::function<void()>> listeners;

@@ -46,6 +46,9 @@ float pulse_scale(float speed, double time);
 // with one. Null when nothing catches it or what catches it belongs to no button. Texts let
 // clicks through.
 Button* button_at(const std::vector<UiItem>& items, Vec2 point);
+// The default button (Enter or Space) of what is on top: the topmost shown default button that
+// a click at its middle would reach. Null when none is, or when it is covered.
+Button* default_button(const std::vector<UiItem>& items);
 // The topmost widget that catches a click at `point` (texts let clicks through), or null.
 const UiItem* item_at(const std::vector<UiItem>& items, Vec2 point);
 

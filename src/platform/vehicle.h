@@ -64,6 +64,9 @@ class VehicleController : public Component {
   void reset_car();
   // Inputs of the on-screen controls (added to the keyboard / gamepad / script axes).
   void set_touch_axes(const DriveAxes& axes) { touch_ = axes; }
+  // The steer input one step later when on/off inputs ask for `target`: full lock in 0.6 s at
+  // rest, 2 s at 70 km/h and above; back toward the middle twice as fast.
+  static float progressive_steer(float current, float target, float speed_kmh, float dt);
 
   // Hooks, each run after the controller's own handling, in the order they were added. Zone
   // hooks see each trigger once, however many of the bus's colliders touch it: enter when the
@@ -153,8 +156,9 @@ class BusDashboard : public Component {
 };
 
 // The on-screen controls: accelerate, brake, steer left and right while held (or for a short
-// pulse after a click), and the three steering modes: 0 buttons, 1 tilt (the mouse's sideways
-// place stands in for the device's tilt), 2 steering wheel (a sideways drag turns it).
+// pulse after a click), and the three steering modes: 0 buttons (and keys), 1 tilt (a stick, or
+// the mouse's sideways place while its right button is held), 2 steering wheel (the mouse
+// wheel turns it).
 class MobileControls : public Component {
   BL_COMPONENT(MobileControls)
  public:

@@ -176,7 +176,7 @@ void build_garage_panels(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   // Messages over the garage, beside the buy panel so they never hide the button that opened them.
   GameObject& coins = w.dialog(garage, "enoughCoins", Rect{640, 250, 500, 200}, menu_dark);
   w.label(coins, "enoughCoins_text", Rect{660, 270, 460, 80}, "Not enough cash to buy this bus.", 28);
-  w.button(coins, "EnoughOff_button", Rect{790, 370, 200, 60}, "OK", menu, "Enough_Off");
+  w.button(coins, "EnoughOff_button", Rect{790, 370, 200, 60}, "OK", menu, "Enough_Off").is_default = true;
   menu.enough_coins = &coins;
   GameObject& failed = w.dialog(garage, "failed", Rect{640, 250, 500, 200}, menu_dark);
   w.label(failed, "failed_text", Rect{660, 270, 460, 80}, "Something went wrong. Please try again.", 28);

@@ -26,7 +26,7 @@ void build_main_menu_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   GameObject& cash = w.panel(panel, "Cash_frame", Rect{1020, 24, 220, 56}, menu_dark);
   menu.cash_text_fo_main_menu = &w.label(cash, "Cash_textFoMainMenu", Rect{1030, 30, 200, 44}, "100", 30);
 
-  w.button(panel, "Sound_button", Rect{40, 24, 110, 56}, "Sound", menu, "SoundSetting");
+  menu.sound_button = &w.button(panel, "Sound_button", Rect{40, 24, 110, 56}, "Sound on", menu, "SoundSetting");
   w.button(panel, "Rate_button", Rect{165, 24, 110, 56}, "Rate", menu, "Rate_us");
   w.button(panel, "Exit_button", Rect{290, 24, 110, 56}, "Exit", menu, "Quit");
 

@@ -58,7 +58,7 @@ void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
           "Drive your bus through the city, stop at the bus stops to let the passengers on, and "
           "bring them to the terminal in time. Earn cash to buy bigger buses.",
           28);
-  w.button(instruction, "StartGame_button", Rect{490, 500, 300, 90}, "Continue", menu, "Start_Game");
+  w.button(instruction, "StartGame_button", Rect{490, 500, 300, 90}, "Continue", menu, "Start_Game").is_default = true;
   menu.instruction_panel = &instruction;
 
   GameObject& start = w.panel(canvas, "startpanel", Rect{0, 0, 1280, 720}, Color{0.95f, 0.76f, 0.18f, 1}, false);
@@ -68,7 +68,7 @@ void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
 
   GameObject& quit = w.dialog(canvas, "Quit_panel", Rect{340, 220, 600, 280}, menu_panel);
   w.label(quit, "Quit_text", Rect{360, 250, 560, 80}, "Do you want to leave the game?", 32);
-  w.button(quit, "QuitYes_button", Rect{400, 380, 220, 80}, "Yes", menu, "Quit_Yes");
+  w.button(quit, "QuitYes_button", Rect{400, 380, 220, 80}, "Yes", menu, "Quit_Yes").is_default = true;
   w.button(quit, "QuitNo_button", Rect{660, 380, 220, 80}, "No", menu, "Quit");
   menu.quit_panel = &quit;
 

@@ -5,8 +5,10 @@
 namespace bl {
 namespace {
 
-TEST(DesktopKeys, EscapeIsTheBackKeyAndDriveKeysMap) {
-  EXPECT_EQ(key_from_sdl(SDLK_ESCAPE), Key::Back);
+TEST(DesktopKeys, EscapeBackspaceAndDriveKeysMap) {
+  EXPECT_EQ(key_from_sdl(SDLK_ESCAPE), Key::Escape);
+  EXPECT_EQ(key_from_sdl(SDLK_BACKSPACE), Key::Back);
+  EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_BACK), Key::Back);
   EXPECT_EQ(key_from_sdl(SDLK_AC_BACK), Key::Back);
   EXPECT_EQ(key_from_sdl(SDLK_w), Key::W);
   EXPECT_EQ(key_from_sdl(SDLK_LEFT), Key::Left);
@@ -18,7 +20,7 @@ TEST(DesktopKeys, EscapeIsTheBackKeyAndDriveKeysMap) {
   rebound.keys["Horn"] = "J";
   EXPECT_EQ(key_from_sdl(SDLK_j, rebound), Key::H);
   EXPECT_EQ(key_from_sdl(SDLK_h, rebound), std::nullopt);
-  EXPECT_EQ(key_from_sdl(SDLK_ESCAPE, rebound), Key::Back);
+  EXPECT_EQ(key_from_sdl(SDLK_ESCAPE, rebound), Key::Escape);
   EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_B), Key::Back);
   EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_A), Key::Space);
 }

@@ -10,6 +10,8 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "platform/vehicle.h"
+#include "engine/scene_runtime.h"
 
 namespace bl::test {
 namespace {
@@ -144,6 +146,70 @@ TEST_F(MenuClicksTest, AKeyIsReboundThroughItsPromptAndClashesAreShown) {
   frames(1);
   EXPECT_EQ(value(4), "Space");
   EXPECT_EQ(value(6), "H");
+}
+
+TEST_F(MenuClicksTest, EnterPressesTheDefaultButtonOfTheDialogOnTop) {
+  start_at_main_menu();
+  auto key = [&](SDL_Keycode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    e.key.state = SDL_PRESSED;
+    push(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    push(e);
+    frames(1);
+  };
+  key(SDLK_RETURN);
+  EXPECT_FALSE(app().quit_requested()) << "no dialog, no default button";
+  click(middle("Exit_button"));
+  frames(1);
+  key(SDLK_RETURN);
+  EXPECT_TRUE(app().quit_requested()) << "Yes is the exit dialog's default";
+}
+
+// In the tilt mode the mouse steers only while its right button is held: holding Go with the
+// left one, far right of the middle, does not steer.
+TEST_F(MenuClicksTest, HoldingGoWithTheMouseDoesNotSteer) {
+  start_game([](App& app) {
+    app.store().set_int("PolicyCheck", 1);
+    app.store().set_int("tuto", 1);
+    app.store().set_int("level_mode", 1);
+    app.store().set_int("levels", 2);
+    app.scenes().register_scene(0, "Drive", [](Scene& s) { s.engine().scenes().load(1); });
+  });
+  frames(3);
+  ASSERT_EQ(app().scenes().current_index(), 1);
+  frames(90);  // past the start cover and the engine's stop after it
+  auto* controls = static_cast<MobileControls*>(app().scene_runtime().components_of("MobileControls").front());
+  controls->tilt_steering = true;
+  auto* bus = static_cast<VehicleController*>(app().scene_runtime().components_of("VehicleController").front());
+  bus->start_engine();
+  frames(70);
+  const Rect go = controls->accelerate_button->get_component<Button>()->rect;
+  Vec2 at = desktop().viewport().to_window(Vec2(go.x + go.w * 0.5f, go.y + go.h * 0.5f));
+  ASSERT_GT(go.x, 900.0f) << "Go sits far right of the middle";
+  auto mouse = [&](Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    e.button.windowID = SDL_GetWindowID(desktop().window());
+    push(e);
+  };
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  frames(20);
+  EXPECT_EQ(bus->throttle_input(), 1.0f);
+  EXPECT_EQ(bus->steer_input(), 0.0f);
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+  frames(5);
+  EXPECT_GT(bus->steer_input(), 0.5f) << "the right button held: the mouse is the tilt";
+  mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+  mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  frames(2);
 }
 
 }  // namespace

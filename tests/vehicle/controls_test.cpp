@@ -73,11 +73,31 @@ TEST(MobileControls, ButtonsDriveTheBusWhileHeldOrBrieflyAfterAClick) {
   r.app->input().touches_mut().push_back(t);
   m.update();
   r.v->fixed_update();
+  EXPECT_GT(r.v->steer_input(), 0.0f);
+  EXPECT_LT(r.v->steer_input(), 0.1f) << "a held steering button turns the wheel step by step";
+  r.app->input().set_mouse(t.position);  // held down with the mouse from here on
+  r.app->input().mouse_button(0, true);
+  r.seconds(2.5f);
   EXPECT_EQ(r.v->steer_input(), 1.0f);
   m.steer_right_button->get_component<Button>()->interactable = false;
-  m.update();
-  r.v->fixed_update();
+  r.seconds(1.5f);
   EXPECT_EQ(r.v->steer_input(), 0.0f) << "a button that cannot be pressed holds nothing";
+}
+
+TEST(VehicleController, OnOffSteeringReachesFullLockSlowerAtSpeedAndCentresFaster) {
+  struct Case {
+    float from, to, kmh, seconds;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 0.6f}, {0, -1, 35, 1.3f}, {0, 1, 70, 2.0f}, {0, 1, 120, 2.0f}, {1, 0, 0, 0.3f}, {-1, 1, 0, 0.9f},
+  };
+  for (const Case& c : cases) {
+    float steer = c.from;
+    int steps = 0;
+    for (; steer != c.to && steps < 1000; ++steps)
+      steer = VehicleController::progressive_steer(steer, c.to, c.kmh, 0.02f);
+    EXPECT_NEAR(steps * 0.02f, c.seconds, 0.03f) << c.from << " to " << c.to << " at " << c.kmh;
+  }
 }
 
 TEST(FollowCamera, FollowsFromBehindUntilSwitchedOff) {

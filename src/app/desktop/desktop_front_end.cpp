@@ -67,7 +67,9 @@ const char* help_keys[][2] = {
     {"Z", "hazard lights"},
     {"C", "reset the bus"},
     {"V", "the driver's view"},
-    {"Escape", "back"},
+    {"Escape", "pause a drive; back in the menu"},
+    {"Backspace", "back (the quit prompt in a drive)"},
+    {"Enter / Space", "a dialog's default button (Continue, Yes)"},
     {"Mouse", "click panels; drag and wheel in the garage"},
     {"F1", "this help"},
     {"F11", "full screen"},
@@ -224,12 +226,16 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       auto key = key_from_sdl(e.key.keysym.sym, app_.options());
       if (!key) break;
       // The back key closes a shown advert, as on a phone, and the game does not see it.
-      if (*key == Key::Back && app_.ads().current_shown()) {
+      if ((*key == Key::Back || *key == Key::Escape) && app_.ads().current_shown()) {
         close_advert();
         break;
       }
       input.press(*key);
       press_shortcut(*key);
+      if ((*key == Key::Enter || *key == Key::Space) && !app_.ads().current_shown()) {
+        collect_widgets(roots(), app_.clock().unscaled_time(), items_);
+        if (Button* b = default_button(items_)) b->press();
+      }
       if (*key == Key::F1) help_ = !help_;
       if (*key == Key::F12) screenshot_requested_ = true;
       if (*key == Key::F11) {

@@ -13,7 +13,8 @@ std::optional<Key> key_from_sdl(SDL_Keycode code, const PlayerOptions& options) 
   // The player's keys first: a key taken for an action does that action and nothing else.
   if (const KeyAction* action = action_for_key(options, SDL_GetKeyName(code))) return action->key;
   switch (code) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Back;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: case SDLK_AC_BACK: return Key::Back;
     case SDLK_g: return Key::G;
     case SDLK_F1: return Key::F1;
     case SDLK_F11: return Key::F11;
@@ -36,7 +37,8 @@ std::optional<Key> key_from_gamepad(SDL_GameControllerButton button) {
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Q;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::R;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Z;
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::C;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::Back;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::C;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::V;
     case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
     case SDL_CONTROLLER_BUTTON_GUIDE: return Key::F1;
@@ -71,8 +73,9 @@ DriveAxes drive_axes(const Input& input, const GamepadAxes& pad, const SteeringF
   DriveAxes d;
   d.throttle = held(Key::W, Key::Up) - held(Key::S, Key::Down) + dead_zone(pad.right_trigger, 0.05f) -
                dead_zone(pad.left_trigger, 0.05f);
-  d.steer = (held(Key::D, Key::Right) - held(Key::A, Key::Left) + dead_zone(pad.left_x, feel.dead_zone)) *
-            feel.sensitivity;
+  const float stick = dead_zone(pad.left_x, feel.dead_zone);
+  d.steer = (held(Key::D, Key::Right) - held(Key::A, Key::Left) + stick) * feel.sensitivity;
+  d.progressive_steer = stick == 0.0f;
   d.throttle = std::clamp(d.throttle, -1.0f, 1.0f);
   d.steer = std::clamp(d.steer, -1.0f, 1.0f);
   d.brake = input.key_held(Key::Space) ? 1.0f : 0.0f;

@@ -18,7 +18,7 @@ namespace {
 std::optional<Key> key_named(std::string name) {
   for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   static const std::pair<const char*, Key> keys[] = {
-      {"back", Key::Back}, {"escape", Key::Back}, {"g", Key::G}, {"e", Key::E}, {"h", Key::H},
+      {"back", Key::Back}, {"backspace", Key::Back}, {"escape", Key::Escape}, {"g", Key::G}, {"e", Key::E}, {"h", Key::H},
       {"q", Key::Q}, {"r", Key::R}, {"z", Key::Z}, {"c", Key::C}, {"v", Key::V}, {"f1", Key::F1}, {"f11", Key::F11},
       {"f12", Key::F12}, {"space", Key::Space}, {"up", Key::Up}, {"down", Key::Down},
       {"left", Key::Left}, {"right", Key::Right}, {"w", Key::W}, {"a", Key::A}, {"s", Key::S},

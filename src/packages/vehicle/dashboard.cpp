@@ -130,25 +130,22 @@ void MobileControls::update() {
   axes.brake = held(brake_button, brake_pulse_);
   const Input& in = engine().input();
   if (wheel_steering) {
-    // A sideways drag turns the wheel; let go and it runs back to the middle.
-    float drag = 0.0f;
-    bool holding = in.mouse_held(0);
-    for (const Touch& t : in.touches()) {
-      drag += t.delta.x;
-      holding = true;
-    }
-    if (in.mouse_held(0)) drag += in.mouse_delta().x;
-    if (holding) {
-      wheel_ = std::clamp(wheel_ + drag / 200.0f, -1.0f, 1.0f);
+    // The mouse wheel turns the steering wheel (a notch, 0.1 of the axis, is 15 % of a full
+    // turn; down turns right); left alone it runs back to the middle. Clicks never steer.
+    if (float notches = in.scroll_wheel(); notches != 0.0f) {
+      wheel_ = std::clamp(wheel_ - 1.5f * notches, -1.0f, 1.0f);
     } else {
-      float back = 2.0f * engine().clock().delta_time();
+      float back = 0.5f * engine().clock().delta_time();
       wheel_ = wheel_ > 0 ? std::max(0.0f, wheel_ - back) : std::min(0.0f, wheel_ + back);
     }
     axes.steer = wheel_;
   } else if (tilt_steering) {
-    axes.steer = std::clamp((in.mouse_position().x - 640.0f) / 400.0f, -1.0f, 1.0f);
+    // The mouse stands in for the device's tilt only while its right button is held, so
+    // clicking the controls with the left one never steers.
+    axes.steer = in.mouse_held(1) ? std::clamp((in.mouse_position().x - 640.0f) / 400.0f, -1.0f, 1.0f) : 0.0f;
   } else {
     axes.steer = held(steer_right_button, right_pulse_) - held(steer_left_button, left_pulse_);
+    axes.progressive_steer = true;
   }
   if (v) v->set_touch_axes(axes);
 }

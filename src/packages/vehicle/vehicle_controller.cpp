@@ -131,10 +131,27 @@ void VehicleController::reset_car() {
 
 float VehicleController::wheel_angle_deg() const { return wheel_angle_ / deg; }
 
+float VehicleController::progressive_steer(float current, float target, float speed_kmh, float dt) {
+  const float seconds_to_lock = 0.6f + 1.4f * std::clamp(std::fabs(speed_kmh) / 70.0f, 0.0f, 1.0f);
+  const bool returning = std::fabs(target) < std::fabs(current) || target * current < 0.0f;
+  const float step = (returning ? 2.0f : 1.0f) * dt / seconds_to_lock;
+  return current + std::clamp(target - current, -step, step);
+}
+
 void VehicleController::read_inputs() {
   const DriveAxes& keys = engine().input().drive();
   throttle_ = std::clamp(keys.throttle + touch_.throttle, -1.0f, 1.0f);
-  steer_ = std::clamp(keys.steer + touch_.steer, -1.0f, 1.0f);
+  const float target = std::clamp(keys.steer + touch_.steer, -1.0f, 1.0f);
+  // A stick or a script sets the steer directly; keys and buttons turn it step by step.
+  const bool progressive = keys.steer != 0.0f   ? keys.progressive_steer
+                           : touch_.steer != 0.0f ? touch_.progressive_steer
+                                                  : keys.progressive_steer || touch_.progressive_steer;
+  if (!progressive) {
+    steer_ = target;
+  } else {
+    const float kmh = impl_->rb ? std::fabs(glm::dot(impl_->rb->velocity(), forward_of(object().rotation()))) * 3.6f : 0.0f;
+    steer_ = progressive_steer(steer_, target, kmh, engine().clock().fixed_delta_time());
+  }
   brake_ = std::clamp(std::max(keys.brake, touch_.brake), 0.0f, 1.0f);
   if (!engine_running_) throttle_ = 0.0f;
 }
