@@ -31,16 +31,16 @@ GameObject& dialog(Scene& scene, std::string name, GameObject& canvas, const cha
 
 void build_menus(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject& pause = dialog(scene, "PausePanel", canvas, "Paused");
-  hud::button(scene, "ResumeButton", &pause, {440, 280, 400, 60}, "Resume", gm, "Pause_Resume").is_default = true;
-  hud::button(scene, "PauseRestartButton", &pause, {440, 360, 400, 60}, "Restart", gm, "Restart_Game");
-  hud::button(scene, "PauseMenuButton", &pause, {440, 440, 400, 60}, "Menu", gm, "BackToMainMenu");
+  hud::button(scene, "ResumeButton", &pause, {440, 245, 400, 50}, "Resume", gm, "Pause_Resume").is_default = true;
+  hud::button(scene, "PauseRestartButton", &pause, {440, 305, 400, 50}, "Restart", gm, "Restart_Game");
+  hud::button(scene, "PauseMenuButton", &pause, {440, 365, 400, 50}, "Menu", gm, "BackToMainMenu");
   // The steering modes, chosen here as on the driving screen: a choice resumes the drive.
   std::vector<MobileControls*> controls;
   canvas.get_components_in_children<MobileControls>(controls);
   const char* modes[] = {"Buttons", "Tilt", "Wheel"};
   for (int i = 0; i < 3 && !controls.empty(); ++i)
     hud::button(scene, std::string("PauseMode") + modes[i] + "Button", &pause,
-                {370.0f + 185.0f * static_cast<float>(i), 508, 170, 44}, modes[i], *controls.front(),
+                {440.0f + 137.0f * static_cast<float>(i), 440, 126, 44}, modes[i], *controls.front(),
                 "SetSteeringMode")
         .on_click.back()
         .arg = Value(i);
