@@ -13,7 +13,6 @@ BL_REFLECT(BusStops) {
 }
 
 namespace {
-constexpr float standing_kmh = 0.01f;
 constexpr float finish_roll_kmh = 10.0f;
 
 void show_child(GameObject* o, std::size_t i, bool visible) {
@@ -44,11 +43,14 @@ void BusStops::zone_left(Collider& zone) {
 
 void BusStops::zone_stayed(Collider& zone) {
   const float kmh = vehicle_ ? vehicle_->speed_kmh() : 0.0f;
+  // A stop and the finish count only when the whole bus stands, not when its speed along the
+  // heading happens to read 0 (sliding sideways, rocking on its springs, turning on the spot).
+  const bool stands = !vehicle_ || vehicle_->standing();
   if (zone.object().has_tag("park")) {
     GameManager* gm = GameManager::instance.get();
-    if (gm && kmh < standing_kmh && !gm->pickup) stop_at(object());
+    if (gm && stands && !gm->pickup) stop_at(object());
   } else if (zone.object().has_tag("finish")) {
-    finish_at(object(), kmh);
+    finish_at(object(), kmh, stands);
   }
 }
 
@@ -69,11 +71,11 @@ void BusStops::stop_at(GameObject& bus) {
 
 // Below 10 km/h the finish cuts the engine so the bus rolls to a halt in it; standing, the
 // passengers get off and the level is won 3 s later, once per drive.
-void BusStops::finish_at(GameObject& bus, float kmh) {
+void BusStops::finish_at(GameObject& bus, float kmh, bool stands) {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
-  if (kmh > standing_kmh && kmh < finish_roll_kmh) bus_kill_engine(&bus);
-  if (kmh < standing_kmh && !gm->final_reached) {
+  if (!stands && kmh < finish_roll_kmh) bus_kill_engine(&bus);
+  if (stands && !gm->final_reached) {
     const int index = gm->current_parking - 1;
     GameObject* door = bus.child(3);
     if (index >= 0 && index < static_cast<int>(gm->finish_walk.size()) && gm->finish_walk[static_cast<std::size_t>(index)] && door)

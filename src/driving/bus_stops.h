@@ -29,7 +29,7 @@ class BusStops : public Component {
 
  private:
   void stop_at(GameObject& bus);
-  void finish_at(GameObject& bus, float kmh);
+  void finish_at(GameObject& bus, float kmh, bool stands);
   VehicleController* vehicle_ = nullptr;
 };
 

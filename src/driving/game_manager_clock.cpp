@@ -171,7 +171,7 @@ void GameManager::show_mission_time() {
 // A mission whose time runs out is lost. The clock keeps ticking behind a result panel, so a
 // level that has already ended is left alone.
 void GameManager::end_on_time_up() {
-  if (time_of_game_play != 0 || fail || keys::level_mode.get(engine().store()) == 0) return;
+  if (time_of_game_play != 0 || fail || final_reached || keys::level_mode.get(engine().store()) == 0) return;
   stopTimer();
   bus_kill_engine(player);
   HideMiniMap();

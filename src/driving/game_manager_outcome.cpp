@@ -31,7 +31,8 @@ void GameManager::CallComplete() {
 }
 
 void GameManager::CallFail() {
-  if (fail) return;
+  // Standing at the finish, the level can only be won: a time-out or a wreck after it is late.
+  if (fail || final_reached) return;
   if (interstitial_ready()) {
     invoke("show_admob_Fail", 0.2);
   } else {

@@ -48,6 +48,9 @@ class VehicleController : public Component {
   float speed_kmh() const;
   // Signed: negative while reversing.
   float forward_speed_kmh() const;
+  // The whole body stands: no speed in any direction (sliding sideways counts as moving, which
+  // the speed along the heading does not see) and no turning.
+  bool standing() const;
   float steer_input() const { return steer_; }
   float throttle_input() const { return throttle_; }
   float brake_input() const { return brake_; }

@@ -1,4 +1,4 @@
-// drive, bus at, bus speed, hit: the bus's inputs and the world around it.
+// drive, bus at, bus speed, bus slide, hit: the bus's inputs and the world around it.
 #include <string>
 
 #include "app/script/commands.h"
@@ -67,6 +67,14 @@ void register_vehicle_commands(Commands& c) {
            Rigidbody& rb = body_of(v);
            Vec3 fwd = forward_of(v.object().rotation());
            rb.set_velocity(fwd * (kmh / 3.6f));
+           rb.wake_up();
+         }});
+  // The bus slides sideways (to its right) at KMH, its speed along the heading 0.
+  c.add({"bus slide", 1, 1, false, [](Session& s, const Args& a) {
+           float kmh = parse_float(a[0]);
+           VehicleController& v = bus(s);
+           Rigidbody& rb = body_of(v);
+           rb.set_velocity(right_of(v.object().rotation()) * (kmh / 3.6f));
            rb.wake_up();
          }});
   c.add({"hit", 1, 2, false, [](Session& s, const Args& a) {

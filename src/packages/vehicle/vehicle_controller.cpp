@@ -96,6 +96,13 @@ float VehicleController::forward_speed_kmh() const {
 
 float VehicleController::speed_kmh() const { return std::fabs(forward_speed_kmh()); }
 
+bool VehicleController::standing() const {
+  const Rigidbody* rb = impl_->rb;
+  if (!rb || rb->is_sleeping()) return true;
+  constexpr float still_kmh = 0.3f, still_turn = 0.05f;  // rad/s
+  return glm::length(rb->velocity()) * kmh < still_kmh && glm::length(rb->angular_velocity()) < still_turn;
+}
+
 void VehicleController::start_engine() {
   if (engine_running_ || starting_) return;
   starting_ = true;
