@@ -22,10 +22,22 @@ build-tsan: deps
 run: build-release
 	@bash scripts/run-game.sh
 
-test: build-dev build-asan build-tsan
+# The libFuzzer targets, with clang (for the reliability suite).
+build-fuzz:
+	@bash scripts/install-deps.sh --with-fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz --target $(patsubst fuzz/%.cpp,fuzz_%,$(wildcard fuzz/*.cpp))
+
+test: build-dev build-asan build-tsan build-fuzz
 	ctest --preset dev
 	ctest --preset asan
 	ctest --preset tsan
+	bash scripts/reliability.sh
+
+# Only the reliability suite: kill loop, exit paths, damaged files, hostile input, the ad thread
+# under ThreadSanitizer and each fuzz target (RELIABILITY_FUZZ_SECONDS in the fuzz build, 30).
+reliability: build-dev build-tsan build-fuzz
+	bash scripts/reliability.sh
 
 bench: build-release
 	@cmake --build --preset release --target busline_bench

@@ -72,3 +72,5 @@ if(BUSLINE_FUZZ)
     target_link_libraries(fuzz_${fuzz_name} PRIVATE busline_app)
   endforeach()
 endif()
+
+include(${PROJECT_SOURCE_DIR}/cmake/Reliability.cmake)

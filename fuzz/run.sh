@@ -9,10 +9,5 @@ targets=()
 for src in fuzz/*.cpp; do targets+=("fuzz_$(basename "$src" .cpp)"); done
 cmake --build --preset fuzz --target "${targets[@]}"
 for target in "${targets[@]}"; do
-  name="${target#fuzz_}"
-  work="$(mktemp -d)"
-  cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
-  echo "fuzz: $name for ${seconds}s"
-  "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 "$work"
-  rm -rf "$work"
+  bash fuzz/run_target.sh "./build/fuzz/$target" "${target#fuzz_}" "$seconds"
 done

@@ -12,8 +12,9 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   dpkg-dev desktop-file-utils appstream man-db
 )
-# Pass --with-fuzz to also install clang for the libFuzzer targets.
-if [[ "${1:-}" == "--with-fuzz" ]]; then packages+=(clang libclang-rt-14-dev); fi
+# Pass --with-fuzz to also install clang for the libFuzzer targets (16: the first of Debian's
+# with std::source_location over libstdc++).
+if [[ "${1:-}" == "--with-fuzz" ]]; then packages+=(clang-16 libclang-rt-16-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

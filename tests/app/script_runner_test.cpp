@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "support/reliability.h"
 #include "support/test_app.h"
 
 namespace {
@@ -60,8 +61,10 @@ TEST(ScriptRunner, CommandLineBasics) {
 // is never built: teardown runs no game code, and the temporary data directory goes.
 TEST(ScriptRunner, AnAppEndingWithASceneChangePendingEndsCleanly) {
   const char* endings[] = {"", "restart\n", "crash\n"};
+  bl::test::TableReport report("apps ending with a scene change pending");
   for (const char* ending : endings) {
     SCOPED_TRACE(std::string("ending: ") + (*ending ? ending : "end of file"));
+    report.begin();
     bl::test::TempDir dir;
     const auto script = dir.path() / "pending.scn";
     std::FILE* f = std::fopen(script.c_str(), "w");
@@ -75,6 +78,7 @@ TEST(ScriptRunner, AnAppEndingWithASceneChangePendingEndsCleanly) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("0 passed, 0 failed\n"), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the temporary data directory was left behind";
+    report.end();
   }
 }
 
@@ -113,13 +117,16 @@ TEST(ScriptRunner, BadCommandLineValuesAreErrors) {
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     cases.push_back({"--data-dir " + (locked / "game").string(), "Permission denied"});
   }
+  bl::test::TableReport report("bad command-line values");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
+    report.begin();
     const std::string game = "--headless --data-dir " + (dir.path() / "data").string() + " ";
     const Outcome r = run_busline(c.args.starts_with("script") ? c.args : game + c.args);
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("played"), std::string::npos) << "the game ran: " << r.out;
+    report.end();
   }
 }
 
@@ -150,8 +157,10 @@ TEST(ScriptRunner, BadScriptValuesAndForeignPathsAreErrors) {
       {"option traffic 99\n", "--traffic needs"},
   };
   int n = 0;
+  bl::test::TableReport report("bad script values and foreign paths");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
+    report.begin();
     const auto script = scripts / ("case" + std::to_string(n++) + ".scn");
     std::FILE* f = std::fopen(script.c_str(), "w");
     std::fputs(c.body, f);
@@ -162,6 +171,7 @@ TEST(ScriptRunner, BadScriptValuesAndForeignPathsAreErrors) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("0 passed, 1 failed"), std::string::npos) << r.out;
     EXPECT_EQ(std::filesystem::last_write_time(outside), before);
+    report.end();
   }
   const Outcome folder = run_busline("script " + scripts.string());
   EXPECT_EQ(folder.status, 1) << folder.out;

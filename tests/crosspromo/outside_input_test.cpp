@@ -3,6 +3,7 @@
 
 #include "crosspromo/harness.h"
 #include "support/test_app.h"
+#include "support/reliability.h"
 
 namespace bl::test {
 namespace {
@@ -94,8 +95,10 @@ TEST_F(OutsideInput, BadFeedsEndTheirFetchWithOneLogLine) {
       {"no imgurl", R"({"slots":[{"slotid":"s1a","adurl":"a=b"}]})"},
       {"adurl a number", R"({"slots":[{"slotid":"s1a","adurl":5,"imgurl":"http://x/a.png"}]})"},
   };
+  test::TableReport report("hostile cross-promotion feeds");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    report.begin();
     server.set_feed(c.feed);
     TempDir fresh;
     CrossPromoApp app(fresh.path(), setup());
@@ -105,6 +108,7 @@ TEST_F(OutsideInput, BadFeedsEndTheirFetchWithOneLogLine) {
     EXPECT_EQ(app.log_count("Cross-promotion main feed") + app.log_count("Cross-promotion feed failed (main)") +
                   app.log_count("Cross-promotion feed refused (main)"),
               1);
+    report.end();
   }
   // A feed without slots gives a ready main set with no banners.
   server.set_feed("{}");
@@ -128,8 +132,10 @@ TEST_F(OutsideInput, OnlyPlainHttpStoreLinksAreOpened) {
       {"file:///etc/passwd?id=com.quenta.two", false},
       {"https://store.example/details?id=" + std::string(3000, 'x'), false},
   };
+  test::TableReport report("hostile cross-promotion links");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
+    report.begin();
     feed_with_image(server.url("/img/ok.png"), c.link);
     TempDir fresh;
     auto s = setup();
@@ -140,6 +146,7 @@ TEST_F(OutsideInput, OnlyPlainHttpStoreLinksAreOpened) {
     app.app().scenes().current().find("Banner2")->get_component<Button>()->press();
     EXPECT_TRUE(app.logged("Banner2: I am clicked."));
     EXPECT_EQ(app.app().last_opened_url(), c.opens ? c.link : "");
+    report.end();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "store/store_fixture.h"
+#include "support/reliability.h"
 
 namespace bl {
 namespace {
@@ -84,8 +85,10 @@ TEST(ExitPaths, NormalEndsSaveEverythingAndAKillLosesAtMostTheLastSecond) {
       {"SIGHUP", SIGHUP, true},
       {"SIGKILL", SIGKILL, false},
   };
+  test::TableReport report("ways the game ends");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    report.begin();
     test::TempDir dir;
     const fs::path file = dir.path() / "settings.sqlite3";
     Game game(dir.path(), std::string(kPlay) + (c.sig ? "frames 2000000000\n" : "frames 10\n"));
@@ -99,6 +102,7 @@ TEST(ExitPaths, NormalEndsSaveEverythingAndAKillLosesAtMostTheLastSecond) {
     if (c.sound_saved && disk.count("Sound")) {
       EXPECT_EQ(std::get<int>(disk.at("Sound")), 0);
     }
+    report.end();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "store/store_fixture.h"
+#include "support/reliability.h"
 
 namespace bl {
 namespace {
@@ -41,8 +42,9 @@ TEST(StoreCrash, KilledAtRandomMomentsReopensToTheLastCompletedSave) {
   std::mt19937 rng(2024);
   std::uniform_int_distribution<int> delay_us(0, 20000);
   int last_seen = -1;  // the round the previous reopen found (-1: nothing saved yet)
-
+  test::TableReport report("kill -9 of a saving store");
   for (int kill_no = 0; kill_no < 200; ++kill_no) {
+    report.begin();
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
@@ -73,6 +75,7 @@ TEST(StoreCrash, KilledAtRandomMomentsReopensToTheLastCompletedSave) {
     for (int k = 1; k < kKeys; ++k) ASSERT_EQ(store.get_int(key(k), -1), found) << "kill " << kill_no << ", a mix";
     ASSERT_EQ(store.get_float("km", -1.0f), found == -1 ? -1.0f : static_cast<float>(found));
     last_seen = found;
+    report.end();
   }
 }
 

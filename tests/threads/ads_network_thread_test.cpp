@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "packages/adnetwork/stand_in_ad_network.h"
+#include "support/reliability.h"
 
 namespace bl {
 namespace {
@@ -40,7 +41,9 @@ TEST(AdNetworkThreads, MainThreadAndNetworkThreadShareAdvertsWithoutRaces) {
   video.load_ad(request, "r");
   banner->load_ad(request);
   double t = 0.0;
+  test::TableReport report("ad-thread stress rounds");
   for (int i = 0; i < 200; ++i) {
+    report.begin();
     thread.publish(t += 0.01);  // the loads' answers fall due; no waiting
     meanwhile(i);
     thread.wait_delivered();
@@ -52,6 +55,7 @@ TEST(AdNetworkThreads, MainThreadAndNetworkThreadShareAdvertsWithoutRaces) {
     thread.wait_delivered();
     ASSERT_EQ(rewarded.load(), i + 1);
     ASSERT_EQ(closed.load(), i + 1);
+    report.end();
   }
   EXPECT_EQ(banners.load(), 200);
 }
