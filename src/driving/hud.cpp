@@ -38,8 +38,9 @@ void build_mission_readouts(Scene& scene, GameObject& hud, GameManager& gm) {
   counter.hide();
   gm.checkpoints = &counter;
 
-  GameObject& damage = hud::panel(scene, "demageBar", &hud, {490, 100, 300, 24});
-  gm.demage_bar_image = &hud::gauge(scene, "demageBarImage", &damage, {490, 100, 300, 24},
+  // Left, over the minimap: the top middle belongs to the route arrow.
+  GameObject& damage = hud::panel(scene, "demageBar", &hud, {20, 166, 220, 18});
+  gm.demage_bar_image = &hud::gauge(scene, "demageBarImage", &damage, {20, 166, 220, 18},
                                     {0.85f, 0.15f, 0.1f, 1.0f}, 0.0f);
   damage.hide();
   gm.demage_bar = &damage;

@@ -3,6 +3,10 @@
 // its child 0 holds the map camera (looking straight down, never the main camera) and its child
 // 1 the map's canvas, where a `MinimapView` shows what that camera sees. Switching the canvas
 // off hides the map; the camera keeps following.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/camera.h"
 #include "platform/ui.h"
 
@@ -24,11 +28,31 @@ class Minimap : public Component {
   void late_update() override;
 };
 
-// The widget the map is drawn into; the renderer fills its rectangle with `camera`'s view.
+// An icon the map draws over its picture at a point of the world.
+struct MinimapMarker {
+  Vec3 position{0, 0, 0};
+  std::string icon;          // a HUD image: "bus", "stop", "gate", "finish", "countdown"
+  Color color{1, 1, 1, 1};
+  float rotation = 0.0f;     // degrees clockwise on the map
+  bool pin_to_edge = false;  // outside the map it stays on the map's edge, toward the point
+};
+
+// The widget the map is drawn into; the renderer fills its rectangle with `camera`'s view,
+// then draws the route (a line through world points) and the markers over it.
 class MinimapView : public Widget {
   BL_COMPONENT(MinimapView)
  public:
   Camera* camera = nullptr;
+  std::vector<Vec3> route;
+  Color route_color{0.15f, 0.55f, 1.0f, 1.0f};
+  std::vector<MinimapMarker> markers;
+  float marker_size = 24.0f;  // reference-screen pixels
+
+  // Where a world point falls on the view, in reference-screen units (outside `rect` when the
+  // point is off the map); nothing without a camera or for a point behind it.
+  std::optional<Vec2> to_screen(Vec3 world) const;
+  // `p` moved inside the view's rectangle, inset by half a marker, along the line from the centre.
+  Vec2 pinned(Vec2 p) const;
 };
 
 // Builds a minimap under `root` (which the caller names, e.g. "MiniMap"), drawn in `rect` of

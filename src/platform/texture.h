@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace bl {
@@ -23,5 +24,9 @@ using TexturePtr = std::shared_ptr<const Texture>;
 
 // A blank (white, transparent) texture of the given size.
 TexturePtr make_blank_texture(int width, int height);
+
+// One of the game's own HUD images ("arrow", "star", "lock", ...: assets/ui/NAME.png), decoded
+// once and shared; null for a name that is not one (only lower-case letters, digits and '_').
+TexturePtr ui_image(std::string_view name);
 
 }  // namespace bl

@@ -46,6 +46,7 @@ class Image : public Widget {
   void set_tint(Color c);
   TexturePtr texture;
   bool filled = false;  // drawn as a horizontal fill bar (fill from the left)
+  float rotation = 0.0f;  // degrees clockwise about the centre (textured images)
 
  private:
   float fill_ = 1.0f;

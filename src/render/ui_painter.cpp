@@ -2,11 +2,13 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/minimap.h"
 #include "platform/object.h"
 
 namespace bl {
@@ -17,6 +19,16 @@ ImU32 to_u32(Color c) {
 }
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+ImTextureID texture_id(unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(name)); }
+
+// A texture in a square or rectangle of half size `half` around `centre`, turned clockwise.
+void add_turned_image(ImDrawList& dl, unsigned tex, Vec2 centre, Vec2 half, float degrees, ImU32 color) {
+  const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+  auto corner = [&](float x, float y) { return ImVec2(centre.x + x * c - y * s, centre.y + x * s + y * c); };
+  dl.AddImageQuad(texture_id(tex), corner(-half.x, -half.y), corner(half.x, -half.y), corner(half.x, half.y),
+                  corner(-half.x, half.y), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), color);
+}
 
 std::filesystem::path find_font() {
   namespace fs = std::filesystem;
@@ -95,8 +107,9 @@ void UiPainter::paint(const std::vector<UiItem>& items, const UiViewport& viewpo
   for (const UiItem& item : items) {
     Rect r = viewport.to_window(item.rect);
     if (auto view = views.find(item.widget); view != views.end()) {
-      dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(view->second)), ImVec2(r.x, r.y),
-                  ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 1), ImVec2(1, 0));
+      dl.AddImage(texture_id(view->second), ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 1),
+                  ImVec2(1, 0));
+      if (auto* map = dynamic_cast<const MinimapView*>(item.widget)) paint_map_marks(dl, *map, viewport, textures);
     } else if (auto* t = dynamic_cast<const Text*>(item.widget)) {
       paint_text(dl, *t, r, viewport.scale);
     } else if (auto* i = dynamic_cast<const Image*>(item.widget)) {
@@ -127,12 +140,44 @@ void UiPainter::paint_image(ImDrawList& dl, const Image& image, const Rect& r, f
   float fill = image.filled ? image.fill() : 1.0f;
   if (fill <= 0.0f) return;
   ImVec2 p0(r.x, r.y), p1(r.x + r.w * fill, r.y + r.h);
-  if (unsigned tex = textures.get(image.texture)) {
-    dl.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), p0, p1,
-                ImVec2(0, 0), ImVec2(fill, 1), to_u32(c));
+  unsigned tex = textures.get(image.texture);
+  if (tex && image.rotation != 0.0f && !image.filled) {
+    add_turned_image(dl, tex, Vec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f), Vec2(r.w, r.h) * 0.5f, image.rotation,
+                     to_u32(c));
+  } else if (tex) {
+    dl.AddImage(texture_id(tex), p0, p1, ImVec2(0, 0), ImVec2(fill, 1), to_u32(c));
   } else {
     dl.AddRectFilled(p0, p1, to_u32(c), image.filled ? 0.0f : 4.0f * scale);
   }
+}
+
+// The route as a line with a dark edge, then the markers, all clipped to the map.
+void UiPainter::paint_map_marks(ImDrawList& dl, const MinimapView& map, const UiViewport& viewport,
+                                TextureCache& textures) {
+  Rect r = viewport.to_window(map.rect);
+  dl.PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), true);
+  std::vector<ImVec2> line;
+  for (Vec3 p : map.route)
+    if (auto s = map.to_screen(p)) {
+      Vec2 w = viewport.to_window(*s);
+      line.emplace_back(w.x, w.y);
+    }
+  if (line.size() >= 2) {
+    dl.AddPolyline(line.data(), static_cast<int>(line.size()), to_u32({0.05f, 0.1f, 0.2f, 0.8f}), 0,
+                   7.0f * viewport.scale);
+    dl.AddPolyline(line.data(), static_cast<int>(line.size()), to_u32(map.route_color), 0, 4.0f * viewport.scale);
+  }
+  const float half = map.marker_size * 0.5f * viewport.scale;
+  for (const MinimapMarker& m : map.markers) {
+    auto s = map.to_screen(m.position);
+    if (!s) continue;
+    if (m.pin_to_edge) *s = map.pinned(*s);
+    unsigned tex = textures.get(ui_image(m.icon));
+    Vec2 w = viewport.to_window(*s);
+    if (tex) add_turned_image(dl, tex, w, Vec2(half), m.rotation, to_u32(m.color));
+    else dl.AddCircleFilled(ImVec2(w.x, w.y), half * 0.6f, to_u32(m.color));
+  }
+  dl.PopClipRect();
 }
 
 void UiPainter::paint_button(ImDrawList& dl, const Button& button, const Rect& r, float scale,

@@ -15,6 +15,7 @@ struct ImDrawList;
 namespace bl {
 
 class Log;
+class MinimapView;
 
 class UiPainter {
  public:
@@ -29,6 +30,7 @@ class UiPainter {
  private:
   void paint_text(ImDrawList& dl, const Text& text, const Rect& r, float scale);
   void paint_image(ImDrawList& dl, const Image& image, const Rect& r, float scale, TextureCache& textures);
+  void paint_map_marks(ImDrawList& dl, const MinimapView& map, const UiViewport& viewport, TextureCache& textures);
   void paint_button(ImDrawList& dl, const Button& button, const Rect& r, float scale, bool hovered,
                     bool held);
   ImFont* font_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/desktop/frame_signature.h"
 
+#include "platform/minimap.h"
 #include "platform/object.h"
 
 namespace bl {
@@ -43,6 +44,11 @@ FrameSignature& FrameSignature::add(const std::vector<UiItem>& items) {
       add(std::string_view(t->text)).add(t->font_size).add(t->color).add(t->align);
     } else if (auto* i = dynamic_cast<const Image*>(item.widget)) {
       add(i->color).add(i->tint).add(i->filled).add(i->filled ? i->fill() : 1.0f).add(i->texture ? i->texture->id : 0);
+      add(i->rotation);
+    } else if (auto* m = dynamic_cast<const MinimapView*>(item.widget)) {
+      add(m->route.size());
+      for (Vec3 p : m->route) add(p.x).add(p.z);
+      for (const MinimapMarker& k : m->markers) add(k.position.x).add(k.position.z).add(k.rotation).add(k.color);
     } else if (auto* b = dynamic_cast<const Button*>(item.widget)) {
       add(b->interactable).add(std::string_view(b->label)).add(b->color);
       add(b->object().get_component<Image>() != nullptr);

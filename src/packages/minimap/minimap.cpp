@@ -1,5 +1,6 @@
 #include "platform/minimap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/object.h"
@@ -38,6 +39,27 @@ void Minimap::late_update() {
   cam->object().set_pose(target->position() + Vec3(0.0f, height, 0.0f), euler_deg(90.0f, yaw, 0.0f));
   cam->field_of_view = glm::degrees(2.0f * std::atan(0.5f * view_size / std::max(height, 1.0f)));
   cam->far_clip = height + 50.0f;
+}
+
+std::optional<Vec2> MinimapView::to_screen(Vec3 world) const {
+  if (!camera || rect.w <= 0 || rect.h <= 0) return std::nullopt;
+  const GameObject& c = camera->object();
+  const Quat q = c.rotation();
+  const Vec3 d = world - c.position();
+  const float depth = glm::dot(d, forward_of(q));
+  if (depth <= 1e-3f) return std::nullopt;
+  const float tan_half = std::tan(glm::radians(std::clamp(camera->field_of_view, 1.0f, 179.0f)) * 0.5f);
+  const float sx = glm::dot(d, right_of(q)) / (depth * tan_half * (rect.w / rect.h));
+  const float sy = glm::dot(d, up_of(q)) / (depth * tan_half);
+  return Vec2(rect.x + (sx * 0.5f + 0.5f) * rect.w, rect.y + (0.5f - sy * 0.5f) * rect.h);
+}
+
+Vec2 MinimapView::pinned(Vec2 p) const {
+  const Vec2 centre(rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f);
+  const Vec2 half(std::max(rect.w * 0.5f - marker_size * 0.5f, 1.0f), std::max(rect.h * 0.5f - marker_size * 0.5f, 1.0f));
+  const Vec2 d = p - centre;
+  const float k = std::max(std::abs(d.x) / half.x, std::abs(d.y) / half.y);
+  return k > 1.0f ? centre + d / k : p;
 }
 
 Minimap& build_minimap(GameObject& root, Rect rect) {

@@ -1,0 +1,185 @@
+#include "driving/route_planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace bl {
+namespace {
+
+Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+
+// Adds a point unless it repeats the last one.
+void push(std::vector<Vec3>& out, Vec3 p) {
+  p = flat(p);
+  if (out.empty() || glm::length(out.back() - p) > 0.05f) out.push_back(p);
+}
+
+}  // namespace
+
+RoutePlanner::RoutePlanner(TrafficMap map) : map_(std::move(map)) {
+  running_.reserve(map_.roads.size());
+  for (const TrafficRoad& road : map_.roads) {
+    std::vector<float> run{0.0f};
+    for (std::size_t i = 1; i < road.points.size(); ++i)
+      run.push_back(run.back() + glm::length(flat(road.points[i] - road.points[i - 1])));
+    running_.push_back(std::move(run));
+  }
+}
+
+int RoutePlanner::end_node(int road, bool at_last_point) const {
+  const TrafficRoad& r = map_.roads[static_cast<std::size_t>(road)];
+  const int junction = at_last_point ? r.to : r.from;
+  const int junctions = static_cast<int>(map_.junctions.size());
+  if (junction >= 0 && junction < junctions) return junction;
+  return junctions + road * 2 + (at_last_point ? 1 : 0);  // an open end is a node of its own
+}
+
+std::optional<RoutePlanner::Spot> RoutePlanner::nearest_road(Vec3 p) const {
+  p = flat(p);
+  std::optional<Spot> best;
+  float best_d = std::numeric_limits<float>::max();
+  for (std::size_t r = 0; r < map_.roads.size(); ++r) {
+    const TrafficRoad& road = map_.roads[r];
+    if (road.points.size() < 2 || road.lanes_forward + road.lanes_backward <= 0) continue;
+    for (std::size_t i = 1; i < road.points.size(); ++i) {
+      const Vec3 a = flat(road.points[i - 1]), b = flat(road.points[i]);
+      const Vec3 ab = b - a;
+      const float len2 = glm::dot(ab, ab);
+      const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+      const Vec3 q = a + ab * t;
+      const float d = glm::length(p - q);
+      if (d < best_d) {
+        best_d = d;
+        best = Spot{static_cast<int>(r), running_[r][i - 1] + t * std::sqrt(len2), q};
+      }
+    }
+  }
+  return best;
+}
+
+void RoutePlanner::append_stretch(int road, float a, float b, std::vector<Vec3>& out) const {
+  const TrafficRoad& r = map_.roads[static_cast<std::size_t>(road)];
+  const std::vector<float>& run = running_[static_cast<std::size_t>(road)];
+  auto point_at = [&](float s) {
+    auto it = std::upper_bound(run.begin(), run.end(), s);
+    std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(it - run.begin()), 1, run.size() - 1);
+    float seg = run[i] - run[i - 1];
+    float t = seg > 0 ? std::clamp((s - run[i - 1]) / seg, 0.0f, 1.0f) : 0.0f;
+    return glm::mix(r.points[i - 1], r.points[i], t);
+  };
+  push(out, point_at(a));
+  if (a <= b) {
+    for (std::size_t i = 0; i < run.size(); ++i)
+      if (run[i] > a && run[i] < b) push(out, r.points[i]);
+  } else {
+    for (std::size_t i = run.size(); i-- > 0;)
+      if (run[i] < a && run[i] > b) push(out, r.points[i]);
+  }
+  push(out, point_at(b));
+}
+
+std::optional<PlannedRoute> RoutePlanner::route(Vec3 from, Vec3 heading, Vec3 to) const {
+  const std::optional<Spot> start = nearest_road(from), goal = nearest_road(to);
+  if (!start || !goal) return std::nullopt;
+  const TrafficRoad& sr = map_.roads[static_cast<std::size_t>(start->road)];
+  const TrafficRoad& gr = map_.roads[static_cast<std::size_t>(goal->road)];
+  const float s_len = running_[static_cast<std::size_t>(start->road)].back();
+  const float g_len = running_[static_cast<std::size_t>(goal->road)].back();
+
+  // Whether the bus faces the road's forward direction where it joins it.
+  Vec3 ahead = glm::normalize(flat(sr.points.back() - sr.points.front()) + Vec3(1e-6f, 0, 0));
+  {
+    const std::vector<float>& run = running_[static_cast<std::size_t>(start->road)];
+    auto it = std::upper_bound(run.begin(), run.end(), start->along);
+    std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(it - run.begin()), 1, run.size() - 1);
+    Vec3 seg = flat(sr.points[i] - sr.points[i - 1]);
+    if (glm::length(seg) > 1e-4f) ahead = glm::normalize(seg);
+  }
+  const bool facing_forward = glm::dot(flat(heading), ahead) >= 0.0f;
+  const float forward_extra = facing_forward ? 0.0f : turn_round_cost;
+  const float backward_extra = facing_forward ? turn_round_cost : 0.0f;
+
+  const int nodes = static_cast<int>(map_.junctions.size() + map_.roads.size() * 2);
+  constexpr float inf = std::numeric_limits<float>::max();
+  std::vector<float> cost(static_cast<std::size_t>(nodes), inf);
+  struct Via {
+    int node = -1, road = -1;
+  };
+  std::vector<Via> via(static_cast<std::size_t>(nodes));
+  using Entry = std::pair<float, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  auto relax = [&](int node, float c, Via v) {
+    if (c < cost[static_cast<std::size_t>(node)]) {
+      cost[static_cast<std::size_t>(node)] = c;
+      via[static_cast<std::size_t>(node)] = v;
+      open.emplace(c, node);
+    }
+  };
+  if (sr.lanes_forward > 0) relax(end_node(start->road, true), s_len - start->along + forward_extra, {});
+  if (sr.lanes_backward > 0) relax(end_node(start->road, false), start->along + backward_extra, {});
+  while (!open.empty()) {
+    auto [c, n] = open.top();
+    open.pop();
+    if (c > cost[static_cast<std::size_t>(n)]) continue;
+    for (std::size_t r = 0; r < map_.roads.size(); ++r) {
+      const TrafficRoad& road = map_.roads[r];
+      const int ri = static_cast<int>(r);
+      const float len = running_[r].back();
+      if (road.lanes_forward > 0 && end_node(ri, false) == n) relax(end_node(ri, true), c + len, {n, ri});
+      if (road.lanes_backward > 0 && end_node(ri, true) == n) relax(end_node(ri, false), c + len, {n, ri});
+    }
+  }
+
+  // The best of: along the start road straight to the goal, or in at either end of the goal road.
+  float best = inf;
+  int entry_node = -1;
+  bool direct = false;
+  if (start->road == goal->road) {
+    const bool goal_ahead = goal->along >= start->along;
+    if (goal_ahead ? sr.lanes_forward > 0 : sr.lanes_backward > 0) {
+      best = std::abs(goal->along - start->along) + (goal_ahead ? forward_extra : backward_extra);
+      direct = true;
+    }
+  }
+  const int g_first = end_node(goal->road, false), g_last = end_node(goal->road, true);
+  if (gr.lanes_forward > 0 && cost[static_cast<std::size_t>(g_first)] + goal->along < best) {
+    best = cost[static_cast<std::size_t>(g_first)] + goal->along;
+    entry_node = g_first;
+    direct = false;
+  }
+  if (gr.lanes_backward > 0 && cost[static_cast<std::size_t>(g_last)] + (g_len - goal->along) < best) {
+    best = cost[static_cast<std::size_t>(g_last)] + (g_len - goal->along);
+    entry_node = g_last;
+    direct = false;
+  }
+  if (best == inf) return std::nullopt;
+
+  PlannedRoute out;
+  push(out.points, from);
+  if (direct) {
+    append_stretch(start->road, start->along, goal->along, out.points);
+  } else {
+    // Walk back from the goal road's entry to the first junction, then lay the roads out.
+    std::vector<Via> legs;
+    for (int n = entry_node; via[static_cast<std::size_t>(n)].road >= 0; n = via[static_cast<std::size_t>(n)].node)
+      legs.push_back({n, via[static_cast<std::size_t>(n)].road});
+    std::reverse(legs.begin(), legs.end());
+    const int first_node = legs.empty() ? entry_node : via[static_cast<std::size_t>(legs.front().node)].node;
+    const bool leave_forward = end_node(start->road, true) == first_node;
+    append_stretch(start->road, start->along, leave_forward ? s_len : 0.0f, out.points);
+    for (const Via& leg : legs) {
+      const float len = running_[static_cast<std::size_t>(leg.road)].back();
+      const bool forward = end_node(leg.road, true) == leg.node;
+      append_stretch(leg.road, forward ? 0.0f : len, forward ? len : 0.0f, out.points);
+    }
+    const bool enter_forward = entry_node == g_first;
+    append_stretch(goal->road, enter_forward ? 0.0f : g_len, goal->along, out.points);
+  }
+  push(out.points, to);
+  for (std::size_t i = 1; i < out.points.size(); ++i) out.length += glm::length(out.points[i] - out.points[i - 1]);
+  return out;
+}
+
+}  // namespace bl

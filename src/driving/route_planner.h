@@ -1,0 +1,44 @@
+#pragma once
+// Shortest drivable routes over the city's road graph: roads are edges between junctions, used
+// in the directions that have lanes. A route starts where the bus is, joins the nearest road
+// (preferring the direction the bus faces, since a bus turns round badly), runs junction to
+// junction and leaves the road nearest the target.
+#include <optional>
+#include <vector>
+
+#include "platform/traffic.h"
+
+namespace bl {
+
+struct PlannedRoute {
+  std::vector<Vec3> points;  // from the start to the target, on the ground
+  float length = 0.0f;       // metres along the points
+};
+
+class RoutePlanner {
+ public:
+  // Metres a route that begins against the bus's heading counts extra.
+  static constexpr float turn_round_cost = 150.0f;
+
+  explicit RoutePlanner(TrafficMap map);
+  // The route from `from` (facing `heading`, on the ground plane) to `to`; none when the map
+  // has no road.
+  std::optional<PlannedRoute> route(Vec3 from, Vec3 heading, Vec3 to) const;
+  const TrafficMap& map() const { return map_; }
+
+ private:
+  struct Spot {
+    int road = -1;
+    float along = 0.0f;  // metres from the road's first point
+    Vec3 point{0, 0, 0};
+  };
+  std::optional<Spot> nearest_road(Vec3 p) const;
+  // The road's points from distance `a` to distance `b` along it (either way round).
+  void append_stretch(int road, float a, float b, std::vector<Vec3>& out) const;
+  int end_node(int road, bool at_last_point) const;
+
+  TrafficMap map_;
+  std::vector<std::vector<float>> running_;  // per road: distance to each point
+};
+
+}  // namespace bl
