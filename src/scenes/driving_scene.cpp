@@ -128,7 +128,7 @@ void build_driving_scene(Scene& scene, DrivingSceneData& data) {
   GameObject& canvas = scene.create("Canvas");
   canvas.add_component<Canvas>();
   build_driving_hud(scene, canvas, gm);
-  build_route_guide(scene, gm, world ? &world->roads : nullptr);
+  build_route_guide(scene, gm, data.world ? &data.world->roads : nullptr);
   build_driving_panels(scene, canvas, gm);
   // The options screen, over every panel, opened by a button on the pause panel.
   OptionsScreen& options = build_options_panel(scene, canvas);
