@@ -31,8 +31,8 @@ class checkPoint_course : public Component {
 class Handle_checkPoint : public Component {
   BL_COMPONENT(Handle_checkPoint)
  public:
-  std::vector<GameObject*> CheckPoints;
-  GameObject* CP_counter = nullptr;  // child 0 the label text, child 1 the number text
+  std::vector<ObjectRef> CheckPoints;
+  ObjectRef CP_counter;  // child 0 the label text, child 1 the number text
 
   void on_enable() override;
   void on_disable() override;

@@ -27,39 +27,39 @@ class GameManager : public Component {
 
   // Bus and start points.
   std::vector<const Template*> player_cars;     // by "PlayerNo"
-  std::vector<GameObject*> levels_position;     // entry N-1: start of level N
-  GameObject* position_to_create_player = nullptr;  // the free-drive start
-  GameObject* player = nullptr;                 // the bus of this drive
-  GameObject* main_camera = nullptr;            // carries the follow camera
+  std::vector<ObjectRef> levels_position;     // entry N-1: start of level N
+  ObjectRef position_to_create_player;  // the free-drive start
+  ObjectRef player;                 // the bus of this drive
+  ObjectRef main_camera;            // carries the follow camera
 
   // Screens and panels.
-  GameObject* game_play = nullptr;
-  GameObject* pause_panel = nullptr;
-  GameObject* quit_panel = nullptr;
-  GameObject* rate_us_panel = nullptr;
-  GameObject* unlock_box_panel = nullptr;
-  GameObject* start_dummy_loading = nullptr;
-  GameObject* black_screen = nullptr;
-  GameObject* loading_advert_panel = nullptr;
-  GameObject* fuel_panel = nullptr;
-  GameObject* fuel_bar = nullptr;
-  GameObject* fuel_bar2 = nullptr;
-  GameObject* video_icon_for_2x_fuel = nullptr;
-  GameObject* timer_object_new = nullptr;
-  GameObject* mini_map = nullptr;  // child 1 holds the minimap's canvas
-  GameObject* checkpoints = nullptr;
-  GameObject* messages_panel = nullptr;
-  GameObject* demage_bar = nullptr;
-  GameObject* park_here = nullptr;
-  GameObject* level_complete = nullptr;
-  GameObject* level_fail_object = nullptr;
-  GameObject* mission_description_obj = nullptr;
-  GameObject* mission_des_text = nullptr;
-  GameObject* on_start_engine = nullptr;
-  GameObject* onstop_engine = nullptr;
-  GameObject* indicator_left = nullptr;
-  GameObject* indicator_right = nullptr;
-  GameObject* caution_full = nullptr;
+  ObjectRef game_play;
+  ObjectRef pause_panel;
+  ObjectRef quit_panel;
+  ObjectRef rate_us_panel;
+  ObjectRef unlock_box_panel;
+  ObjectRef start_dummy_loading;
+  ObjectRef black_screen;
+  ObjectRef loading_advert_panel;
+  ObjectRef fuel_panel;
+  ObjectRef fuel_bar;
+  ObjectRef fuel_bar2;
+  ObjectRef video_icon_for_2x_fuel;
+  ObjectRef timer_object_new;
+  ObjectRef mini_map;  // child 1 holds the minimap's canvas
+  ObjectRef checkpoints;
+  ObjectRef messages_panel;
+  ObjectRef demage_bar;
+  ObjectRef park_here;
+  ObjectRef level_complete;
+  ObjectRef level_fail_object;
+  ObjectRef mission_description_obj;
+  ObjectRef mission_des_text;
+  ObjectRef on_start_engine;
+  ObjectRef onstop_engine;
+  ObjectRef indicator_left;
+  ObjectRef indicator_right;
+  ObjectRef caution_full;
 
   // HUD texts and gauges.
   Text* cash_text = nullptr;
@@ -78,12 +78,12 @@ class GameManager : public Component {
   ClipRef beep = nullptr;
 
   // Mission.
-  GameObject* current_mission = nullptr;  // this level's environment
+  ObjectRef current_mission;  // this level's environment
   std::vector<std::string> mission_description_string;  // level 1 at index 0
-  std::vector<GameObject*> stars_objects;               // "Stars": the result panel's three
+  std::vector<ObjectRef> stars_objects;               // "Stars": the result panel's three
   std::vector<const Template*> finish_walk;             // entry N-1: level N
-  GameObject* walking_people = nullptr;
-  GameObject* tutorial = nullptr;  // "_tutorial": the object of the tutorial component
+  ObjectRef walking_people;
+  ObjectRef tutorial;  // "_tutorial": the object of the tutorial component
 
   // Mission counters.
   int time_of_game_play = 0;
@@ -97,7 +97,7 @@ class GameManager : public Component {
   std::string store_page_url;
 
   // The environment the scene built for this level (hidden until the mission is set up).
-  GameObject* prepared_mission = nullptr;
+  ObjectRef prepared_mission;
 
   void awake() override;
   void start() override;

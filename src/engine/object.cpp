@@ -17,7 +17,15 @@ SceneRuntime& runtime_of(const Scene& scene) { return static_cast<const SceneImp
 GameObject::GameObject(Scene& scene, std::string name, std::uint64_t id)
     : scene_(&scene), name_(std::move(name)), id_(id) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  if (anchor_) anchor_->object = nullptr;
+}
+
+ObjectRef::ObjectRef(GameObject* object) {
+  if (!object) return;
+  if (!object->anchor_) object->anchor_ = std::make_shared<Anchor>(Anchor{object});
+  anchor_ = object->anchor_;
+}
 
 Engine& GameObject::engine() const { return scene_->engine(); }
 

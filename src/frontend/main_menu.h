@@ -29,21 +29,21 @@ class MainMenu : public Component {
   static inline int remaing_count = 0;
 
   // Screens, panels and overlays.
-  GameObject* main_menu_panel = nullptr;
-  GameObject* startpanel = nullptr;
-  GameObject* instruction_panel = nullptr;
-  GameObject* play_button = nullptr;
-  GameObject* ias_image = nullptr;
-  GameObject* loading_panel = nullptr;
-  GameObject* loading_advert_panel = nullptr;
-  GameObject* laoding_panel = nullptr;
-  GameObject* quit_panel = nullptr;
-  GameObject* level_panel = nullptr;
-  GameObject* level_count_panel = nullptr;
-  GameObject* gift_panel = nullptr;
-  GameObject* buy_panel = nullptr;
-  GameObject* show_panel = nullptr;
-  GameObject* main_camera = nullptr;
+  ObjectRef main_menu_panel;
+  ObjectRef startpanel;
+  ObjectRef instruction_panel;
+  ObjectRef play_button;
+  ObjectRef ias_image;
+  ObjectRef loading_panel;
+  ObjectRef loading_advert_panel;
+  ObjectRef laoding_panel;
+  ObjectRef quit_panel;
+  ObjectRef level_panel;
+  ObjectRef level_count_panel;
+  ObjectRef gift_panel;
+  ObjectRef buy_panel;
+  ObjectRef show_panel;
+  ObjectRef main_camera;
   Text* cash_text_fo_main_menu = nullptr;
   Text* gift_text_fo_main_menu = nullptr;
   Text* remaining_text = nullptr;
@@ -51,22 +51,22 @@ class MainMenu : public Component {
   std::string store_page_url;
 
   // The guided tour.
-  GameObject* instruction_panel_tour = nullptr;  // "instructionPanel"
-  GameObject* gift_arrow = nullptr;
-  GameObject* garage_arrow = nullptr;
-  GameObject* level_arrow = nullptr;
-  GameObject* play_arrow = nullptr;
+  ObjectRef instruction_panel_tour;  // "instructionPanel"
+  ObjectRef gift_arrow;
+  ObjectRef garage_arrow;
+  ObjectRef level_arrow;
+  ObjectRef play_arrow;
 
   // Garage.
-  std::vector<GameObject*> cars;
-  std::vector<GameObject*> unlock_cars;
-  std::vector<GameObject*> choose_button;
+  std::vector<ObjectRef> cars;
+  std::vector<ObjectRef> unlock_cars;
+  std::vector<ObjectRef> choose_button;
   int player_no = 0;
-  GameObject* lock_btn = nullptr;
-  GameObject* buy_button = nullptr;
-  GameObject* select_button = nullptr;
-  GameObject* price_bar = nullptr;
-  GameObject* bus_price_text = nullptr;
+  ObjectRef lock_btn;
+  ObjectRef buy_button;
+  ObjectRef select_button;
+  ObjectRef price_bar;
+  ObjectRef bus_price_text;
   std::vector<std::string> price_text_string;
   std::vector<std::string> new_name;
   Text* bus_name = nullptr;
@@ -83,18 +83,18 @@ class MainMenu : public Component {
   Text* passenger_text_show = nullptr;
   Text* comfort_text_show = nullptr;
   Text* fuel_text_show = nullptr;
-  GameObject* enough_coins = nullptr;
-  GameObject* arrow_image = nullptr;
-  GameObject* failed = nullptr;
+  ObjectRef enough_coins;
+  ObjectRef arrow_image;
+  ObjectRef failed;
 
   // Mode and level choice.
-  GameObject* next_mission_error = nullptr;
-  GameObject* error_text = nullptr;
+  ObjectRef next_mission_error;
+  ObjectRef error_text;
 
   // Gift box.
-  GameObject* gift_button = nullptr;
-  GameObject* video_ad_for_gift = nullptr;
-  GameObject* congratx_text = nullptr;
+  ObjectRef gift_button;
+  ObjectRef video_ad_for_gift;
+  ObjectRef congratx_text;
 
   // Sound.
   AudioSource* source = nullptr;

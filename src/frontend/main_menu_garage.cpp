@@ -26,9 +26,8 @@ void set_fill(Image* i, float f) {
   if (i) i->set_fill(f);
 }
 
-template <class T>
-T* at(const std::vector<T*>& v, int i) {
-  return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : nullptr;
+GameObject* at(const std::vector<ObjectRef>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)].get() : nullptr;
 }
 
 const std::string* entry(const std::vector<std::string>& v, int i) {

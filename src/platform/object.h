@@ -21,6 +21,32 @@ class Scene;
 class Engine;
 class Collider;
 struct Collision;
+class GameObject;
+
+// A reference to a scene object that reads null once the object is gone (freed at the end of
+// the frame it was destroyed in), like a generation-checked handle: a holder that outlives its
+// target, across a scene change or after a despawn, finds null instead of freed memory. It
+// converts to and from GameObject*, so it reads like the pointer it replaces.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(std::nullptr_t) {}
+  ObjectRef(GameObject* object);
+  ObjectRef(GameObject& object) : ObjectRef(&object) {}
+
+  GameObject* get() const { return anchor_ ? anchor_->object : nullptr; }
+  operator GameObject*() const { return get(); }
+  GameObject* operator->() const { return get(); }
+  GameObject& operator*() const { return *get(); }
+
+ private:
+  friend class GameObject;
+  // Shared by the object and every reference to it; the object clears it as it goes.
+  struct Anchor {
+    GameObject* object;
+  };
+  std::shared_ptr<const Anchor> anchor_;
+};
 
 class GameObject {
  public:
@@ -116,6 +142,7 @@ class GameObject {
   friend class Scene;
   friend class Component;
   friend class SceneRuntime;
+  friend class ObjectRef;
   // Which per-frame calls a class overrides, so the frame loop visits only those components.
   enum FrameCallback : unsigned { FixedUpdate = 1, Update = 2, LateUpdate = 4, VisibilityEvents = 8 };
   template <class T>
@@ -157,6 +184,8 @@ class GameObject {
   mutable std::uint64_t world_cache_version_ = ~std::uint64_t{0};
   mutable Vec3 scale_cache_{1, 1, 1};
   mutable std::uint64_t scale_cache_version_ = ~std::uint64_t{0};
+  // Made with the first ObjectRef to this object.
+  std::shared_ptr<ObjectRef::Anchor> anchor_;
 };
 
 // Null-safe show and hide, for references that may be empty (an unset field, an object gone).

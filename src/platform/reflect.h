@@ -14,6 +14,7 @@ namespace bl {
 
 class Component;
 class GameObject;
+class ObjectRef;
 struct Template;
 
 enum class ArgKind { None, Bool, Int, Float, Text };
@@ -80,6 +81,8 @@ Value to_value(const T& v) {
     return Value(static_cast<int>(v));
   } else if constexpr (std::is_same_v<D, GameObject*>) {
     return Value(v);
+  } else if constexpr (std::is_same_v<D, ObjectRef>) {
+    return Value(v.get());
   } else if constexpr (std::is_same_v<D, const Template*> || std::is_same_v<D, Template*>) {
     return Value(template_name(v));
   } else if constexpr (std::is_pointer_v<D> &&
@@ -112,7 +115,7 @@ bool from_value(const Value& v, T& out) {
     if (auto* s = std::get_if<std::string>(&v)) return out = *s, true;
   } else if constexpr (std::is_enum_v<T>) {
     if (auto* i = std::get_if<int>(&v)) return out = static_cast<T>(*i), true;
-  } else if constexpr (std::is_same_v<T, GameObject*>) {
+  } else if constexpr (std::is_same_v<T, GameObject*> || std::is_same_v<T, ObjectRef>) {
     // Scene set-up hands objects to fields it knows only by name.
     if (auto* o = std::get_if<GameObject*>(&v)) return out = *o, true;
   }

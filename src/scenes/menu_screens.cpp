@@ -39,7 +39,7 @@ void build_menu_tour(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   Scene& scene = w.scene;
   GameObject& tour_panel = scene.create("instructionPanel", &canvas);
   menu.instruction_panel_tour = &tour_panel;
-  GameObject** arrows[] = {&menu.gift_arrow, &menu.garage_arrow, &menu.level_arrow, &menu.play_arrow};
+  ObjectRef* arrows[] = {&menu.gift_arrow, &menu.garage_arrow, &menu.level_arrow, &menu.play_arrow};
   for (std::size_t i = 0; i < tour.size(); ++i) {
     Text& hint = w.label(tour_panel, std::string("Tour_hint_") + std::to_string(i + 1), Rect{340, 100, 600, 60},
                          tour[i].hint, 30);

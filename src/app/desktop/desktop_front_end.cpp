@@ -291,7 +291,7 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
 // toolkits do. Widgets are gathered afresh: the last frame may have destroyed some.
 void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
   if (app_.ads().current_shown()) {
-    pressed_id_.reset();
+    pressed_ = nullptr;
     if (down) return;
     AdClick click = ad_click_at(point);
     if (click == AdClick::Close) close_advert();
@@ -301,11 +301,11 @@ void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
   collect_widgets(roots(), app_.clock().unscaled_time(), items_);
   Button* hit = button_at(items_, point);
   if (down) {
-    pressed_id_ = hit ? std::optional(hit->object().id()) : std::nullopt;
+    pressed_ = hit ? &hit->object() : nullptr;
     return;
   }
-  bool same = hit && pressed_id_ && hit->object().id() == *pressed_id_;
-  pressed_id_.reset();
+  bool same = hit && &hit->object() == pressed_.get();
+  pressed_ = nullptr;
   if (same && hit->clickable()) hit->press();
 }
 
@@ -345,9 +345,9 @@ void DesktopFrontEnd::draw() {
   const bool advert = app_.ads().current_shown().has_value();
   Button* hovered = advert ? nullptr : button_at(items_, mouse_ref_);
   const Button* held = nullptr;
-  if (pressed_id_)
+  if (pressed_)
     for (const UiItem& item : items_)
-      if (auto* b = dynamic_cast<const Button*>(item.widget); b && b->object().id() == *pressed_id_) held = b;
+      if (auto* b = dynamic_cast<const Button*>(item.widget); b && &b->object() == pressed_.get()) held = b;
 
   FrameSignature sig;
   sig.add(width_).add(height_).add(camera != nullptr).add(draw_list_).add(items_).add(hovered).add(held).add(help_);

@@ -14,6 +14,7 @@
 #include "app/desktop/desktop_options.h"
 #include "app/desktop/frame_pacing.h"
 #include "engine/app.h"
+#include "platform/object.h"
 #include "render/draw_list.h"
 #include "platform/ui_layout.h"
 
@@ -101,8 +102,8 @@ class DesktopFrontEnd final : public FrontEnd {
   std::vector<UiItem> items_;
   UiViewport viewport_;
   int width_ = 0, height_ = 0;
-  // The button under the left button's press, by object id so a destroyed one is never touched.
-  std::optional<std::uint64_t> pressed_id_;
+  // The object of the button under the left button's press; null once it is gone.
+  ObjectRef pressed_;
   Vec2 mouse_ref_{0, 0};
   bool help_ = false;
   std::uint64_t drawn_signature_ = 0;
