@@ -14,11 +14,11 @@ class AdsPersonlize : public Component {
   BL_COMPONENT(AdsPersonlize)
  public:
   bool is_this_corvane = false;  // scene data that nothing reads
-  GameObject* ad_panel = nullptr;
-  GameObject* personlised_bar = nullptr;
-  GameObject* unpersonlised_bar = nullptr;
-  GameObject* accept_text = nullptr;
-  GameObject* decline_text = nullptr;
+  ObjectRef ad_panel;
+  ObjectRef personlised_bar;
+  ObjectRef unpersonlised_bar;
+  ObjectRef accept_text;
+  ObjectRef decline_text;
   int npa_temp_value = 1;  // 0 personalised, 1 non-personalised; not stored until Continue
   PrivacyPolicy* privacy_policy = nullptr;  // the panel that shows the shipped policy
 

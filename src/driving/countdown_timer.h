@@ -9,8 +9,8 @@ class Timer : public Component {
   BL_COMPONENT(Timer)
  public:
   int CountDown = 0;                 // seconds; counts down while running
-  GameObject* Timer_text = nullptr;  // child 0 the time text, child 1 the label text
-  GameObject* player = nullptr;      // whose rigid body is braked; the drive's bus when not set
+  ObjectRef Timer_text;  // child 0 the time text, child 1 the label text
+  ObjectRef player;      // whose rigid body is braked; the drive's bus when not set
 
   void awake() override;
   void on_enable() override;

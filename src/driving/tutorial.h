@@ -10,13 +10,13 @@ class TextAnimation;
 class Tutorial : public Component {
   BL_COMPONENT(Tutorial)
  public:
-  GameObject* Gas = nullptr;
-  GameObject* Brake = nullptr;
-  GameObject* Steer = nullptr;
-  GameObject* Reset = nullptr;
-  GameObject* Garag = nullptr;
-  GameObject* Cam = nullptr;
-  GameObject* TextObj = nullptr;  // the caption panel
+  ObjectRef Gas;
+  ObjectRef Brake;
+  ObjectRef Steer;
+  ObjectRef Reset;
+  ObjectRef Garag;
+  ObjectRef Cam;
+  ObjectRef TextObj;  // the caption panel
   TextAnimation* text = nullptr;  // the caption
   float waitTime = 3.0f;          // seconds each step stays on screen
 

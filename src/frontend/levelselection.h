@@ -13,12 +13,12 @@ class Button;
 class Levelselection : public Component {
   BL_COMPONENT(Levelselection)
  public:
-  std::vector<GameObject*> locks;
+  std::vector<ObjectRef> locks;
   std::vector<Button*> buttons_all;
-  GameObject* mission_description_obj = nullptr;
-  GameObject* mission_des_text = nullptr;
-  GameObject* level_text_object = nullptr;
-  GameObject* unlock_first_object = nullptr;
+  ObjectRef mission_description_obj;
+  ObjectRef mission_des_text;
+  ObjectRef level_text_object;
+  ObjectRef unlock_first_object;
   std::vector<std::string> mission_descriptions;
   int current_mission_no = 0;
 

@@ -15,10 +15,10 @@ class Text;
 class OptionsScreen : public Component {
   BL_COMPONENT(OptionsScreen)
  public:
-  GameObject* options_panel = nullptr;
+  ObjectRef options_panel;
   std::vector<Text*> values;  // the value shown on each row, in row order
   // The keys panel: the key of each action (with the actions it clashes with), the prompt.
-  GameObject* keys_panel = nullptr;
+  ObjectRef keys_panel;
   std::vector<Text*> key_values;
   Text* key_prompt = nullptr;
 

@@ -12,7 +12,7 @@ class ParkingLevelsLocking : public Component {
   BL_COMPONENT(ParkingLevelsLocking)
  public:
   static inline ClassInstance<ParkingLevelsLocking> instance;
-  std::vector<GameObject*> level_objects;
+  std::vector<ObjectRef> level_objects;
   int current_levelsnew = 0;
 
   void awake() override;

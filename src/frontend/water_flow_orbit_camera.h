@@ -17,7 +17,7 @@ class WaterFlowOrbitCamera : public Component {
   static inline ClassInstance<WaterFlowOrbitCamera> instance;
 
   // Scene data.
-  GameObject* target_look_at = nullptr;
+  ObjectRef target_look_at;
   float distance = 10.0f;
   float distance_min = 5.0f;
   float distance_max = 15.0f;

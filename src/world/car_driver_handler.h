@@ -14,10 +14,10 @@ class CarDriverHandler : public Component {
  public:
   // The four limb targets, each possibly empty.
   struct IKPointsClass {
-    GameObject* RightHand = nullptr;
-    GameObject* LeftHand = nullptr;
-    GameObject* RightFoot = nullptr;
-    GameObject* LeftFoot = nullptr;
+    ObjectRef RightHand;
+    ObjectRef LeftHand;
+    ObjectRef RightFoot;
+    ObjectRef LeftFoot;
   };
 
   float Sensitivity = 5.0f;
@@ -26,7 +26,7 @@ class CarDriverHandler : public Component {
   IKPointsClass IKPoints;
   bool IkActive = false;
   Animator* animator = nullptr;
-  GameObject* hands = nullptr;
+  ObjectRef hands;
   Quat startHandsRot = identity_rotation();
   float rotateAmount = 0.0f;  // degrees turned in the latest steering frame
 
