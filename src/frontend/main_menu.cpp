@@ -80,6 +80,7 @@ BL_REFLECT(MainMenu) {
       .field("source", &MainMenu::source);
   b.op("Start_panel_off", &MainMenu::start_panel_off)
       .op("Start_Game", &MainMenu::start_game)
+      .op("How_To_Play", &MainMenu::how_to_play)
       .op("Start_Main", &MainMenu::start_main)
       .op("Start_Play", &MainMenu::start_play)
       .op("Garage", &MainMenu::garage)
@@ -174,6 +175,11 @@ void MainMenu::start() {
 }
 
 void MainMenu::update() {
+  const Input& in = engine().input();
+  if (showing(startpanel) && (in.mouse_down(0) || in.key_down(Key::Enter) || in.key_down(Key::Space))) {
+    start_panel_off();
+    return;
+  }
   const bool overlay = showing(loading_advert_panel) || showing(loading_panel) || showing(startpanel);
   if (engine().input().back_down()) {
     engine().log().line("TEST");
@@ -191,7 +197,22 @@ void MainMenu::load_admob() {
   AdmobManager::instance->request_rewarded_video("Vehicle");
 }
 
+// The start screen ends after its time or at the player's first click or key. "How to play"
+// follows on the first start only; later starts go straight to the menu.
 void MainMenu::start_panel_off() {
+  if (!showing(startpanel)) return;
+  cancel_invoke("Start_panel_off");
+  hide(startpanel);
+  if (keys::tutorial.get(store()) == 0)
+    show(instruction_panel);
+  else
+    start_main();
+}
+
+// The start screen's "How to play" button: the instruction screen on request.
+void MainMenu::how_to_play() {
+  click(0.75f);
+  cancel_invoke("Start_panel_off");
   hide(startpanel);
   show(instruction_panel);
 }
@@ -216,9 +237,10 @@ void MainMenu::overlay_then(OpName change, double delay) {
   invoke("off_load", overlay_seconds);
 }
 
+// PLAY leads into the game: the choice of free drive or missions, as the Drive button opens it.
 void MainMenu::start_play() {
   click(0.7f);
-  overlay_then("Garage", panel_change_delay);
+  show(level_panel);
 }
 
 void MainMenu::garage() {

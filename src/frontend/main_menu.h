@@ -108,6 +108,7 @@ class MainMenu : public Component {
 
   // Front end frame.
   void start_panel_off();
+  void how_to_play();
   void start_game();
   void start_main();
   void start_play();

@@ -49,7 +49,7 @@ void MainMenu::next_error() {
   set_shown(next_mission_error, true);
   if (error_text) {
     if (auto* anim = error_text->get_component<TextAnimation>()) {
-      anim->set_text("Please complete preivious misson to unlock this mission.");
+      anim->set_text("Please complete the previous mission to unlock this mission.");
       anim->play();
     }
   }

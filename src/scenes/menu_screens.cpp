@@ -64,6 +64,8 @@ void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   GameObject& start = w.panel(canvas, "startpanel", Rect{0, 0, 1280, 720}, Color{0.95f, 0.76f, 0.18f, 1}, false);
   w.label(start, "Start_title", Rect{340, 260, 600, 120}, "busline", 80);
   w.label(start, "Start_loading", Rect{440, 420, 400, 50}, "Loading...", 30);
+  w.label(start, "Start_skip", Rect{340, 480, 600, 40}, "Click or press a key to go on", 24);
+  w.button(start, "HowToPlay_button", Rect{530, 560, 220, 60}, "How to play", menu, "How_To_Play");
   menu.startpanel = &start;
 
   GameObject& quit = w.dialog(canvas, "Quit_panel", Rect{340, 220, 600, 280}, menu_panel);
