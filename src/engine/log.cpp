@@ -21,9 +21,31 @@ EngineLog::EngineLog(Options options) : options_(std::move(options)) {
   }
 }
 
+EngineLog::~EngineLog() {
+  std::lock_guard lock(mutex_);
+  end_repeats();
+}
+
 void EngineLog::line(std::string_view text) {
   std::lock_guard lock(mutex_);
   if (options_.keep_in_memory) memory_.emplace_back(text);
+  if (!last_.empty() && text == last_) {
+    ++repeats_;
+    return;
+  }
+  end_repeats();
+  last_ = text;
+  write_out(text);
+}
+
+void EngineLog::end_repeats() {
+  if (repeats_ == 0) return;
+  const std::size_t n = repeats_;
+  repeats_ = 0;
+  write_out("... repeated " + std::to_string(n) + (n == 1 ? " time" : " times"));
+}
+
+void EngineLog::write_out(std::string_view text) {
   if (options_.to_stderr) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);

@@ -1,5 +1,7 @@
 #pragma once
-// The engine's log: every line goes to each sink (standard error, a file, memory).
+// The engine's log: every line goes to each sink (standard error, a file, memory). Standard
+// error and the file collapse a run of equal lines into the first one and a line
+// "... repeated N times", so a line written every frame cannot flood them; memory keeps all.
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,6 +19,7 @@ class EngineLog : public Log {
   };
   explicit EngineLog(Options options);
   EngineLog() : EngineLog(Options{}) {}
+  ~EngineLog() override;
 
   void line(std::string_view text) override;
   std::vector<std::string> lines() const override;
@@ -25,7 +28,12 @@ class EngineLog : public Log {
   std::vector<std::string> lines_since(std::size_t from) const;
 
  private:
+  void write_out(std::string_view text);
+  void end_repeats();
+
   Options options_;
+  std::string last_;        // the last line written out
+  std::size_t repeats_ = 0;  // equal lines since, not yet written
   mutable std::mutex mutex_;
   std::vector<std::string> memory_;
   std::ofstream file_;

@@ -67,5 +67,20 @@ TEST(Log, KeepsTheLastThreeFiles) {
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".3"));
 }
 
+TEST(Log, TheFileCollapsesARunOfEqualLinesAndMemoryKeepsThemAll) {
+  TempDir dir;
+  const auto file = dir.path() / "busline.log";
+  {
+    EngineLog log({.to_stderr = false, .keep_in_memory = true, .file = file});
+    for (const char* l : {"a", "a", "a", "b", "b", "c", "c"}) log.line(l);
+    EXPECT_EQ(log.line_count(), 7u);
+  }
+  std::ifstream in(file);
+  std::vector<std::string> written;
+  for (std::string s; std::getline(in, s);) written.push_back(s);
+  EXPECT_EQ(written, (std::vector<std::string>{"a", "... repeated 2 times", "b", "... repeated 1 time", "c",
+                                               "... repeated 1 time"}));
+}
+
 }  // namespace
 }  // namespace bl::test
