@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <set>
 
 #include "packages/traffic/lane_network.h"
 #include "packages/traffic/traffic_sim.h"
@@ -202,6 +204,163 @@ TEST(TrafficSim, SpawnsAroundMonitorsAndRecyclesFarOnes) {
   }
   for (int i = 0; i < sim.count(); ++i) EXPECT_LE(distance_to_bus(i), 160.0f);
   expect_no_overlap(sim, sim.params().min_gap);
+}
+
+}  // namespace
+}  // namespace bl::traffic
+
+namespace bl::traffic {
+namespace {
+
+using test::grid_map;
+using test::straight_map;
+
+constexpr float step_dt = 0.02f;
+
+// The bus standing where traffic meets it: no vehicle's box ever reaches into the bus's or
+// another vehicle's, wherever they meet.
+struct MeetCase {
+  const char* name;
+  Vec3 bus_position;
+  Vec3 bus_forward;
+};
+
+class NeverOverlaps : public testing::TestWithParam<MeetCase> {};
+
+TEST_P(NeverOverlaps, WhereTrafficMeetsTheStandingBus) {
+  const MeetCase& c = GetParam();
+  LaneNetwork net = LaneNetwork::build(grid_map(3, 100.0f, 1));
+  TrafficSim sim(net, 21);
+  Monitor bus{c.bus_position, c.bus_forward};
+  std::span<const Monitor> monitors(&bus, 1);
+  for (int n = 0; n < 60; ++n) sim.spawn(-1, -1, n % 2 ? 2.6f : 2.2f, monitors, 0.0f, 1000.0f);
+  ASSERT_GE(sim.count(), 30);
+  for (int step = 0; step < 3000; ++step) {
+    sim.recycle(monitors, 1000.0f, 20.0f, 1000.0f, 8);
+    sim.step(step_dt, monitors);
+    for (int a = 0; a < sim.count(); ++a) {
+      ASSERT_LE(overlap_depth(sim.footprint(a), bus.footprint()), 0.0f) << "vehicle " << a << " at step " << step;
+      for (int b = a + 1; b < sim.count(); ++b)
+        ASSERT_LE(overlap_depth(sim.footprint(a), sim.footprint(b)), 0.0f)
+            << "vehicles " << a << " and " << b << " at step " << step;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeverOverlaps,
+    testing::Values(MeetCase{"InTheJunction", Vec3(100, 0, 100), glm::normalize(Vec3(1, 0, 1))},
+                    MeetCase{"WhereATurnComesOut", Vec3(101.75f, 0, 112), Vec3(0, 0, 1)},
+                    MeetCase{"AcrossTheRoad", Vec3(150, 0, 100), Vec3(0, 0, 1)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A road with two lanes each way; the bus stands in the kerbside lane, 200 m in.
+struct HeldUp {
+  LaneNetwork net = LaneNetwork::build(straight_map(400.0f, 2, 2));
+  TrafficSim sim{net, 4};
+  Monitor bus;
+  int car = -1;
+
+  explicit HeldUp(int road_lane) {
+    car = sim.spawn(0, road_lane, 2.2f, {}, 0, 0);
+    while (car >= 0 && sim.distance(car) > 120.0f) {
+      sim.remove(car);
+      car = sim.spawn(0, road_lane, 2.2f, {}, 0, 0);
+    }
+    int seg = 0;
+    Vec3 dir;
+    bus.position = net.point_at(sim.lane(car), 200.0f, seg, dir);
+    bus.forward = dir;
+  }
+  void run(float seconds) {
+    for (int n = 0; n < static_cast<int>(seconds / step_dt); ++n) {
+      sim.recycle(std::span(&bus, 1), 1000.0f, 40.0f, 1000.0f, 8);
+      sim.step(step_dt, std::span(&bus, 1));
+    }
+  }
+  float ahead_of_bus() const { return glm::dot(sim.position(car) - bus.position, bus.forward); }
+};
+
+TEST(TrafficSim, AHeldUpVehicleChangesIntoTheFreeLaneAndPassesTheBus) {
+  HeldUp road(0);
+  ASSERT_GE(road.car, 0);
+  bool inner_lane = false;
+  for (int s = 0; s < 40 && road.ahead_of_bus() < 10.0f; ++s) {
+    road.run(1.0f);
+    inner_lane = inner_lane || road.net.lane(road.sim.lane(road.car)).road_lane == 1;
+  }
+  EXPECT_GT(road.ahead_of_bus(), 10.0f) << "it went round the bus";
+  EXPECT_TRUE(inner_lane);
+}
+
+TEST(TrafficSim, AHeldUpVehicleWithNoWayRoundGivesUpAndGoesOutOfSight) {
+  HeldUp road(0);
+  ASSERT_GE(road.car, 0);
+  // Another vehicle stands beside the bus's lane for good: the inner lane is no way round.
+  TrafficSim& sim = road.sim;
+  Monitor blocker{road.bus.position + Vec3(-3.5f, 0, 0) * std::copysign(1.0f, road.bus.forward.z), road.bus.forward};
+  std::array<Monitor, 2> both{road.bus, blocker};
+  const float give_up = sim.params().give_up_after;
+  float stood = 0.0f;
+  bool moved_away = false;
+  for (int n = 0; n < static_cast<int>(60.0f / step_dt) && !moved_away; ++n) {
+    Vec3 before = sim.position(road.car);
+    sim.recycle(both, 1000.0f, 40.0f, 1000.0f, 8);
+    sim.step(step_dt, both);
+    stood = sim.speed(road.car) < 0.05f ? stood + step_dt : 0.0f;
+    moved_away = glm::length(sim.position(road.car) - before) > 20.0f;
+    ASSERT_LT(stood, give_up + 1.0f);
+  }
+  EXPECT_TRUE(moved_away) << "recycled after standing " << give_up << " s";
+  Vec3 d = sim.position(road.car) - road.bus.position;
+  EXPECT_GE(std::sqrt(d.x * d.x + d.z * d.z), 40.0f);
+}
+
+TEST(TrafficLights, ApproachesAcrossEachOtherNeverHaveGreenTogether) {
+  LaneNetwork net = LaneNetwork::build(grid_map(3, 100.0f, 2));
+  const int centre = 4;  // four wide approaches
+  ASSERT_EQ(net.junction(centre).phases, 2);
+  EXPECT_EQ(net.junction(0).phases, 0) << "a corner has two approaches: no lights";
+  std::vector<int> into;  // one lane of each approach
+  for (int l = 0; l < net.lane_count(); ++l)
+    if (net.lane(l).end_junction == centre && net.beside(l, -1) < 0) into.push_back(l);
+  ASSERT_EQ(into.size(), 4u);
+  TrafficSim sim(net, 1);
+  std::map<int, float> green_time;
+  float all_red = 0.0f;
+  for (int n = 0; n < 3000; ++n) {  // 60 s
+    sim.step(step_dt, {});
+    int green_groups = 0, open = 0;
+    std::set<int> groups;
+    for (int l : into) {
+      Light light = sim.light(l);
+      if (light != Light::red) groups.insert(net.lane(l).signal_group), ++open;
+      if (light == Light::green) green_time[l] += step_dt;
+    }
+    green_groups = static_cast<int>(groups.size());
+    ASSERT_LE(green_groups, 1) << "crossing approaches open together at " << sim.time() << " s";
+    if (open == 0) all_red += step_dt;
+  }
+  for (int l : into) EXPECT_GT(green_time[l], sim.params().green) << "every approach gets its green";
+  EXPECT_GT(all_red, sim.params().all_red) << "all red between the phases";
+}
+
+TEST(TrafficSim, VehiclesShowTheirTurnBeforeTheyTakeIt) {
+  LaneNetwork net = LaneNetwork::build(grid_map(3, 100.0f, 1));
+  TrafficSim sim(net, 8);
+  for (int n = 0; n < 30; ++n) sim.spawn(-1, -1, 2.2f, {}, 0, 0);
+  int turning = 0, signalling = 0;
+  for (int n = 0; n < 1500; ++n) {
+    sim.step(step_dt, {});
+    for (int i = 0; i < sim.count(); ++i) {
+      const Lane& lane = net.lane(sim.lane(i));
+      if (!lane.is_connector() || lane.turn == 0 || lane.turn == 2) continue;
+      ++turning;
+      signalling += sim.indicator(i) == (lane.turn == 1 ? 1 : -1);
+    }
+  }
+  ASSERT_GT(turning, 0);
+  EXPECT_EQ(signalling, turning);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ constexpr float box_margin = 0.15f;        // boxes never come closer than this
 constexpr float path_margin = 0.3f;        // kept sideways from the bus when passing it
 constexpr float touch_distance = 1.0f;     // the bus this near a standing vehicle holds it up
 constexpr float grid_cell = 12.0f;         // m, larger than any two vehicles' reach
+constexpr float lane_end_zone = 10.0f;     // m at a lane's ends where junction paths meet it
 constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
 constexpr float give_way_time = 3.0f;      // s: a straight-on vehicle this near has the right of way
 constexpr float indicate_distance = 30.0f; // m before a turn the indicator goes on
@@ -217,9 +218,13 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
     place(i, lane, s);
     ++moved;
   };
-  // Vehicles that gave up waiting go first, whatever the budget.
-  for (int i = 0; i < count(); ++i)
-    if (v_.stuck[i] >= params_.give_up_after) move_elsewhere(i);
+  // Vehicles that gave up waiting go first, within the same budget of attempts (in a jammed
+  // city a free spot is rare, and looking for one is the costly part).
+  for (int i = 0, tries = 0; i < count() && tries < budget; ++i)
+    if (v_.stuck[i] >= params_.give_up_after) {
+      ++tries;
+      move_elsewhere(i);
+    }
   if (monitors.empty()) return moved;
   for (int n = 0; n < std::min(budget, count()); ++n) {
     int i = recycle_cursor_++ % count();
@@ -250,6 +255,13 @@ void TrafficSim::build_grid() {
   grid_.resize(static_cast<std::size_t>(count()));
   for (int i = 0; i < count(); ++i) grid_[i] = {cell_of(v_.pos[i].x, v_.pos[i].z, 0, 0), i};
   std::sort(grid_.begin(), grid_.end());
+  // The lanes where a vehicle is still moving across from a lane change, and those beside them.
+  lane_changing_.assign(static_cast<std::size_t>(net_->lane_count()), 0);
+  for (int i = 0; i < count(); ++i) {
+    if (v_.shift[i] == 0.0f) continue;
+    for (int side = -1; side <= 1; ++side)
+      if (int l = side == 0 ? v_.lane[i] : net_->beside(v_.lane[i], side); l >= 0) lane_changing_[l] = 1;
+  }
 }
 
 float TrafficSim::gap_ahead(int p, float& leader_speed, bool& leader_blocked) const {
@@ -458,6 +470,12 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
     float reach = mon.half_length + mon.half_width + hl + hw;
     if (d.x * d.x + d.z * d.z < reach * reach && worse(mon.footprint())) return true;
   }
+  // In the middle of a road lane, with nobody changing lanes beside it, following keeps the
+  // vehicle clear of the one ahead and the lanes beside are a lane's width away.
+  const Lane& lane = net_->lane(m.lane);
+  if (!lane.is_connector() && m.shift == 0.0f && m.s > lane_end_zone && lane.length - m.s > lane_end_zone &&
+      !lane_changing_[static_cast<std::size_t>(m.lane)])
+    return false;
   for (int dx = -1; dx <= 1; ++dx)
     for (int dz = -1; dz <= 1; ++dz) {
       std::uint32_t cell = cell_of(m.pos.x, m.pos.z, dx, dz);

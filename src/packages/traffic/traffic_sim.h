@@ -143,6 +143,7 @@ class TrafficSim {
   std::vector<int> connector_use_, connector_claim_;
   // Vehicles by ground cell, for the box check.
   std::vector<std::pair<std::uint32_t, int>> grid_;
+  std::vector<std::uint8_t> lane_changing_;  // by lane
 };
 
 }  // namespace bl::traffic
