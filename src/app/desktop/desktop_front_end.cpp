@@ -22,6 +22,7 @@
 #include "platform/minimap.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 #include "render/gl.h"
 #include "render/imgui_layer.h"
 #include "render/scene_renderer.h"
@@ -349,8 +350,10 @@ void DesktopFrontEnd::draw() {
     for (const UiItem& item : items_)
       if (auto* b = dynamic_cast<const Button*>(item.widget); b && &b->object() == pressed_.get()) held = b;
 
+  save_notice_ = app_.store().save_problem();
   FrameSignature sig;
   sig.add(width_).add(height_).add(camera != nullptr).add(draw_list_).add(items_).add(hovered).add(held).add(help_);
+  sig.add(std::string_view(save_notice_));
   if (camera) sig.add(view);
   for (const MapPass& m : map_passes_) sig.add(m.view).add(m.camera_view).add(m.list).add(m.width).add(m.height);
   add_advert_state(sig);
@@ -429,6 +432,18 @@ void DesktopFrontEnd::close_advert() {
 void DesktopFrontEnd::draw_overlays() {
   AdNetwork& ads = app_.ads();
   draw_ad_overlay(ads.visible_banners(), ads.current_shown(), viewport_, painter_->font());
+  if (!save_notice_.empty()) {
+    // A small notice in the top corner (banners take the bottom) while the store can only be
+    // read; it goes once a save lands.
+    ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.7f);
+    ImGui::Begin("##save_notice", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImGui::SetWindowFontScale(0.35f * viewport_.scale);
+    ImGui::TextUnformatted(("Progress cannot be saved: " + save_notice_).c_str());
+    ImGui::End();
+  }
   if (!help_) return;
   ImGui::SetNextWindowPos(ImVec2(width_ * 0.5f, height_ * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowBgAlpha(0.85f);
