@@ -113,8 +113,16 @@ def near_junction(route, s, margin):
     return abs(s - t) < margin
 
 
-def mesh(shape, size, color):
-    return {"shape": shape, "size": size, "color": color}
+def mesh(shape, size, color, offset=None):
+    m = {"shape": shape, "size": size, "color": color}
+    if offset:
+        m["offset"] = offset
+    return m
+
+
+# Zones are triggers 1.5 m up; their marking is painted on the road under them, a little above
+# the asphalt and the junction pads so the two never fight over a pixel.
+BAY_OFFSET = [0, -1.46, 0]
 
 
 def passengers(route, s, name, tag, walk, count=2):
@@ -164,14 +172,14 @@ def countdowns(route, zones):
     for n, (s, seconds) in enumerate(zones):
         out.append({"name": "Countdown%d" % (n + 1), "kind": "zone", "tag": "countdown",
                     "position": round3(route.at(s, 0, 1.5)), "yaw": route.yaw(s), "size": COUNTDOWN,
-                    "mesh": mesh("plane", [3.5, 0.02, 8], "#e74c3c"),
+                    "mesh": mesh("stop_marking", [3.3, 0.01, 7.8], "#e74c3c", BAY_OFFSET),
                     "components": [{"class": "Timer", "fields": {"CountDown": seconds}}]})
     return {"name": "Countdowns", "children": out}
 
 
 def zone(route, s, name, tag, color, active=True, children=None):
     z = {"name": name, "kind": "zone", "tag": tag, "position": round3(route.at(s, 0, 1.5)),
-         "yaw": route.yaw(s), "size": STOP, "mesh": mesh("plane", [3.5, 0.02, 16], color)}
+         "yaw": route.yaw(s), "size": STOP, "mesh": mesh("stop_marking", [3.3, 0.01, 15.6], color, BAY_OFFSET)}
     if not active:
         z["active"] = False
     if children:
@@ -179,9 +187,12 @@ def zone(route, s, name, tag, color, active=True, children=None):
     return z
 
 
-def spinning_sign(route, s, name, color):
-    return {"name": name, "kind": "marker", "position": round3(route.at(s, 0, 6)),
-            "mesh": mesh("sphere", [1.2, 1.2, 1.2], color),
+def spinning_sign(route, s, name, color, relative=False):
+    """The stop's sign on its pole at the kerb by the front of the bay, turning slowly; as a
+    zone's child it stands in the zone's frame (1.5 m up, its +x toward the kerb)."""
+    at = [4.0, -1.5, 7.0] if relative else round3(route.at(s + 7.0, 4.0, 0))
+    return {"name": name, "kind": "marker", "position": at,
+            "mesh": mesh("stop_sign", [0.9, 3.2, 0.9], color, [0, 1.6, 0]),
             "components": [{"class": "Rotateobject", "fields": {"speed": 90}}]}
 
 
@@ -264,7 +275,7 @@ def passenger_run(level, description, junctions, start_s, stop_s, finish_s, cone
         {"name": "StopShelter", "kind": "obstacle", "tag": "hits", "position": round3(route.at(stop_s + 2, 5.2, 1.25)),
          "yaw": route.yaw(stop_s), "size": [1.5, 2.5, 6], "mesh": mesh("shelter", [1.5, 2.5, 6], "#85929e")},
         zone(route, finish_s, "Finish", "finish", "#58d68d", active=False,
-             children=[spinning_sign(route, finish_s, "FinishSign", "#58d68d")]),
+             children=[spinning_sign(route, finish_s, "FinishSign", "#58d68d", relative=True)]),
         passengers(route, stop_s, "WaitingPassengers", "Untagged", False, 2 + level % 2),
         cones(route, cone_spots, level),
         props(route, prop_spots),

@@ -17,6 +17,7 @@ void add_mesh(GameObject& o, const LevelMesh& m) {
   r.mesh = m.shape;
   r.size = m.size;
   r.color = m.color;
+  r.offset = m.offset;
 }
 
 BoxCollider& add_box(GameObject& o, Vec3 size, bool trigger) {
@@ -61,8 +62,7 @@ void add_kind(GameObject& o, const LevelObject& d) {
       add_box(o, passenger_size, false).center = Vec3(0, passenger_size.y * 0.5f, 0);
       if (!d.mesh) {
         // Standing on the ground at the object's point, and walking when the followers move it.
-        add_mesh(o, LevelMesh{"person", passenger_size, {0.3f, 0.4f, 0.8f, 1.0f}});
-        o.get_component<MeshRenderer>()->offset = Vec3(0, passenger_size.y * 0.5f, 0);
+        add_mesh(o, LevelMesh{"person", passenger_size, {0.3f, 0.4f, 0.8f, 1.0f}, Vec3(0, passenger_size.y * 0.5f, 0)});
         o.add_component<WalkCycle>();
       }
       break;

@@ -74,6 +74,7 @@ LevelObject read_object(const DataNode& n) {
     mesh.shape = m->text_or("shape", mesh.shape);
     mesh.size = m->has("size") ? read_size(m->at("size")) : (boxed ? o.size : mesh.size);
     mesh.color = m->color_or("color", mesh.color);
+    mesh.offset = m->vec3_or("offset", mesh.offset);
     o.mesh = mesh;
   }
   if (auto comps = n.find("components")) {

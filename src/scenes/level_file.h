@@ -25,6 +25,7 @@ struct LevelMesh {
   std::string shape = "box";
   Vec3 size{1, 1, 1};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
+  Vec3 offset{0, 0, 0};  // from the object's point, in its own axes
 };
 
 struct LevelComponent {

@@ -28,6 +28,29 @@ void add_box(GameObject& o, Vec3 size, Vec3 center = Vec3(0)) {
   c.center = center;
 }
 
+// The depot's hall, towers for the tall ones, and plain blocks and rows of shops by turns.
+const char* facade(const WorldBlock& block, std::size_t index, const WorldBuilding& h) {
+  if (block.kind == "depot") return "depot";
+  if (h.size.y > 28.0f) return "building_tall";
+  return index % 2 == 0 ? "building" : "building_shops";
+}
+
+// A street light on each corner of a block's pavement, facing the road.
+void add_street_lights(Scene& scene, GameObject& block, Vec2 size, int layer) {
+  const float inset = 0.8f;
+  for (int corner = 0; corner < 4; ++corner) {
+    const float sx = corner & 1 ? 1.0f : -1.0f, sz = corner & 2 ? 1.0f : -1.0f;
+    const Vec3 at(sx * (size.x * 0.5f - inset), 0.0f, sz * (size.y * 0.5f - inset));
+    GameObject& light = child(scene, block, "StreetLight", at, sx > 0 ? 90.0f : -90.0f);
+    auto& m = light.add_component<MeshRenderer>();
+    m.mesh = "street_light";
+    m.size = Vec3(1.2f, 7.0f, 2.4f);
+    m.offset = Vec3(0.0f, 3.5f, 0.0f);
+    m.color = Color{0.3f, 0.32f, 0.35f, 1.0f};
+    if (layer >= 0) light.set_layer(layer);
+  }
+}
+
 }  // namespace
 
 GameObject& build_world(Scene& scene, const WorldFile& w) {
@@ -56,9 +79,11 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
       add_mesh(seg, "road", Vec3(width, 0.02f, len + width * 0.5f), asphalt);
     }
   }
+  // Junction pads lie 1.5 cm above the roads running into them, enough that the two never
+  // fight over a pixel at the far end of the view.
   for (std::size_t j = 0; j < w.roads.junctions.size(); ++j) {
-    GameObject& jo = child(scene, roads, w.junction_ids[j], w.roads.junctions[j].position + Vec3(0, 0.012f, 0));
-    add_mesh(jo, "road", Vec3(16.0f, 0.02f, 16.0f), asphalt);
+    GameObject& jo = child(scene, roads, w.junction_ids[j], w.roads.junctions[j].position + Vec3(0, 0.025f, 0));
+    add_mesh(jo, "junction", Vec3(16.0f, 0.02f, 16.0f), asphalt);
   }
 
   GameObject& blocks = child(scene, root, "Blocks", Vec3(0));
@@ -67,13 +92,15 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
     Vec2 size = b.max - b.min, mid = (b.max + b.min) * 0.5f;
     GameObject& bo = child(scene, blocks, b.id.empty() ? "Block" : b.id, Vec3(mid.x, 0.0f, mid.y));
     add_mesh(bo, "box", Vec3(size.x, 0.15f, size.y), b.kind == "park" ? grass : pavement);
-    for (const WorldBuilding& h : b.buildings) {
+    for (std::size_t i = 0; i < b.buildings.size(); ++i) {
+      const WorldBuilding& h = b.buildings[i];
       GameObject& ho = child(scene, bo, "Building",
                              Vec3(h.position.x - mid.x, h.size.y * 0.5f, h.position.y - mid.y), h.yaw);
       add_box(ho, h.size);
-      add_mesh(ho, "building", h.size, h.color);
+      add_mesh(ho, facade(b, i, h), h.size, h.color);
       if (buildings_layer >= 0) ho.set_layer(buildings_layer);
     }
+    if (b.kind != "park") add_street_lights(scene, bo, size, buildings_layer);
     for (Vec2 t : b.trees) {
       GameObject& to = child(scene, bo, "Tree", Vec3(t.x - mid.x, 0.0f, t.y - mid.y));
       add_box(to, Vec3(0.6f, 4.0f, 0.6f), Vec3(0, 2.0f, 0));

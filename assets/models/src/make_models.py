@@ -315,6 +315,33 @@ def road(n):
         strip(xs[3], xs[4], z0, z1, MARKING if dash else WHITE, "plain" if dash else "paint")
 
 
+def junction(n):
+    """A junction's asphalt with a zebra crossing over each of its four mouths."""
+    n.box((-0.5, -0.5, -0.5), (0.5, 0.499, 0.5), WHITE, "paint")
+    y = 0.5
+    inner = 0.3
+    n.quad((-inner, y, -inner), (-inner, y, inner), (inner, y, inner), (inner, y, -inner), WHITE, "paint")
+    stripes = 9
+    for side in range(4):
+        for k in range(stripes * 2):
+            u0 = -inner + 2 * inner * k / (stripes * 2)
+            u1 = -inner + 2 * inner * (k + 1) / (stripes * 2)
+            colour, material = (MARKING, "plain") if k % 2 else (WHITE, "paint")
+            a, b = inner, 0.5
+            if side == 0:
+                quad = ((u0, y, a), (u0, y, b), (u1, y, b), (u1, y, a))
+            elif side == 1:
+                quad = ((u0, y, -b), (u0, y, -a), (u1, y, -a), (u1, y, -b))
+            elif side == 2:
+                quad = ((a, y, u0), (a, y, u1), (b, y, u1), (b, y, u0))
+            else:
+                quad = ((-b, y, u0), (-b, y, u1), (-a, y, u1), (-a, y, u0))
+            n.quad(*quad, colour, material)
+    for c in ((-0.5, -0.5), (0.3, -0.5), (-0.5, 0.3), (0.3, 0.3)):  # corners: plain asphalt
+        x0, z0 = c
+        n.quad((x0, y, z0), (x0, y, z0 + 0.2), (x0 + 0.2, y, z0 + 0.2), (x0 + 0.2, y, z0), WHITE, "paint")
+
+
 def tree(n):
     n.prism((0, -0.3, 0), 1, 0.4, 0.08, 0.07, 8, WHITE, "paint")
     n.prism((0, 0.05, 0), 1, 0.4, 0.5, 0.2, 9, LEAVES)
@@ -349,6 +376,30 @@ def building(n):
                 _facade_panel(n, side, u, y, 0.15, 0.08, GLASS)
             _facade_panel(n, side, u, -0.42, 0.2, 0.1, (0.3, 0.42, 0.5))
         _facade_panel(n, side, 0, -0.345, 0.98, 0.02, (0.5, 0.3, 0.25))
+
+
+def building_shops(n):
+    """A low block of flats over a row of shops: big glazed fronts under a coloured awning."""
+    n.box((-0.49, -0.5, -0.49), (0.49, 0.5, 0.49), WHITE, "paint")
+    n.box((-0.5, 0.46, -0.5), (0.5, 0.5, 0.5), (0.35, 0.33, 0.33))
+    for side in range(4):
+        for c in range(3):
+            u = -0.32 + c * 0.32
+            for f in range(3):
+                _facade_panel(n, side, u, -0.02 + f * 0.2, 0.2, 0.11, GLASS)
+            _facade_panel(n, side, u, -0.36, 0.28, 0.22, (0.32, 0.45, 0.55))
+        _facade_panel(n, side, 0, -0.2, 0.99, 0.05, (0.75, 0.2, 0.18))
+
+
+def building_tall(n):
+    """A tower: narrow windows in many rows and a plant room on the roof."""
+    n.box((-0.49, -0.5, -0.49), (0.49, 0.46, 0.49), WHITE, "paint")
+    n.box((-0.25, 0.46, -0.25), (0.25, 0.5, 0.25), (0.55, 0.55, 0.57))
+    for side in range(4):
+        for c in range(6):
+            u = -0.4 + c * 0.16
+            for f in range(9):
+                _facade_panel(n, side, u, -0.4 + f * 0.095, 0.08, 0.06, GLASS)
 
 
 def _facade_panel(n, side, u, y, w, h, colour):
@@ -414,6 +465,9 @@ def build_all():
     out["arrow"] = unit(arrow)
     out["stop_marking"] = unit(stop_marking)
     out["building"] = unit(building, ao=True)
+    out["building_shops"] = unit(building_shops, ao=True)
+    out["building_tall"] = unit(building_tall, ao=True)
+    out["junction"] = unit(junction)
     out["shelter"] = unit(shelter, ao=True)
     out["gate"] = unit(gate)
     out["street_light"] = unit(street_light)
