@@ -1,5 +1,6 @@
 #include "driving/bus_control.h"
 
+#include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/vehicle.h"
@@ -40,6 +41,11 @@ void bus_reset(GameObject* bus) {
 void put_bus_upright(GameObject& bus) {
   const Vec3 euler = to_euler_deg(bus.rotation());
   bus.set_pose(bus.position() + Vec3(0, 3, 0), euler_deg(0, euler.y + 10.0f, 0));
+}
+
+void bus_play(GameObject* bus, std::string_view clip, float volume) {
+  if (auto* source = bus ? bus->get_component<AudioSource>() : nullptr)
+    source->play_one_shot(bus->engine().audio().clip(clip), volume);
 }
 
 GameObject* find_follow_camera(const Scene& scene) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the driving scene asks of the bus and of the follow camera, in one place: speed, engine,
 // drag, the reset lift and the camera switch.
+#include <string_view>
+
 #include "platform/object.h"
 
 namespace bl {
@@ -17,6 +19,9 @@ void bus_set_drag(GameObject* bus, float drag);
 void bus_reset(GameObject* bus);
 // The game's reset of the bus: upright again, turned 10 degrees further, lifted by 3 units.
 void put_bus_upright(GameObject& bus);
+
+// Plays a clip of that name once from the bus (nothing without a bus or its sound source).
+void bus_play(GameObject* bus, std::string_view clip, float volume = 1.0f);
 
 // The object that carries the follow camera, or null.
 GameObject* find_follow_camera(const Scene& scene);

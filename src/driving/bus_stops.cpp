@@ -61,6 +61,7 @@ void BusStops::stop_at(GameObject& bus) {
   hide(gm.game_play);
   hide(gm.park_here);
   bus_kill_engine(&bus);
+  bus_play(&bus, "door_open");
   show_child(&bus, 2, true);
   hold_follow_camera(gm.main_camera, true);
   show_child(gm.current_mission, 0, true);

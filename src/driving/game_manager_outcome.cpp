@@ -47,6 +47,7 @@ void GameManager::stars() {
   for (std::size_t i = 0; i < stars_objects.size(); ++i)
     if (GameObject* star = stars_objects[i]) star->set_active(static_cast<int>(i) < grade.stars);
   keys::game_score.add(engine().store(), grade.cash);
+  keys::record_level_stars(engine().store(), current_parking, grade.stars);
 }
 
 void GameManager::show_admob_Pass() {

@@ -17,5 +17,8 @@ void build_driving_panels(Scene& scene, GameObject& canvas, GameManager& gm);
 // Route guidance over the city's roads (none without them): its arrow and message on the HUD and
 // its marks on the minimap. Call it after build_driving_hud.
 RouteGuide& build_route_guide(Scene& scene, GameManager& gm, const TrafficMap* roads);
+// The pictures: icons on the small controls and indicator lamps, the speed dial, the fuel
+// pump and the result panel's stars. Call it once the HUD and the panels are built.
+void dress_driving_hud(Scene& scene, GameManager& gm);
 
 }  // namespace bl

@@ -33,6 +33,9 @@ class AudioBackend {
   virtual void update_source(const AudioSource& source) = 0;
   virtual void remove_source(const AudioSource& source) = 0;
   virtual void set_paused(bool paused) = 0;
+  // Where the sound is heard from (the main camera), once a frame; spatial sources follow
+  // their objects from here. A backend without positions ignores it.
+  virtual void set_listener(Vec3 position, Quat rotation) {}
 };
 
 class Audio {
@@ -57,6 +60,11 @@ class AudioSource : public Component {
   ClipRef clip = nullptr;
   bool loop = false;
   bool play_on_awake = false;
+  // Heard from where its object is, fainter with distance: full up to `min_distance`, fading
+  // to silence at `max_distance`. Otherwise it plays at the listener.
+  bool spatial = false;
+  float min_distance = 8.0f;
+  float max_distance = 150.0f;
   bool playing() const { return playing_; }
   void play();
   void stop();

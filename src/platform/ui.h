@@ -69,6 +69,7 @@ class Button : public Widget {
   std::vector<std::function<void()>> listeners;
   std::string label;
   Color color{0.95f, 0.75f, 0.2f, 1.0f};
+  float opacity = 1.0f;  // the whole button's look, its label and the images on it
   // Runs the bound operations and handlers, as a click does.
   void press();
   void bind(Component& target, OpName op, Value arg = {}) {

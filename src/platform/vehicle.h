@@ -117,6 +117,30 @@ class VehicleController : public Component {
   std::unique_ptr<Impl> impl_;
 };
 
+// The bus's sounds beside its engine: the air brakes' hiss when it comes to a stand, the
+// indicators' tick, the reverse beeper and a tyre squeal when it slides sideways. equip_bus
+// adds it.
+class BusSounds : public Component {
+  BL_COMPONENT(BusSounds)
+ public:
+  ClipRef air_brake = nullptr;
+  ClipRef tick = nullptr;
+  ClipRef reverse_beep = nullptr;
+  ClipRef squeal = nullptr;
+  float tick_period = 0.4f;
+  float beep_period = 0.9f;
+  float squeal_slip = 3.0f;  // m/s sideways where the tyres start to squeal
+
+  void awake() override;
+  void update() override;
+
+ private:
+  AudioSource* one_shots_ = nullptr;
+  AudioSource* squeal_source_ = nullptr;
+  float tick_in_ = 0.0f, beep_in_ = 0.0f;
+  bool rolling_ = false;
+};
+
 // How a city bus is built: its paint, length and weight.
 struct BusBuild {
   Color color{0.95f, 0.75f, 0.15f, 1};
@@ -176,6 +200,11 @@ class MobileControls : public Component {
   bool tilt_steering = false;
   bool wheel_steering = false;
   float click_hold = 0.25f;  // seconds a click holds its input
+  // Once the bus is driven from the keyboard or a gamepad the four driving buttons fade to
+  // `faded_opacity`; the mouse moving over one of them (or a touch) brings them back.
+  float faded_opacity = 0.15f;
+  float fade_seconds = 0.35f;
+  float opacity() const { return opacity_; }
   // Run after every steering-mode choice, with the mode asked for.
   std::vector<std::function<void(int mode)>> on_steering_mode;
 
@@ -196,6 +225,9 @@ class MobileControls : public Component {
   float held(GameObject* button, float& pulse);
   float accelerate_pulse_ = 0, brake_pulse_ = 0, left_pulse_ = 0, right_pulse_ = 0;
   float wheel_ = 0.0f;  // steering-wheel position -1..1
+  void fade();
+  float opacity_ = 1.0f;
+  bool faded_ = false;
 };
 
 // Follows the bus from behind and above, or rides in the driver's seat. Behind the bus it never

@@ -26,4 +26,12 @@ int get_ias_ad_slot(const SettingsStore& store, int slot) { return store.get_int
 
 void set_ias_ad_slot(SettingsStore& store, int slot, int value) { store.set_int(ias_ad_slot_key(slot), value); }
 
+int get_level_stars(const SettingsStore& store, int level) {
+  return store.get_int("LevelStars_" + std::to_string(level), 0);
+}
+
+void record_level_stars(SettingsStore& store, int level, int stars) {
+  if (stars > get_level_stars(store, level)) store.set_int("LevelStars_" + std::to_string(level), stars);
+}
+
 }  // namespace bl::keys

@@ -62,6 +62,11 @@ std::string ias_ad_slot_key(int slot);
 int get_ias_ad_slot(const SettingsStore& store, int slot);
 void set_ias_ad_slot(SettingsStore& store, int slot, int value);
 
+// The best grade won on a mission level (0 never won, else 1-3 stars), under "LevelStars_"
+// followed by the level number in decimal; a win only ever raises it.
+int get_level_stars(const SettingsStore& store, int level);
+void record_level_stars(SettingsStore& store, int level, int stars);
+
 // The fixed integer keys, for dumps and tests ("km" is the one float).
 inline constexpr std::array int_keys{
     &game_score,     &player_no,      &unlock,        &unlocked_levels, &levels,      &level_mode,

@@ -187,6 +187,9 @@ void UiPainter::paint_button(ImDrawList& dl, const Button& button, const Rect& r
   bool has_image = button.object().get_component<Image>() != nullptr;
   bool live = button.interactable;
   Color c = button.color;
+  const float fade = clamp01(button.opacity);
+  if (fade <= 0.0f) return;
+  c.a *= fade;
   if (!has_image) {
     if (!live) c = {c.r * 0.45f + 0.25f, c.g * 0.45f + 0.25f, c.b * 0.45f + 0.25f, c.a * 0.6f};
     dl.AddRectFilled(p0, p1, to_u32(c), rounding);
@@ -196,14 +199,15 @@ void UiPainter::paint_button(ImDrawList& dl, const Button& button, const Rect& r
   if (!live) {
     if (has_image) dl.AddRectFilled(p0, p1, to_u32({0.3f, 0.3f, 0.3f, 0.5f}), rounding);
   } else if (held && hovered) {
-    dl.AddRectFilled(p0, p1, to_u32({0, 0, 0, 0.22f}), rounding);
+    dl.AddRectFilled(p0, p1, to_u32({0, 0, 0, 0.22f * fade}), rounding);
   } else if (hovered) {
-    dl.AddRectFilled(p0, p1, to_u32({1, 1, 1, 0.18f}), rounding);
+    dl.AddRectFilled(p0, p1, to_u32({1, 1, 1, 0.18f * fade}), rounding);
   }
   if (button.label.empty()) return;
   float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
   Color ink = (has_image || luminance < 0.5f) ? Color{1, 1, 1, 1} : Color{0.1f, 0.1f, 0.12f, 1};
   if (!live) ink.a = 0.6f;
+  ink.a *= fade;
   float size = std::min(r.h * 0.5f, 30.0f * scale);
   draw_lines(dl, *font_, size, r, to_u32(ink), Text::Align::Center, button.label);
 }

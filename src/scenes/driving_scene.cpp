@@ -130,6 +130,7 @@ void build_driving_scene(Scene& scene, DrivingSceneData& data) {
   build_driving_hud(scene, canvas, gm);
   build_route_guide(scene, gm, data.world ? &data.world->roads : nullptr);
   build_driving_panels(scene, canvas, gm);
+  dress_driving_hud(scene, gm);
   // The options screen, over every panel, opened by a button on the pause panel.
   OptionsScreen& options = build_options_panel(scene, canvas);
   if (gm.pause_panel)

@@ -9,7 +9,11 @@
 #include "frontend/parking_levels_locking.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/engine.h"
 #include "platform/text_animation.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+#include "progress/keys.h"
 #include "scenes/game_data.h"
 #include "scenes/menu_parts.h"
 #include "scenes/menu_widgets.h"
@@ -19,6 +23,13 @@ namespace bl {
 namespace {
 
 constexpr int level_count = mission_level_count;
+
+void add_image(Scene& scene, GameObject& parent, std::string name, Rect rect, const char* picture, Color color) {
+  auto& image = scene.create(std::move(name), &parent).add_component<Image>();
+  image.rect = rect;
+  image.texture = ui_image(picture);
+  image.color = color;
+}
 
 
 }  // namespace
@@ -59,9 +70,17 @@ void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
     badge.hide();
     badges.level_objects.push_back(&badge);
     // A locked level's overlay takes the tap: it says why the mission cannot be played yet.
-    Button& lock = w.button(b.object(), "Lock_" + n, Rect{x, y, 170, 90}, "Locked", menu, "NextError");
+    // Locked, the tile keeps its number beside a lock.
+    Button& lock = w.button(b.object(), "Lock_" + n, Rect{x, y, 170, 90}, n, menu, "NextError");
     lock.bind(choice, "OPS");
     lock.color = Color{0.25f, 0.25f, 0.3f, 0.95f};
+    add_image(scene, lock.object(), "LockIcon_" + n, Rect{x + 12, y + 25, 40, 40}, "lock", {0.8f, 0.82f, 0.86f, 1});
+    // Won, three stars under the number, gold for each one earned.
+    if (const int stars = keys::get_level_stars(scene.engine().store(), level); stars > 0)
+      for (int k = 0; k < 3; ++k)
+        add_image(scene, b.object(), "LevelStar_" + n + "_" + std::to_string(k + 1),
+                  Rect{x + 52 + 24.0f * k, y + 62, 22, 22}, k < stars ? "star" : "star_empty",
+                  k < stars ? Color{1.0f, 0.82f, 0.15f, 1} : Color{1, 1, 1, 0.9f});
     choice.locks.push_back(&lock.object());
     choice.mission_descriptions.emplace_back(mission_descriptions[static_cast<std::size_t>(i)]);
   }

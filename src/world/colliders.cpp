@@ -21,6 +21,7 @@ void Colliders::on_trigger_enter(Collider& other) {
   if (!gm) return;
   if (gm->black_screen) gm->black_screen->show();
   gm->HideMiniMap();
+  bus_play(gm->player, "boarding", 0.8f);
   gm->pickup = false;
   invoke("On_Objects", 1.8);
   invoke("off", 1.8);
@@ -30,6 +31,7 @@ void Colliders::On_Objects() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   set_child(gm->player, 2, false);
+  bus_play(gm->player, "door_close");
   hold_follow_camera(gm->main_camera, false);
   bus_start_engine(gm->player);
   gm->messages = true;

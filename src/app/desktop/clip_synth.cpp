@@ -43,6 +43,11 @@ ClipKind clip_kind(std::string_view name) {
   std::string n = lower(name);
   auto has = [&](const char* word) { return n.find(word) != std::string::npos; };
   if (has("click") || has("button")) return ClipKind::Click;
+  if (has("door")) return has("close") ? ClipKind::DoorClose : ClipKind::DoorOpen;
+  if (has("board")) return ClipKind::Boarding;
+  if (has("air_brake")) return ClipKind::AirBrake;
+  if (has("squeal")) return ClipKind::Squeal;
+  if (has("reverse")) return ClipKind::ReverseBeep;
   if (has("horn")) return ClipKind::Horn;
   if (has("beep")) return ClipKind::Beep;
   if (has("start")) return ClipKind::EngineStart;
@@ -78,6 +83,45 @@ std::vector<std::int16_t> synthesize_clip(ClipKind kind) {
     }
     case ClipKind::Tick:
       return render(0.03, 0.5f, [](double t) { return square(2400 * t) * std::exp(-t * 150); });
+    case ClipKind::DoorOpen:
+    case ClipKind::DoorClose: {
+      // A pneumatic hiss, falling as the door swings, and a soft thud as it comes to rest.
+      const double thud_at = kind == ClipKind::DoorOpen ? 0.55 : 0.45;
+      std::size_t state = kind == ClipKind::DoorOpen ? 11 : 13;
+      double low = 0.0;
+      return render(0.7, 0.5f, [&, thud_at](double t) {
+        low += (noise(state) - low) * 0.35;  // softened noise
+        double hiss = low * std::exp(-t * 4) * std::min(1.0, t * 60);
+        double dt = t - thud_at;
+        double thud = dt > 0 ? std::sin(two_pi * 70 * dt) * std::exp(-dt * 30) : 0.0;
+        return 0.7 * hiss + 0.8 * thud;
+      });
+    }
+    case ClipKind::Boarding:
+      // A two-note chime.
+      return render(0.6, 0.35f, [](double t) {
+        double f = t < 0.25 ? 660 : 880;
+        double local = t < 0.25 ? t : t - 0.25;
+        return std::sin(two_pi * f * t) * std::exp(-local * 6) * std::min(1.0, local * 200);
+      });
+    case ClipKind::AirBrake: {
+      // The brakes' air let out: a sharp burst of noise that dies away.
+      std::size_t state = 17;
+      double prev = 0.0;
+      return render(0.8, 0.55f, [&](double t) {
+        double n = noise(state);
+        double high = n - prev;  // leaning to the high, hissing end
+        prev = n;
+        return 0.6 * high * std::exp(-t * 3.5) * std::min(1.0, t * 80);
+      });
+    }
+    case ClipKind::Squeal:
+      // 0.5 s loop: 1,100 Hz with an 8 Hz waver (550 and 4 whole periods).
+      return render(0.5, 0.3f, [](double t) {
+        return std::sin(two_pi * 1100 * t + 3.0 * std::sin(two_pi * 8 * t)) * 0.8 + 0.2 * square(2200 * t);
+      });
+    case ClipKind::ReverseBeep:
+      return render(0.35, 0.4f, [](double t) { return square(1000 * t) * 0.6 * std::min(1.0, (0.35 - t) * 80); });
     case ClipKind::Blip:
       break;
   }

@@ -334,6 +334,7 @@ void DesktopFrontEnd::draw() {
   // What the frame would show, gathered first: when it is what the window already shows, the
   // frame is not drawn again.
   Camera* camera = main_camera(top);
+  if (camera) app_.audio().backend().set_listener(camera->object().position(), camera->object().rotation());
   CameraView view;
   if (camera) {
     view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);

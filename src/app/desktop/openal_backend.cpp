@@ -42,6 +42,37 @@ OpenAlBackend::OpenAlBackend(ALCdevice* device, ALCcontext* context)
   voices_.resize(one_shot_voices);
   alGenSources(one_shot_voices, voices_.data());
   for (ALuint v : voices_) alSourcei(v, AL_SOURCE_RELATIVE, AL_TRUE);
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+}
+
+namespace {
+// OpenAL's axes are right-handed: with our forward (+z) and up, its right is our left, so
+// positions cross over mirrored in x.
+void set_vec(ALuint source, ALenum what, Vec3 v) { alSource3f(source, what, -v.x, v.y, v.z); }
+
+// Where a source is heard from: at the listener, or at its object with a distance fall-off.
+void place(ALuint voice, const AudioSource& source) {
+  if (!source.spatial) {
+    alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(voice, AL_POSITION, 0, 0, 0);
+    return;
+  }
+  alSourcei(voice, AL_SOURCE_RELATIVE, AL_FALSE);
+  alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(source.min_distance, 0.1f));
+  alSourcef(voice, AL_MAX_DISTANCE, std::max(source.max_distance, source.min_distance + 0.1f));
+  // Inverse distance reaches about a tenth of full at ten reference distances.
+  alSourcef(voice, AL_ROLLOFF_FACTOR, 1.0f);
+  set_vec(voice, AL_POSITION, source.object().position());
+}
+}  // namespace
+
+void OpenAlBackend::set_listener(Vec3 position, Quat rotation) {
+  alListener3f(AL_POSITION, -position.x, position.y, position.z);
+  const Vec3 f = forward_of(rotation), u = up_of(rotation);
+  const ALfloat orientation[6] = {-f.x, f.y, f.z, -u.x, u.y, u.z};
+  alListenerfv(AL_ORIENTATION, orientation);
+  for (auto& [source, voice] : sources_)
+    if (source->spatial) set_vec(voice.name, AL_POSITION, source->object().position());
 }
 
 OpenAlBackend::~OpenAlBackend() {
@@ -60,6 +91,7 @@ void OpenAlBackend::play_one_shot(const AudioSource& source, const AudioClip& cl
   alSourcei(voice, AL_LOOPING, AL_FALSE);
   alSourcef(voice, AL_GAIN, safe_gain(volume));
   alSourcef(voice, AL_PITCH, safe_pitch(source.pitch()));
+  place(voice, source);
   if (!paused_) alSourcePlay(voice);
 }
 
@@ -74,7 +106,7 @@ void OpenAlBackend::update_source(const AudioSource& source) {
   if (it == sources_.end()) {
     Voice v;
     alGenSources(1, &v.name);
-    alSourcei(v.name, AL_SOURCE_RELATIVE, AL_TRUE);
+    place(v.name, source);
     it = sources_.emplace(&source, v).first;
   }
   Voice& v = it->second;

@@ -27,6 +27,7 @@ class OpenAlBackend final : public AudioBackend {
   void update_source(const AudioSource& source) override;
   void remove_source(const AudioSource& source) override;
   void set_paused(bool paused) override;
+  void set_listener(Vec3 position, Quat rotation) override;
 
   // The OpenAL source that plays a game source, 0 if none (for tests and debugging).
   unsigned source_of(const AudioSource& source) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "packages/traffic/car_lamps.h"
+#include "packages/traffic/car_sounds.h"
 #include "packages/traffic/car_models.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -243,6 +244,7 @@ bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
   car.body_ = &body;
   car.index_ = i;
   o.add_component<CarLamps>();
+  o.add_component<CarSounds>();
   cars_.push_back(&car);
   sim_->take_teleported(i);
   return true;

@@ -59,6 +59,7 @@ VehicleController& equip_bus(GameObject& bus, const BusBuild& build) {
   auto& v = bus.add_component<VehicleController>();
   v.body_length = build.length;
   bus.add_component<VehicleParts>();
+  bus.add_component<BusSounds>();
   return v;
 }
 

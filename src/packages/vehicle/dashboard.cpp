@@ -148,6 +148,24 @@ void MobileControls::update() {
     axes.progressive_steer = true;
   }
   if (v) v->set_touch_axes(axes);
+  fade();
+}
+
+void MobileControls::fade() {
+  const Input& in = engine().input();
+  const DriveAxes& keys = in.drive();
+  if (keys.throttle != 0.0f || keys.steer != 0.0f || keys.brake != 0.0f) faded_ = true;
+  GameObject* buttons[] = {accelerate_button, brake_button, steer_left_button, steer_right_button};
+  const bool mouse_moved = in.mouse_delta() != Vec2(0.0f);
+  for (GameObject* o : buttons)
+    if (auto* b = o ? o->get_component<Button>() : nullptr; b && mouse_moved && b->rect.contains(in.mouse_position()))
+      faded_ = false;
+  if (!in.touches().empty()) faded_ = false;
+  const float target = faded_ ? faded_opacity : 1.0f;
+  const float step = engine().clock().unscaled_delta_time() / std::max(fade_seconds, 0.01f);
+  opacity_ = opacity_ < target ? std::min(target, opacity_ + step) : std::max(target, opacity_ - step);
+  for (GameObject* o : buttons)
+    if (auto* b = o ? o->get_component<Button>() : nullptr) b->opacity = opacity_;
 }
 
 void MobileControls::on_disable() {

@@ -225,8 +225,12 @@ void VehicleController::fixed_update() {
 }
 
 void VehicleController::update() {
-  if (auto* s = impl_->source; s && engine_running_ && s->playing())
-    s->set_pitch(0.7f + 0.8f * std::clamp(speed_kmh() / std::max(top_speed_kmh, 1.0f), 0.0f, 1.0f));
+  // The engine note rises with the speed and revs up a little more under throttle.
+  if (auto* s = impl_->source; s && engine_running_ && s->playing()) {
+    const float speed = std::clamp(speed_kmh() / std::max(top_speed_kmh, 1.0f), 0.0f, 1.0f);
+    const float pitch = 0.7f + 0.8f * speed + 0.15f * std::abs(throttle_);
+    if (std::abs(s->pitch() - pitch) > 0.005f) s->set_pitch(pitch);
+  }
 }
 
 // ---- zones and crashes ----

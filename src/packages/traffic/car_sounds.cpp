@@ -1,0 +1,46 @@
+#include "packages/traffic/car_sounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "packages/traffic/traffic_manager.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/vehicle.h"
+
+namespace bl::traffic {
+
+BL_REFLECT(CarSounds) { b.field("horn_after", &CarSounds::horn_after).field("horn_reach", &CarSounds::horn_reach); }
+
+void CarSounds::awake() {
+  car_ = object().get_component<TrafficCar>();
+  Audio& audio = engine().audio();
+  horn_ = audio.clip("car_horn");
+  source_ = &object().add_component<AudioSource>();
+  source_->spatial = true;
+  source_->min_distance = 6.0f;
+  source_->max_distance = 90.0f;
+  source_->clip = audio.clip("traffic_engine");
+  source_->loop = true;
+  source_->set_volume(0.45f);
+  source_->play();
+}
+
+void CarSounds::update() {
+  if (!car_ || !source_) return;
+  const float dt = engine().clock().delta_time();
+  const float speed = std::abs(car_->speed());
+  const float pitch = 0.8f + std::min(speed / 14.0f, 1.0f) * 0.7f;
+  if (std::abs(source_->pitch() - pitch) > 0.03f) source_->set_pitch(pitch);
+
+  quiet_ = std::max(0.0f, quiet_ - dt);
+  standing_ = speed < 0.3f ? standing_ + dt : 0.0f;
+  if (standing_ < horn_after || quiet_ > 0.0f) return;
+  VehicleController* bus = VehicleController::find(object().scene());
+  if (!bus || glm::length(bus->object().position() - object().position()) > horn_reach) return;
+  source_->play_one_shot(horn_, 0.8f);
+  quiet_ = horn_pause;
+  standing_ = 0.0f;
+}
+
+}  // namespace bl::traffic

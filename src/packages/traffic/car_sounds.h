@@ -1,0 +1,29 @@
+#pragma once
+// A traffic car's sounds, heard from where it is: its engine, pitched by its speed, and a horn
+// when it has stood for a while with the bus close by (the bus is what holds it up).
+#include "platform/audio.h"
+#include "platform/object.h"
+
+namespace bl::traffic {
+
+class TrafficCar;
+
+class CarSounds : public Component {
+  BL_COMPONENT(CarSounds)
+ public:
+  float horn_after = 4.0f;      // seconds standing near the bus before it honks
+  float horn_reach = 18.0f;     // metres: how near the bus must be
+  float horn_pause = 12.0f;     // seconds before the same car honks again
+
+  void awake() override;
+  void update() override;
+
+ private:
+  TrafficCar* car_ = nullptr;
+  AudioSource* source_ = nullptr;
+  ClipRef horn_ = nullptr;
+  float standing_ = 0.0f;
+  float quiet_ = 0.0f;
+};
+
+}  // namespace bl::traffic
