@@ -293,13 +293,14 @@ void SceneRuntime::application_focus(bool focused) {
     if (Component* c = components_[i]; runs(c) && c->started_) c->on_application_focus(focused);
 }
 
-void SceneRuntime::visibility_pass() {
-  const Camera* camera = nullptr;
+Camera* SceneRuntime::main_camera() const {
   for (auto* cam : cameras_)
-    if (cam && cam->is_main && runs(cam)) {
-      camera = cam;
-      break;
-    }
+    if (cam && cam->is_main && runs(cam)) return cam;
+  return nullptr;
+}
+
+void SceneRuntime::visibility_pass() {
+  const Camera* camera = main_camera();
   // Only objects with a component that listens need the test (the renderer culls for itself).
   if (listening_meshes_dirty_) {
     listening_meshes_.clear();

@@ -93,6 +93,8 @@ class SceneRuntime final : public SceneManager {
   // Components of one class (by its table's name) on live objects, in creation order.
   std::vector<Component*> components_of(std::string_view class_name) const;
   const std::vector<Component*>& components() const { return components_; }
+  // The first running camera marked main, in creation order; null when none runs.
+  Camera* main_camera() const;
 
  private:
   class PendingLoad;

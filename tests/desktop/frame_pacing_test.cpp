@@ -19,7 +19,7 @@ TEST(FrameStats, SummaryNamesTheFigures) {
   FrameStats s;
   for (int i = 0; i < 99; ++i) s.add(2.0, 0.5);
   s.add(4.0, 1.0);
-  EXPECT_EQ(s.summary(), "frames 100, frame p50 2.000 ms, p99 2.000 ms, p99/p50 1.000, main thread p99 0.500 ms");
+  EXPECT_EQ(s.summary(), "frames 100, frame p50 2.000 ms, p99 2.000 ms, p99/p50 1.000, longest 4.000 ms, main thread p99 0.500 ms");
 }
 
 }  // namespace

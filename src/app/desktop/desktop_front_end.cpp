@@ -318,13 +318,6 @@ void DesktopFrontEnd::press_shortcut(Key key) {
 
 std::vector<GameObject*> DesktopFrontEnd::roots() const { return ui_roots(app_.scene_runtime().all_objects()); }
 
-Camera* DesktopFrontEnd::main_camera(const std::vector<GameObject*>& roots) const {
-  std::vector<Camera*> cams;
-  for (GameObject* r : roots) r->get_components_in_children<Camera>(cams);
-  for (Camera* c : cams)
-    if (c->is_main && c->active_and_enabled()) return c;
-  return nullptr;
-}
 
 void DesktopFrontEnd::draw() {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
@@ -333,7 +326,8 @@ void DesktopFrontEnd::draw() {
 
   // What the frame would show, gathered first: when it is what the window already shows, the
   // frame is not drawn again.
-  Camera* camera = main_camera(top);
+  // The runtime keeps its cameras in a list: no search of the object tree every frame.
+  Camera* camera = app_.scene_runtime().main_camera();
   if (camera) app_.audio().backend().set_listener(camera->object().position(), camera->object().rotation());
   CameraView view;
   if (camera) {

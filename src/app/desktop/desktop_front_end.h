@@ -59,7 +59,6 @@ class DesktopFrontEnd final : public FrontEnd {
   // A key that stands for an on-screen control presses it.
   void press_shortcut(Key key);
   std::vector<GameObject*> roots() const;
-  Camera* main_camera(const std::vector<GameObject*>& roots) const;
   void draw_overlays();
   void collect_map_views(const std::vector<GameObject*>& top);
   void add_advert_state(FrameSignature& sig) const;

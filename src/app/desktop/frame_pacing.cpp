@@ -33,10 +33,11 @@ void FrameStats::add(double frame_ms, double own_ms) {
 
 std::string FrameStats::summary() const {
   double p50 = frame_p50(), p99 = frame_p99();
-  char text[200];
+  const double longest = frame_ms_.empty() ? 0.0 : *std::max_element(frame_ms_.begin(), frame_ms_.end());
+  char text[240];
   std::snprintf(text, sizeof text,
-                "frames %zu, frame p50 %.3f ms, p99 %.3f ms, p99/p50 %.3f, main thread p99 %.3f ms",
-                frames(), p50, p99, p50 > 0 ? p99 / p50 : 0.0, own_p99());
+                "frames %zu, frame p50 %.3f ms, p99 %.3f ms, p99/p50 %.3f, longest %.3f ms, main thread p99 %.3f ms",
+                frames(), p50, p99, p50 > 0 ? p99 / p50 : 0.0, longest, own_p99());
   return text;
 }
 

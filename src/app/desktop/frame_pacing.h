@@ -28,7 +28,7 @@ class FrameStats {
   // One frame: its whole time and the main thread's own part of it, in milliseconds.
   void add(double frame_ms, double own_ms);
   std::size_t frames() const { return frame_ms_.size(); }
-  // "frames N, frame p50 X ms, p99 Y ms, p99/p50 R, main thread p99 Z ms".
+  // "frames N, frame p50 X ms, p99 Y ms, p99/p50 R, longest L ms, main thread p99 Z ms".
   std::string summary() const;
   double frame_p50() const { return percentile(frame_ms_, 0.5); }
   double frame_p99() const { return percentile(frame_ms_, 0.99); }

@@ -23,11 +23,13 @@ void DesktopFrontEnd::apply_player_options() {
   redraw_ = true;
   if (renderer_ && quality_ && *quality_ != o.quality) renderer_->set_quality(o.quality);
   if (renderer_) quality_ = o.quality;
-  // The benchmark draws uncapped, whatever the options say.
+  // The benchmark draws without vsync, uncapped unless --max-fps asks for the cap a player
+  // without vsync gets (to measure the pacing), whatever the options say.
   if (options_.bench_seconds) {
     vsync_ = false;
     SDL_GL_SetSwapInterval(0);
-    limiter_.reset();
+    if (app_.option("max-fps").empty()) limiter_.reset();
+    else limiter_ = std::make_unique<FrameLimiter>(options_.max_fps);
     return;
   }
   // Vsync as asked (adaptive falls back to plain vsync where the driver has none); where the
