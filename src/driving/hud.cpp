@@ -1,5 +1,6 @@
 #include "driving/hud.h"
 
+#include "driving/colour_safe_hud.h"
 #include "driving/drive_controls.h"
 #include "driving/game_manager.h"
 #include "driving/hud_widgets.h"
@@ -42,6 +43,9 @@ void build_mission_readouts(Scene& scene, GameObject& hud, GameManager& gm) {
   GameObject& damage = hud::panel(scene, "demageBar", &hud, {20, 166, 220, 18});
   gm.demage_bar_image = &hud::gauge(scene, "demageBarImage", &damage, {20, 166, 220, 18},
                                     {0.85f, 0.15f, 0.1f, 1.0f}, 0.0f);
+  auto& colour_safe = damage.add_component<ColourSafeHud>();
+  colour_safe.bar = gm.demage_bar_image;
+  colour_safe.readout = &hud::text(scene, "demageBarText", &damage, {490, 124, 300, 28}, "", 22);
   damage.hide();
   gm.demage_bar = &damage;
 
