@@ -6,6 +6,7 @@
 #include "driving/checkpoint_course.h"
 #include "driving/countdown_timer.h"
 #include "driving/game_manager.h"
+#include "platform/app_services.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/minimap.h"
@@ -164,8 +165,12 @@ void RouteGuide::choose_target(GameObject& bus, const std::vector<Candidate>& fo
   }
 }
 
+bool RouteGuide::guiding() const {
+  return guidance_enabled && engine().app().player_options().options().route_guidance;
+}
+
 void RouteGuide::point_arrow(GameObject& bus) {
-  const bool guided = guidance_enabled && route_ && route_->points.size() >= 2;
+  const bool guided = guiding() && route_ && route_->points.size() >= 2;
   if (guide_panel && guide_panel->active_self() != guided) guided ? guide_panel->show() : guide_panel->hide();
   if (!guided) return;
   Vec3 fwd = forward_of(bus.rotation());
@@ -185,12 +190,12 @@ void RouteGuide::mark_map(GameObject& bus, const std::vector<Candidate>& found) 
   if (map_view->camera) map_yaw = yaw_of(up_of(map_view->camera->object().rotation()));
   map_view->markers.push_back(
       {bus.position(), "bus", {0.3f, 0.7f, 1.0f, 1}, wrap_degrees(yaw_of(forward_of(bus.rotation())) - map_yaw), false});
-  if (guidance_enabled && route_) map_view->route = route_->points;
+  if (guiding() && route_) map_view->route = route_->points;
   else map_view->route.clear();
 }
 
 void RouteGuide::show_message(std::string text) {
-  if (!guidance_enabled || text.empty()) return;
+  if (!guiding() || text.empty()) return;
   message_ = std::move(text);
   message_left_ = message_seconds;
   if (!target_message) return;

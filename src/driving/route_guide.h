@@ -22,8 +22,8 @@ class RouteGuide : public Component {
  public:
   enum class TargetKind { None, Gate, Stop, Countdown, Finish };
 
-  // Guidance on or off for the whole run of the game (the options screen sets it). Off, the
-  // arrow, the route and the messages go; the minimap keeps its icons.
+  // Guidance on or off for the whole run of the game; the player's "Route guidance" option
+  // switches it too. Off, the arrow, the route and the messages go; the minimap keeps its icons.
   static inline bool guidance_enabled = true;
 
   // Scene data.
@@ -58,6 +58,8 @@ class RouteGuide : public Component {
   void collect(GameObject& o, std::vector<Candidate>& out);
   void choose_target(GameObject& bus, const std::vector<Candidate>& found);
   void point_arrow(GameObject& bus);
+  // Guided when the run allows it and the player's options want it.
+  bool guiding() const;
   void mark_map(GameObject& bus, const std::vector<Candidate>& found);
   void show_message(std::string text);
   void clear();
