@@ -9,7 +9,7 @@ class KilometerCount : public Component {
   BL_COMPONENT(KilometerCount)
  public:
   Text* counter = nullptr;      // "Counter"
-  GameObject* v3 = nullptr;     // the bus
+  ObjectRef v3;                 // the bus
   float km_counter = 0.0f;      // "kmCounter"
   float store_value = 0.0f;     // "storeValue"
 

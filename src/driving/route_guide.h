@@ -27,10 +27,10 @@ class RouteGuide : public Component {
   static inline bool guidance_enabled = true;
 
   // Scene data.
-  GameObject* guide_panel = nullptr;  // the arrow and the distance; hidden when nothing is guided
+  ObjectRef guide_panel;  // the arrow and the distance; hidden when nothing is guided
   Image* arrow = nullptr;             // turned to point along the route (up: straight ahead)
   Text* distance_text = nullptr;      // "120 m"
-  GameObject* target_message = nullptr;  // a panel whose child 0 holds the message text
+  ObjectRef target_message;  // a panel whose child 0 holds the message text
   MinimapView* map_view = nullptr;
   float replan_seconds = 0.25f;
   float message_seconds = 3.5f;
@@ -66,9 +66,9 @@ class RouteGuide : public Component {
 
   std::unique_ptr<RoutePlanner> planner_;
   TargetKind kind_ = TargetKind::None;
-  GameObject* target_ = nullptr;
+  ObjectRef target_;
   std::optional<PlannedRoute> route_;
-  std::vector<GameObject*> visited_countdowns_;
+  std::vector<ObjectRef> visited_countdowns_;
   float arrow_degrees_ = 0.0f;
   float replan_in_ = 0.0f;
   float message_left_ = 0.0f;

@@ -15,7 +15,7 @@ namespace bl {
 class Minimap : public Component {
   BL_COMPONENT(Minimap)
  public:
-  GameObject* target = nullptr;    // the object followed (the bus)
+  ObjectRef target;                // the object followed (the bus)
   float height = 150.0f;           // camera height above the target
   float view_size = 180.0f;        // metres shown from edge to edge
   bool rotate_with_target = true;  // the target's heading points up on the map

@@ -271,4 +271,24 @@ class Component {
   std::uint64_t creation_index_ = 0;
 };
 
+// A reference to a component on another object that reads null once that object is gone, as
+// ObjectRef does (a component lives exactly as long as its object).
+template <class T>
+class ComponentRef {
+ public:
+  ComponentRef() = default;
+  ComponentRef(std::nullptr_t) {}
+  ComponentRef(T* component) : object_(component ? &component->object() : nullptr), component_(component) {}
+  ComponentRef(T& component) : ComponentRef(&component) {}
+
+  T* get() const { return object_.get() ? component_ : nullptr; }
+  operator T*() const { return get(); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+
+ private:
+  ObjectRef object_;
+  T* component_ = nullptr;
+};
+
 }  // namespace bl

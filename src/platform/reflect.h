@@ -1,6 +1,7 @@
 #pragma once
 // The named-operation table: each component class lists its public fields and operations by
 // name. It serves delayed calls by name, button wiring, the script runner and debug dumps.
+#include <concepts>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -88,6 +89,8 @@ Value to_value(const T& v) {
   } else if constexpr (std::is_pointer_v<D> &&
                        std::is_base_of_v<Component, std::remove_pointer_t<D>>) {
     return Value(object_of(v));
+  } else if constexpr (requires { { v.get() } -> std::convertible_to<const Component*>; }) {
+    return Value(object_of(v.get()));  // a ComponentRef
   } else if constexpr (requires { v.size(); v[0]; }) {
     ObjectList out;
     for (const auto& e : v) {

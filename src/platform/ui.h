@@ -53,7 +53,7 @@ class Image : public Widget {
 };
 
 struct ButtonBinding {
-  Component* target = nullptr;
+  ComponentRef<Component> target;
   std::string op;
   Value arg;
 };

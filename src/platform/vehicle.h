@@ -165,10 +165,10 @@ class BusDashboard : public Component {
   BL_COMPONENT(BusDashboard)
  public:
   enum class Which { Left, Right, Hazard };
-  GameObject* left_button = nullptr;
-  GameObject* right_button = nullptr;
-  GameObject* hazard_button = nullptr;
-  VehicleController* vehicle = nullptr;  // the scene's bus when not set
+  ObjectRef left_button;
+  ObjectRef right_button;
+  ObjectRef hazard_button;
+  ComponentRef<VehicleController> vehicle;  // the scene's bus when not set
   std::vector<std::function<void(Which, IndicatorState)>> on_indicator;
 
   void awake() override;
@@ -189,14 +189,14 @@ class BusDashboard : public Component {
 class MobileControls : public Component {
   BL_COMPONENT(MobileControls)
  public:
-  GameObject* accelerate_button = nullptr;
-  GameObject* brake_button = nullptr;
-  GameObject* steer_left_button = nullptr;
-  GameObject* steer_right_button = nullptr;
-  GameObject* buttons_mode_button = nullptr;
-  GameObject* tilt_mode_button = nullptr;
-  GameObject* wheel_mode_button = nullptr;
-  VehicleController* vehicle = nullptr;  // the scene's bus when not set
+  ObjectRef accelerate_button;
+  ObjectRef brake_button;
+  ObjectRef steer_left_button;
+  ObjectRef steer_right_button;
+  ObjectRef buttons_mode_button;
+  ObjectRef tilt_mode_button;
+  ObjectRef wheel_mode_button;
+  ComponentRef<VehicleController> vehicle;  // the scene's bus when not set
   bool tilt_steering = false;
   bool wheel_steering = false;
   float click_hold = 0.25f;  // seconds a click holds its input
@@ -240,7 +240,7 @@ class FollowCamera : public Component {
   BL_COMPONENT(FollowCamera)
  public:
   enum class View { Behind, Driver };
-  GameObject* target = nullptr;  // the scene's bus when not set
+  ObjectRef target;  // the scene's bus when not set
   float distance = 14.0f;
   float height = 5.5f;
   float look_height = 2.0f;

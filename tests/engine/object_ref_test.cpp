@@ -2,8 +2,12 @@
 // a reference that still pointed at a freed object fails these tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
+#include "recorder.h"
 #include "support/test_app.h"
 
 namespace bl::test {
@@ -45,6 +49,23 @@ TEST(ObjectRef, ReadsNullOnceItsObjectIsGone) {
   EXPECT_EQ(r_late.get(), nullptr);
   EXPECT_EQ(r_survivor.get(), &survivor);
   EXPECT_NE(app.scene().find("There"), nullptr);
+}
+
+TEST(ObjectRef, AComponentRefAndAButtonsTargetGoWithTheirObject) {
+  TestApp app;
+  Scene& scene = app.scene();
+  std::vector<std::string> calls;
+  auto& target = scene.create("Target").add_component<Recorder>(calls);
+  auto& button = scene.create("Button").add_component<Button>();
+  button.bind(target, "Ping");
+  ComponentRef<Recorder> ref = target;
+  button.press();
+  EXPECT_EQ(target.pings, 1);
+  scene.destroy(target.object());
+  app.frames(1);
+  EXPECT_EQ(ref.get(), nullptr);
+  button.press();  // bound to a component that is gone: nothing runs
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.ping"), 1);
 }
 
 TEST(ObjectRef, OutlivesTheWholeApp) {

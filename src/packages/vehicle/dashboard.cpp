@@ -13,6 +13,12 @@ namespace {
 
 Button* button_of(GameObject* o) { return o ? o->get_component<Button>() : nullptr; }
 
+// The bus the controls were given, or the scene's bus when none was (or it is gone).
+VehicleController* bus_of(const ComponentRef<VehicleController>& given, const Component& controls) {
+  if (VehicleController* v = given.get()) return v;
+  return VehicleController::find(controls.object().scene());
+}
+
 // Binds once: waking and building both wire the buttons.
 void wire_button(GameObject* o, Component& target, const char* op, Value arg = {}) {
   Button* b = button_of(o);
@@ -54,7 +60,7 @@ void BusDashboard::right_indicator() { toggle(Which::Right, IndicatorState::Righ
 void BusDashboard::hazard() { toggle(Which::Hazard, IndicatorState::All); }
 
 void BusDashboard::toggle(Which which, IndicatorState state) {
-  VehicleController* v = vehicle ? vehicle : VehicleController::find(object().scene());
+  VehicleController* v = bus_of(vehicle, *this);
   if (!v) return;
   v->indicators = v->indicators == state ? IndicatorState::Off : state;
   auto hooks = on_indicator;
@@ -124,7 +130,7 @@ float MobileControls::held(GameObject* button, float& pulse) {
 }
 
 void MobileControls::update() {
-  VehicleController* v = vehicle ? vehicle : VehicleController::find(object().scene());
+  VehicleController* v = bus_of(vehicle, *this);
   DriveAxes axes;
   axes.throttle = held(accelerate_button, accelerate_pulse_);
   axes.brake = held(brake_button, brake_pulse_);
@@ -171,7 +177,7 @@ void MobileControls::fade() {
 void MobileControls::on_disable() {
   wheel_ = 0.0f;
   accelerate_pulse_ = brake_pulse_ = left_pulse_ = right_pulse_ = 0.0f;
-  if (VehicleController* v = vehicle ? vehicle : VehicleController::find(object().scene()))
+  if (VehicleController* v = bus_of(vehicle, *this))
     v->set_touch_axes({});
 }
 
