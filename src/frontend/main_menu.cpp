@@ -138,7 +138,6 @@ const Vec3 home_euler{4.831f, 27.695f, -0.413f};
 constexpr double start_screen_seconds = 6.0;
 constexpr double background_load_delay = 0.2;
 constexpr double overlay_seconds = 1.5;
-constexpr double panel_change_delay = 0.5;
 constexpr double back_to_main_delay = 0.8;
 
 }  // namespace
