@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 #include "world/car_driver_handler.h"
 #include "world/colliders.h"
+#include "world/driver_figure.h"
 
 namespace bl {
 
@@ -34,22 +35,26 @@ GameObject& marker(GameObject& parent, std::string name, Vec3 local) {
 }
 
 // The driver sits at the front on the left, hands on the wheel, feet on the pedals; the figure
-// itself is part of the bus's model.
+// itself is part of the bus's model, bent toward these points each frame.
 void add_driver(GameObject& bus) {
-  GameObject& driver = marker(bus, "Driver", {-0.7f, 1.0f, door_z(bus) + 1.9f});
+  GameObject& driver = marker(bus, "Driver", {-0.7f, 1.45f, door_z(bus) + 1.9f});
   driver.add_component<Animator>();
-  GameObject& wheel = marker(driver, "hands", {0, 0.55f, 0.45f});
-  auto& look = wheel.add_component<MeshRenderer>();
+  GameObject& wheel = marker(driver, "hands", {0, 0.33f, 0.42f});
+  // The wheel faces the driver: its rim turns about the column (the hands' z).
+  GameObject& rim = marker(wheel, "rim", {0, 0, 0});
+  rim.set_local_rotation(euler_deg(90, 0, 0));
+  auto& look = rim.add_component<MeshRenderer>();
   look.mesh = "cylinder";
-  look.size = {0.45f, 0.05f, 0.45f};
+  look.size = {0.45f, 0.04f, 0.45f};
   look.color = {0.1f, 0.1f, 0.1f, 1};
   auto& handler = driver.add_component<CarDriverHandler>();
   handler.hands = &wheel;
   handler.IKPoints.RightHand = &marker(wheel, "RightHand", {0.2f, 0, 0});
   handler.IKPoints.LeftHand = &marker(wheel, "LeftHand", {-0.2f, 0, 0});
-  handler.IKPoints.RightFoot = &marker(driver, "RightFoot", {0.12f, -0.9f, 0.5f});
-  handler.IKPoints.LeftFoot = &marker(driver, "LeftFoot", {-0.12f, -0.9f, 0.5f});
+  handler.IKPoints.RightFoot = &marker(driver, "RightFoot", {0.12f, -0.26f, 0.62f});
+  handler.IKPoints.LeftFoot = &marker(driver, "LeftFoot", {-0.12f, -0.26f, 0.62f});
   handler.IkActive = true;
+  driver.add_component<DriverFigure>();
 }
 }  // namespace
 

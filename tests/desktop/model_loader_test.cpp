@@ -15,6 +15,7 @@
 #include "physics/bullet_world.h"
 #include "render/model_loader.h"
 #include "support/test_app.h"
+#include "world/driver_figure.h"
 
 namespace bl {
 namespace {
@@ -67,8 +68,17 @@ TEST(Models, EveryModelReadsWholeAndFitsTheUnitCube) {
   for (const std::string& name : named) EXPECT_TRUE(models.count(name)) << name;
 }
 
-// The wheels the player sees must turn where the physics has them, and each bus must be its own
-// shape: the seven differ in size or in their doors.
+// Where a bus's driver sits, in the bus's frame.
+Vec3 driver_seat(int bus) {
+  test::TestApp app;
+  app.scene().instantiate(bus_templates()[static_cast<std::size_t>(bus)], Vec3(0), identity_rotation());
+  GameObject* driver = app.scene().find("Driver");
+  return driver ? driver->local_position() : Vec3(0);
+}
+
+// The wheels the player sees must turn where the physics has them, the driver's limbs bend where
+// the game bends them, and each bus must be its own shape: the seven differ in size or in their
+// doors.
 TEST(Models, BusesMatchTheirWheelMountsAndDifferFromEachOther) {
   EngineLog log(quiet);
   std::set<std::pair<int, int>> shapes;  // (height in cm + length in dm, door count)
@@ -87,6 +97,17 @@ TEST(Models, BusesMatchTheirWheelMountsAndDifferFromEachOther) {
       EXPECT_NEAR(at.x, mounts[w].connection.x, 0.01f) << wheels[w];
       EXPECT_NEAR(at.z, mounts[w].connection.z, 0.01f) << wheels[w];
       EXPECT_NEAR(at.y, mounts[w].radius, 0.01f) << wheels[w];
+    }
+    // The driver's joints, where the game bends the limbs about them.
+    const Vec3 seat = driver_seat(i);
+    for (const FigureLimb& limb : driver_limbs()) {
+      const ModelNode* upper = node(m, limb.upper_node);
+      const ModelNode* lower = node(m, limb.lower_node);
+      ASSERT_TRUE(upper && lower) << limb.upper_node;
+      auto metres = [&](const ModelNode* n) { return n->pivot * look.size + Vec3(0, look.size.y / 2, 0); };
+      EXPECT_NEAR(glm::distance(metres(upper), seat + limb.root), 0.0f, 0.01f) << limb.upper_node;
+      EXPECT_NEAR(glm::distance(metres(lower), seat + limb.root + limb.upper_rest * limb.upper_length), 0.0f, 0.01f)
+          << limb.lower_node;
     }
     int doors = 0;
     while (node(m, "door_" + std::to_string(doors))) ++doors;

@@ -12,7 +12,7 @@ import sys
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(__file__))
-from meshkit import Model  # noqa: E402
+from meshkit import Model, lerp_quad  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..")
 
@@ -36,24 +36,40 @@ LEAVES = (0.22, 0.52, 0.22)
 STEEL = (0.55, 0.57, 0.6)
 MARKING = (0.95, 0.95, 0.92)
 
-# The buses, in catalogue order: a city bus, a shuttle, a three-door liner, an express coach, an
-# intercity, a double-decker and a touring coach; dearer ones are longer and taller.
-# Wheels: 0.5 m radius, 1.05 m from the middle, axles 2.4 m behind the front and 3 m ahead of
-# the back, as the game's vehicle mounts them.
+# The buses, in catalogue order, each its own kind: a city bus, an electric shuttle, an
+# articulated liner, an express coach, an intercity, a double-decker and a touring coach; dearer
+# ones are longer and taller. Wheels: 0.5 m radius, 1.05 m from the middle, axles 2.4 m behind
+# the front and 3 m ahead of the back, as the game's vehicle mounts them (the touring coach's
+# third axle only rolls along).
+# `rake`: how far the windscreen's top leans back; `nose`, `tail`: the roundings where the front
+# and the back meet the roof (metres).
 BUS_WIDTH = 2.5
 MIRROR_REACH = 0.17
 WHEEL_RADIUS = 0.5
 HALF_TRACK = 1.05
+FLOOR, SILL = 0.35, 1.15
+BELLOWS = (0.09, 0.09, 0.1)
+CAB = (0.2, 0.21, 0.23)
+CAB_FLOOR = (0.3, 0.3, 0.32)
 BUSES = [
-    # length, height, doors, window rows, roof, stripe colour, style
-    dict(length=11.0, height=3.0, doors=2, decks=1, roof="flat", stripe=(0.15, 0.15, 0.18), style="city"),
-    dict(length=11.5, height=3.1, doors=2, decks=1, roof="aircon", stripe=(0.95, 0.95, 0.95), style="suburban"),
-    dict(length=12.0, height=3.2, doors=3, decks=1, roof="aircon", stripe=(0.98, 0.8, 0.1), style="city"),
-    dict(length=12.0, height=3.4, doors=1, decks=1, roof="rounded", stripe=(0.95, 0.95, 0.9), style="coach"),
-    dict(length=12.5, height=3.5, doors=2, decks=1, roof="batteries", stripe=(0.1, 0.35, 0.75), style="intercity"),
-    dict(length=12.5, height=4.2, doors=2, decks=2, roof="flat", stripe=(0.95, 0.8, 0.2), style="double"),
-    dict(length=13.0, height=3.8, doors=1, decks=1, roof="rounded", stripe=(0.85, 0.55, 0.1), style="coach"),
+    dict(length=11.0, height=3.0, style="city", doors=2, roof="flat", stripe=(0.15, 0.15, 0.18),
+         rake=0.0, nose=0.15, tail=0.12),
+    dict(length=11.5, height=3.1, style="shuttle", doors=2, roof="batteries", stripe=(0.95, 0.95, 0.95),
+         rake=0.25, nose=0.5, tail=0.45),
+    dict(length=12.0, height=3.2, style="articulated", doors=3, roof="aircon", stripe=(0.98, 0.8, 0.1),
+         rake=0.0, nose=0.2, tail=0.15),
+    dict(length=12.0, height=3.4, style="coach", doors=1, roof="rounded", stripe=(0.95, 0.95, 0.9),
+         rake=0.6, nose=0.35, tail=0.3),
+    dict(length=12.5, height=3.5, style="intercity", doors=2, roof="aircon", stripe=(0.1, 0.35, 0.75),
+         rake=0.15, nose=0.22, tail=0.2),
+    dict(length=12.5, height=4.2, style="double", doors=2, roof="flat", stripe=(0.95, 0.8, 0.2),
+         rake=0.0, nose=0.3, tail=0.3),
+    dict(length=13.0, height=3.8, style="tourer", doors=2, roof="rounded", stripe=(0.85, 0.55, 0.1),
+         rake=0.8, nose=0.45, tail=0.5, tag_axle=True),
 ]
+# Where the driver sits, from the front of the bus: the game pins the figure's hands and feet to
+# the wheel and the pedals from the same point.
+DRIVER_SEAT = (-0.7, SILL + 0.3, -1.1)
 
 
 def wheel(model, name, x, z, radius, width, with_hub=True):
@@ -72,98 +88,250 @@ def wheel(model, name, x, z, radius, width, with_hub=True):
     return w
 
 
+def _rounding(z, y, r, dz, dy):
+    """The corner of a side profile at (z, y) cut off by a rounding of `r` toward (dz, dy)."""
+    if r < 0.3:
+        return [(z, y - dy * r), (z + dz * r, y)]
+    k = 1 - math.sqrt(0.5)
+    return [(z, y - dy * r), (z + dz * k * r, y - dy * k * r), (z + dz * r, y)]
+
+
+class BusShape:
+    """The measures of one bus that its parts are placed by."""
+
+    def __init__(self, spec):
+        self.spec = spec
+        self.style = spec["style"]
+        self.L, self.H = spec["length"], spec["height"]
+        self.hw = BUS_WIDTH / 2
+        self.front, self.back = self.L / 2 - 0.1, -self.L / 2 + 0.1
+        self.front_axle, self.rear_axle = self.L / 2 - 2.4, -self.L / 2 + 3.0
+        self.axles = [self.rear_axle, self.front_axle]
+        if spec.get("tag_axle"):
+            self.axles.append(self.rear_axle - 1.35)
+        extra = {"rounded": 0.12, "aircon": 0.25, "batteries": 0.3}.get(spec["roof"], 0.0)
+        self.top = self.H - extra
+        self.rake, self.nose, self.tail = spec["rake"], spec["nose"], spec["tail"]
+        self.shield = self.top - self.nose  # where the windscreen meets the roof's rounding
+        self.decks = 2 if self.style == "double" else 1
+        self.high_deck = self.style in ("coach", "tourer", "intercity")
+        self.bellows = (-1.35, -0.65) if self.style == "articulated" else None
+
+    def front_at(self, y):
+        """How far forward the front reaches at height y (the windscreen leans back)."""
+        t = max(0.0, min(1.0, (y - SILL) / (self.shield - SILL)))
+        return self.front - self.rake * t
+
+    def profile(self):
+        f, b, top = self.front, self.back, self.top
+        return ([(b, SILL), (f, SILL)] + _rounding(f - self.rake, top, self.nose, -1, 1)
+                + list(reversed(_rounding(b, top, self.tail, 1, 1))))
+
+    def windscreen(self):
+        """The windscreen's opening and the sign band over it, as (v0, v1) up the front."""
+        if self.decks == 2:
+            return (0.03, 0.44), (0.47, 0.54)
+        if self.style == "shuttle":
+            return (0.03, 0.8), (0.84, 0.96)
+        return (0.04, 0.76), (0.8, 0.95)
+
+
 def bus(spec):
-    L, H = spec["length"], spec["height"]
-    hw = BUS_WIDTH / 2
-    # The bumpers reach the model's full length; the body ends 10 cm inside them, so every
-    # panel on its ends stays within the length the game gives the model.
-    front_axle, rear_axle = L / 2 - 2.4, -L / 2 + 3.0
-    front, back = L / 2 - 0.1, -L / 2 + 0.1
-    floor, sill = 0.35, 1.15
+    s = BusShape(spec)
+    hw, front, back, top = s.hw, s.front, s.back, s.top
     arch = WHEEL_RADIUS + 0.12
     m = Model()
     body = m.node("body")
 
     # Lower sides, cut around the wheel arches; a dark liner behind each wheel.
-    cuts = sorted([(rear_axle - arch, rear_axle + arch), (front_axle - arch, front_axle + arch)])
+    cuts = sorted((a - arch, a + arch) for a in s.axles)
     z = back
     for z0, z1 in cuts + [(front, front)]:
         if z0 > z:
-            body.box((-hw, floor, z), (hw, sill, z0), WHITE, "paint")
-        z = z1
+            body.box((-hw, FLOOR, z), (hw, SILL, z0), WHITE, "paint")
+        z = max(z, z1)
     for z0, z1 in cuts:
-        body.box((-hw + 0.35, floor, z0), (hw - 0.35, sill, z1), INTERIOR)
-        body.box((-hw, sill - 0.05, z0), (hw, sill, z1), WHITE, "paint")
-    # Upper body.
-    # Upper body; what stands on the roof counts in the height.
-    roof_top = H - {"rounded": 0.12, "aircon": 0.25, "batteries": 0.3}.get(spec["roof"], 0.0)
-    body.box((-hw, sill, back), (hw, roof_top, front), WHITE, "paint")
-    if spec["roof"] == "rounded":
-        body.box((-hw + 0.18, roof_top, back + 0.2), (hw - 0.18, H, front - 0.25), WHITE, "paint")
-    elif spec["roof"] == "aircon":
-        body.box((-0.8, roof_top, -1.6), (0.8, H, 1.2), (0.82, 0.83, 0.85))
-    elif spec["roof"] == "batteries":
-        for zc in (-3.0, -0.5, 2.0):
-            body.box((-0.95, roof_top, zc - 0.9), (0.95, H, zc + 0.9), (0.72, 0.74, 0.78))
-    H = roof_top
+        body.box((-hw + 0.35, FLOOR, z0), (hw - 0.35, SILL, z1), INTERIOR)
+        body.box((-hw, SILL - 0.05, z0), (hw, SILL, z1), WHITE, "paint")
 
+    # The upper body is its side profile swept across the width; the windscreen is an opening
+    # into the driver's cab, so the driver shows through it.
+    (h0, h1), (g0, g1) = s.windscreen()
+    front_face = {}
+
+    def faces(i, corners, outward):
+        if i == 0:
+            return True  # the floor, hidden on the lower body
+        if i == 1:
+            front_face.update(corners=corners, outward=outward)
+            body.quad_with_hole(corners, outward, (0.04, 0.96, h0, h1), WHITE, "paint")
+            return True
+        return False
+    body.extrude_x(s.profile(), -hw, hw, WHITE, "paint", faces)
+    cab(body, s, SILL + h1 * (s.shield - SILL))
+    on_front = front_face["corners"], front_face["outward"]
+
+    def front_panel(u0, u1, v0, v1, colour, lift=0.008):
+        c, out = on_front
+        body.facing_quad(*(lerp_quad(c, u, v, lift, out) for u, v in ((u0, v0), (u1, v0), (u1, v1), (u0, v1))),
+                         out, colour)
+
+    # Destination sign over the windscreen: dark, with lit letters.
+    front_panel(0.12, 0.88, g0, g1, SIGN_BACK)
+    for i in range(7):
+        u = 0.16 + i * 0.1
+        front_panel(u, u + 0.065, g0 + 0.2 * (g1 - g0), g1 - 0.2 * (g1 - g0), SIGN_TEXT, 0.012)
+    if s.decks == 2:
+        front_panel(0.05, 0.95, 0.58, 0.93, GLASS)  # the upper deck's front window
+
+    roof(body, s)
     # Bumpers and a livery stripe along both sides.
-    body.box((-hw - 0.03, floor, front - 0.05), (hw + 0.03, 0.62, front + 0.1), BUMPER)
-    body.box((-hw - 0.03, floor, back - 0.1), (hw + 0.03, 0.62, back + 0.05), BUMPER)
-    stripe_y = (sill + 0.05, sill + 0.22)
+    body.box((-hw - 0.03, FLOOR, front - 0.05), (hw + 0.03, 0.62, front + 0.1), BUMPER)
+    body.box((-hw - 0.03, FLOOR, back - 0.1), (hw + 0.03, 0.62, back + 0.05), BUMPER)
     for side in (-1, 1):
-        x = side * (hw + 0.004)
-        segs = [(back + 0.1, front - 0.1)]
-        body.panel_x(x, segs[0][0], segs[0][1], stripe_y[0], stripe_y[1], spec["stripe"], facing=side)
-
-    # Window rows with pillars; the driver's side has no doors.
-    deck_h = (H - sill - 0.2) / spec["decks"]
-    for deck in range(spec["decks"]):
-        y0 = sill + 0.35 + deck * deck_h
-        y1 = min(y0 + deck_h - 0.5, H - 0.35)
-        if spec["style"] in ("coach", "intercity"):
-            y0 += 0.35  # a high deck over the luggage
-        pane = 1.6 if spec["style"] != "city" else 1.25
-        z = back + 0.6
-        while z + pane < front - 1.0:
-            for side in (-1, 1):
-                body.panel_x(side * (hw + 0.006), z, z + pane - 0.12, y0, y1,
-                             DARK_GLASS if spec["style"] in ("coach", "intercity") else GLASS, facing=side)
-            z += pane
-        # Windscreen and rear window.
-        if deck == 0:
-            body.panel_z(front + 0.006, -hw + 0.12, hw - 0.12, 0.95, H - 0.6, GLASS)
-        else:
-            body.panel_z(front + 0.006, -hw + 0.15, hw - 0.15, y0, y1, GLASS)
-        body.panel_z(back - 0.006, -hw + 0.3, hw - 0.3, y0 + 0.2, y1, GLASS, facing=-1)
-
-    # Luggage bays on coaches.
-    if spec["style"] in ("coach", "intercity"):
+        body.panel_x(side * (hw + 0.004), back + 0.1, front - 0.1, SILL + 0.05, SILL + 0.22, spec["stripe"],
+                     facing=side)
+        if s.decks == 2:
+            mid = SILL + (top - SILL) / 2
+            body.panel_x(side * (hw + 0.004), back + 0.1, front - 0.1, mid - 0.12, mid + 0.02, spec["stripe"],
+                         facing=side)
+    side_windows(body, s)
+    rear(body, s)
+    if s.high_deck:  # luggage bays between the axles
         for side in (-1, 1):
             for zc in (-2.5, 0.0, 2.5):
-                if rear_axle + arch < zc - 0.9 and zc + 0.9 < front_axle - arch:
-                    body.panel_x(side * (hw + 0.005), zc - 0.9, zc + 0.9, 0.5, sill - 0.1,
-                                 (0.55, 0.57, 0.6), facing=side)
+                if s.rear_axle + arch < zc - 0.9 and zc + 0.9 < s.front_axle - arch:
+                    body.panel_x(side * (hw + 0.005), zc - 0.9, zc + 0.9, 0.5, SILL - 0.1, (0.55, 0.57, 0.6),
+                                 facing=side)
+    if s.bellows:
+        bellows(body, s)
 
-    # Destination sign over the windscreen.
-    sy = H - 0.55
-    body.panel_z(front + 0.008, -0.95, 0.95, sy, sy + 0.35, SIGN_BACK)
-    for i in range(7):
-        x0 = -0.82 + i * 0.24
-        body.panel_z(front + 0.012, x0, x0 + 0.15, sy + 0.08, sy + 0.27, SIGN_TEXT)
     # Headlights, mirrors.
     for x in (-hw + 0.35, hw - 0.35):
         body.panel_z(front + 0.006, x - 0.2, x + 0.2, 0.68, 0.88, HEADLIGHT)
+    arm_y = 2.35 if s.high_deck else 2.05
     for side in (-1, 1):
         x = side * hw
-        body.box((min(x, x + side * 0.12), 2.0, front - 0.35), (max(x, x + side * 0.12), 2.05, front - 0.3), BUMPER)
+        zm = s.front_at(arm_y) - 0.3
+        body.box((min(x, x + side * 0.12), arm_y - 0.05, zm - 0.05), (max(x, x + side * 0.12), arm_y, zm), BUMPER)
         xa, xb = sorted((x + side * 0.05, x + side * MIRROR_REACH))
-        body.box((xa, 1.6, front - 0.38), (xb, 2.05, front - 0.28), BUMPER)
+        body.box((xa, arm_y - 0.45, zm - 0.08), (xb, arm_y, zm + 0.02), BUMPER)
 
-    # Lamps that the game switches: brake, reverse, indicators.
+    lamps(m, s)
+    doors(m, body, s)
+    for name, x, z in (("wheel_fl", -HALF_TRACK, s.front_axle), ("wheel_fr", HALF_TRACK, s.front_axle),
+                       ("wheel_rl", -HALF_TRACK, s.rear_axle), ("wheel_rr", HALF_TRACK, s.rear_axle)):
+        wheel(m, name, x, z, WHEEL_RADIUS, 0.3)
+    if len(s.axles) > 2:
+        for name, x in (("wheel_tl", -HALF_TRACK), ("wheel_tr", HALF_TRACK)):
+            wheel(m, name, x, s.axles[2], WHEEL_RADIUS, 0.3)
+    driver(m, (DRIVER_SEAT[0], DRIVER_SEAT[1], s.L / 2 + DRIVER_SEAT[2]))
+    return m
+
+
+def cab(n, s, ceiling):
+    """The driver's cab behind the windscreen, its walls facing in."""
+    x0, x1 = -s.hw + 0.03, s.hw - 0.03
+    z0, zf = s.front - 2.2, s.front - 0.02
+    zc = s.front_at(ceiling) - 0.02
+    n.facing_quad((x0, SILL + 0.01, z0), (x1, SILL + 0.01, z0), (x1, SILL + 0.01, zf), (x0, SILL + 0.01, zf),
+                  (0, 1, 0), CAB_FLOOR)
+    n.facing_quad((x0, ceiling, z0), (x1, ceiling, z0), (x1, ceiling, zc), (x0, ceiling, zc), (0, -1, 0), CAB)
+    for x, out in ((x0, (1, 0, 0)), (x1, (-1, 0, 0))):
+        n.facing_quad((x, SILL, z0), (x, SILL, zf), (x, ceiling, zc), (x, ceiling, z0), out, CAB)
+    n.facing_quad((x0, SILL, z0), (x1, SILL, z0), (x1, ceiling, z0), (x0, ceiling, z0), (0, 0, 1), CAB)
+
+
+def roof(n, s):
+    hw, top, H = s.hw, s.top, s.H
+    kind = s.spec["roof"]
+    if kind == "rounded":
+        n.box((-hw + 0.25, top, s.back + s.tail + 0.1), (hw - 0.25, H, s.front - s.rake - s.nose - 0.1), WHITE,
+              "paint")
+    elif kind == "aircon":
+        z0, z1 = (0.2, 2.6) if s.bellows else (-1.6, 1.2)
+        n.box((-0.8, top, z0), (0.8, H, z1), (0.82, 0.83, 0.85))
+    elif kind == "batteries":
+        for zc in (-3.0, -0.6, 1.8):
+            n.box((-0.95, top, zc - 0.9), (0.95, H, zc + 0.9), (0.72, 0.74, 0.78))
+    if s.style == "shuttle":  # a white roof over its glass sides
+        y = top + 0.004
+        n.quad((-hw, y, s.back + s.tail), (-hw, y, s.front - s.rake - s.nose), (hw, y, s.front - s.rake - s.nose),
+               (hw, y, s.back + s.tail), (0.93, 0.94, 0.95), "plain")
+    if s.style == "tourer":  # glass in the roof over the seats
+        y = H + 0.004
+        z = s.back + s.tail + 0.5
+        while z + 1.4 < s.front - s.rake - s.nose - 0.3:
+            n.quad((-hw + 0.4, y, z), (-hw + 0.4, y, z + 1.3), (hw - 0.4, y, z + 1.3), (hw - 0.4, y, z), DARK_GLASS,
+                   "plain")
+            z += 1.5
+
+
+def side_windows(n, s):
+    """Rows of panes with pillars between, from the back to the driver's cab."""
+    hw = s.hw
+    deck_h = (s.top - SILL - 0.2) / s.decks
+    glass = DARK_GLASS if s.high_deck else GLASS
+    pane = {"city": 1.25, "articulated": 1.25, "shuttle": 2.6, "tourer": 2.2}.get(s.style, 1.6)
+    for deck in range(s.decks):
+        y0 = SILL + 0.35 + deck * deck_h
+        y1 = min(y0 + deck_h - 0.5, s.top - s.tail - 0.1)
+        if s.high_deck:
+            y0 += 0.35  # a high deck over the luggage
+        if s.style == "shuttle":
+            y0, y1 = SILL + 0.1, s.top - 0.35  # glass almost floor to roof
+        if s.style == "tourer":
+            y1 = s.top - 0.15
+        z = s.back + 0.6
+        end = min(s.front - 1.0, s.front_at(y1) - 0.3)
+        while z + pane < end:
+            if not (s.bellows and z < s.bellows[1] + 0.1 and z + pane > s.bellows[0] - 0.1):
+                for side in (-1, 1):
+                    n.panel_x(side * (hw + 0.006), z, z + pane - 0.12, y0, y1, glass, facing=side)
+            z += pane
+        # The cab's side window, following the windscreen's lean.
+        za = end + 0.1
+        for side in (-1, 1):
+            x = side * (hw + 0.006)
+            pts = [(x, y0, za), (x, y0, s.front_at(y0) - 0.15), (x, y1, s.front_at(y1) - 0.15), (x, y1, za)]
+            n.facing_quad(*pts, (side, 0, 0), glass)
+
+
+def rear(n, s):
+    hw, back = s.hw, s.back
+    z = back - 0.006
+    if s.style in ("coach", "tourer", "intercity"):
+        n.panel_z(z, -hw + 0.4, hw - 0.4, 1.3, 1.9, (0.2, 0.2, 0.22), facing=-1)  # engine grille
+        n.panel_z(z, -hw + 0.3, hw - 0.3, 2.2, s.top - s.tail - 0.15, DARK_GLASS, facing=-1)
+        return
+    deck_h = (s.top - SILL - 0.2) / s.decks
+    for deck in range(s.decks):
+        y0 = SILL + 0.55 + deck * deck_h
+        n.panel_z(z, -hw + 0.3, hw - 0.3, y0, min(y0 + deck_h - 0.7, s.top - s.tail - 0.1), GLASS, facing=-1)
+
+
+def bellows(n, s):
+    """The articulated bus's joint: ribbed bellows round the body between its two halves."""
+    z0, z1 = s.bellows
+    ribs = 7
+    for k in range(ribs):
+        za, zb = z0 + (z1 - z0) * k / ribs, z0 + (z1 - z0) * (k + 1) / ribs
+        colour = BELLOWS if k % 2 == 0 else (0.2, 0.2, 0.22)
+        for side in (-1, 1):
+            n.panel_x(side * (s.hw + 0.012), za, zb, FLOOR + 0.1, s.top - 0.02, colour, facing=side)
+        y = s.top + 0.006
+        n.quad((-s.hw, y, za), (-s.hw, y, zb), (s.hw, y, zb), (s.hw, y, za), colour, "plain")
+
+
+def lamps(m, s):
+    """The lamps the game switches: brake, reverse and indicators."""
+    hw, front, back = s.hw, s.front, s.back
     brake = m.node("brake_lights", (0, 0.95, back))
     for x in (-hw + 0.25, hw - 0.25):
         brake.panel_z(back - 0.012, x - 0.15, x + 0.15, 0.85, 1.1, LAMP_OFF, "lamp_brake", facing=-1)
+        if s.H > 3.3:  # tall buses carry a second pair up high
+            brake.panel_z(back - 0.012, x - 0.1, x + 0.1, s.top - s.tail - 0.2, s.top - s.tail - 0.08,
+                          LAMP_OFF, "lamp_brake", facing=-1)
     reverse = m.node("reverse_lights", (0, 0.7, back))
     for x in (-hw + 0.6, hw - 0.6):
         reverse.panel_z(back - 0.012, x - 0.12, x + 0.12, 0.66, 0.8, REVERSE_OFF, "lamp_reverse", facing=-1)
@@ -174,49 +342,64 @@ def bus(spec):
                   AMBER_OFF, "lamp_indicator")
         n.panel_z(back - 0.012, min(xi, xi - side * 0.2), max(xi, xi - side * 0.2), 1.15, 1.28,
                   AMBER_OFF, "lamp_indicator", facing=-1)
-        n.panel_x(side * (hw + 0.008), front - 1.6, front - 1.4, sill - 0.3, sill - 0.18, AMBER_OFF,
+        n.panel_x(side * (hw + 0.008), front - 1.6, front - 1.4, SILL - 0.3, SILL - 0.18, AMBER_OFF,
                   "lamp_indicator", facing=side)
 
-    # Doors on the kerb side (+x): a dark opening, and a leaf that slides open along the side.
-    door_h = 2.45 if spec["decks"] == 1 else 2.5
-    centres = [front - 0.85]
-    if spec["doors"] >= 2:
-        centres.append((front_axle + rear_axle) / 2 + 0.4)
-    if spec["doors"] >= 3:
-        centres.append(rear_axle - 1.2)
+
+def doors(m, body, s):
+    """Doors on the kerb side (+x): a dark opening, and a leaf that slides open along the side."""
+    hw = s.hw
+    door_h = 2.45 if s.decks == 1 else 2.5
+    centres = [s.front_at(door_h) - 0.75]
+    if s.spec["doors"] >= 2:
+        centres.append((s.front_axle + s.rear_axle) / 2 + 0.4)
+    if s.spec["doors"] >= 3:
+        centres.append(s.rear_axle - 1.2)
     for i, zc in enumerate(centres):
-        body.panel_x(hw + 0.007, zc - 0.6, zc + 0.6, floor + 0.05, door_h, INTERIOR)
+        body.panel_x(hw + 0.007, zc - 0.6, zc + 0.6, FLOOR + 0.05, door_h, INTERIOR)
         d = m.node(f"door_{i}", (hw, 1.4, zc))
-        d.box((hw + 0.01, floor + 0.08, zc - 0.58), (hw + 0.05, door_h - 0.03, zc + 0.58), BUMPER)
+        d.box((hw + 0.01, FLOOR + 0.08, zc - 0.58), (hw + 0.05, door_h - 0.03, zc + 0.58), BUMPER)
         d.panel_x(hw + 0.052, zc - 0.5, zc + 0.5, 0.8, door_h - 0.12, GLASS)
 
-    # Four wheels in their arches.
-    for name, x, z in (("wheel_fl", -HALF_TRACK, front_axle), ("wheel_fr", HALF_TRACK, front_axle),
-                       ("wheel_rl", -HALF_TRACK, rear_axle), ("wheel_rr", HALF_TRACK, rear_axle)):
-        wheel(m, name, x, z, WHEEL_RADIUS, 0.3)
 
-    driver(m, (-hw + 0.75, 1.0, front - 1.05))
-    return m
+# The driver's joints from the seat (the hip's middle), and the length and resting direction of
+# each bone: upper arms hang, forearms point ahead, thighs point ahead, shins hang. The game bends
+# the limbs from these.
+SHOULDER = (0.23, 0.5, -0.02)
+HIP = (0.1, 0.03, 0.0)
+UPPER_ARM, FOREARM, THIGH, SHIN = 0.28, 0.3, 0.42, 0.42
 
 
 def driver(m, seat):
-    """The driver sitting at the wheel: a torso and head, and two arms and legs as their own
-    nodes, pivoted at shoulder and hip, so the game can bend them toward the wheel and pedals."""
+    """The driver sitting at the wheel: torso and head on the seat, each arm and leg two nodes
+    (upper arm and forearm, thigh and shin) pivoted at its joint."""
     sx, sy, sz = seat
     torso = m.node("driver")
-    torso.box((sx - 0.2, sy, sz - 0.15), (sx + 0.2, sy + 0.6, sz + 0.1), SHIRT_DRIVER)
-    torso.sphere((sx, sy + 0.78, sz), 0.13, 4, 8, SKIN)
-    torso.box((sx - 0.25, sy - 0.1, sz - 0.35), (sx + 0.25, sy, sz + 0.15), BUMPER)  # seat
-    for name, side in (("driver_arm_left", -1), ("driver_arm_right", 1)):
-        x = sx + side * 0.24
-        a = m.node(name, (x, sy + 0.55, sz))
-        a.box((x - 0.05, sy + 0.5, sz), (x + 0.05, sy + 0.6, sz + 0.55), SHIRT_DRIVER)
-        a.box((x - 0.05, sy + 0.5, sz + 0.55), (x + 0.05, sy + 0.6, sz + 0.65), SKIN)
-    for name, side in (("driver_leg_left", -1), ("driver_leg_right", 1)):
-        x = sx + side * 0.1
-        g = m.node(name, (x, sy + 0.05, sz))
-        g.box((x - 0.07, sy, sz), (x + 0.07, sy + 0.12, sz + 0.45), TROUSERS)
-        g.box((x - 0.07, sy - 0.55, sz + 0.38), (x + 0.07, sy, sz + 0.5), TROUSERS)
+    torso.box((sx - 0.19, sy, sz - 0.14), (sx + 0.19, sy + 0.56, sz + 0.1), SHIRT_DRIVER)
+    torso.sphere((sx, sy + 0.72, sz), 0.13, 4, 8, SKIN)
+    torso.box((sx - 0.13, sy + 0.8, sz - 0.11), (sx + 0.13, sy + 0.86, sz + 0.09), (0.25, 0.18, 0.12))
+    torso.box((sx - 0.25, sy - 0.1, sz - 0.3), (sx + 0.25, sy, sz + 0.15), BUMPER)  # seat
+    torso.box((sx - 0.25, sy, sz - 0.3), (sx + 0.25, sy + 0.6, sz - 0.2), BUMPER)  # its back
+    for side, tag in ((-1, "left"), (1, "right")):
+        sh = (sx + side * SHOULDER[0], sy + SHOULDER[1], sz + SHOULDER[2])
+        a = m.node(f"driver_arm_{tag}", sh)
+        a.box((sh[0] - 0.05, sh[1] - UPPER_ARM, sh[2] - 0.05), (sh[0] + 0.05, sh[1] + 0.04, sh[2] + 0.05),
+              SHIRT_DRIVER)
+        el = (sh[0], sh[1] - UPPER_ARM, sh[2])
+        f = m.node(f"driver_forearm_{tag}", el)
+        f.box((el[0] - 0.045, el[1] - 0.045, el[2] - 0.04), (el[0] + 0.045, el[1] + 0.045, el[2] + FOREARM - 0.07),
+              SHIRT_DRIVER)
+        f.box((el[0] - 0.04, el[1] - 0.04, el[2] + FOREARM - 0.07), (el[0] + 0.04, el[1] + 0.04, el[2] + FOREARM),
+              SKIN)
+        hip = (sx + side * HIP[0], sy + HIP[1], sz + HIP[2])
+        t = m.node(f"driver_leg_{tag}", hip)
+        t.box((hip[0] - 0.075, hip[1] - 0.07, hip[2] - 0.05), (hip[0] + 0.075, hip[1] + 0.07, hip[2] + THIGH),
+              TROUSERS)
+        kn = (hip[0], hip[1], hip[2] + THIGH)
+        g = m.node(f"driver_shin_{tag}", kn)
+        g.box((kn[0] - 0.065, kn[1] - SHIN, kn[2] - 0.065), (kn[0] + 0.065, kn[1] + 0.05, kn[2] + 0.065), TROUSERS)
+        g.box((kn[0] - 0.06, kn[1] - SHIN - 0.03, kn[2] - 0.07), (kn[0] + 0.06, kn[1] - SHIN + 0.06, kn[2] + 0.16),
+              BUMPER)
 
 
 def car(size, style):
@@ -265,6 +448,12 @@ def car(size, style):
     for x in (-hw + 0.22, hw - 0.22):
         brake.panel_z(back - 0.006, x - 0.14, x + 0.14, belt - 0.22, belt - 0.06, LAMP_OFF,
                       "lamp_brake", facing=-1)
+    # Indicators at the four corners, outside the head and brake lights.
+    for name, side in (("indicator_left", -1), ("indicator_right", 1)):
+        n = m.node(name, (side * hw, belt - 0.15, 0))
+        xa, xb = sorted((side * (hw - 0.005), side * (hw - 0.075)))
+        n.panel_z(front + 0.007, xa, xb, belt - 0.2, belt - 0.1, AMBER_OFF, "lamp_indicator")
+        n.panel_z(back - 0.007, xa, xb, belt - 0.2, belt - 0.06, AMBER_OFF, "lamp_indicator", facing=-1)
     return m
 
 

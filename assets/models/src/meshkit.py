@@ -54,6 +54,47 @@ class Node:
         else:
             self.quad((x1, y0, z), (x0, y0, z), (x0, y1, z), (x1, y1, z), colour, material)
 
+    def facing_quad(self, a, b, c, d, outward, colour, material="plain"):
+        """A flat quad wound so that its front faces `outward`, whatever order its corners
+        come in (the renderer culls back faces)."""
+        n = _cross(_sub(b, a), _sub(c, a))
+        if sum(n[k] * outward[k] for k in range(3)) < 0:
+            a, b, c, d = d, c, b, a
+        self.quad(a, b, c, d, colour, material)
+
+    def extrude_x(self, profile, x0, x1, colour, material="plain", faces=None):
+        """A convex side profile [(z, y), ...] swept across x0..x1: both side caps and, for
+        each edge i of the profile, the face `faces(i, corners, outward)` draws, or a plain one
+        when it returns False."""
+        cz = sum(p[0] for p in profile) / len(profile)
+        cy = sum(p[1] for p in profile) / len(profile)
+        for x, out in ((x0, (-1, 0, 0)), (x1, (1, 0, 0))):
+            for i in range(1, len(profile) - 1):
+                a, b, c = ((x, p[1], p[0]) for p in (profile[0], profile[i], profile[i + 1]))
+                n = _cross(_sub(b, a), _sub(c, a))
+                if n[0] * out[0] < 0:
+                    b, c = c, b
+                self.tri(a, b, c, colour, material)
+        for i in range(len(profile)):
+            (za, ya), (zb, yb) = profile[i], profile[(i + 1) % len(profile)]
+            mz, my = (za + zb) / 2 - cz, (ya + yb) / 2 - cy
+            nz, ny = yb - ya, -(zb - za)
+            if nz * mz + ny * my < 0:
+                nz, ny = -nz, -ny
+            length = math.hypot(nz, ny) or 1.0
+            outward = (0.0, ny / length, nz / length)
+            corners = ((x0, ya, za), (x1, ya, za), (x1, yb, zb), (x0, yb, zb))
+            if faces is None or faces(i, corners, outward) is False:
+                self.facing_quad(*corners, outward, colour, material)
+
+    def quad_with_hole(self, corners, outward, hole, colour, material="plain"):
+        """A flat quad (corners at u, v = 00, 10, 11, 01) with the rectangle `hole` =
+        (u0, u1, v0, v1) left open: four strips around it."""
+        u0, u1, v0, v1 = hole
+        for a, b, c, d in ((0, 1, 0, v0), (0, 1, v1, 1), (0, u0, v0, v1), (u1, 1, v0, v1)):
+            self.facing_quad(*(lerp_quad(corners, u, v) for u, v in ((a, c), (b, c), (b, d), (a, d))),
+                             outward, colour, material)
+
     def prism(self, centre, axis, length, r0, r1, segments, colour=(1, 1, 1), material="plain",
               phase=0.0):
         """A closed prism around axis 0 (x), 1 (y) or 2 (z); r1 = 0 makes a cone."""
@@ -92,6 +133,13 @@ class Node:
                     self.tri(a, b, d, colour, material)
                 if r < rings - 1:
                     self.tri(b, c, d, colour, material)
+
+
+def lerp_quad(corners, u, v, lift=0.0, outward=(0.0, 0.0, 0.0)):
+    """The point at (u, v) of a flat quad, lifted `lift` along `outward`."""
+    p00, p10, p11, p01 = corners
+    return tuple((1 - v) * ((1 - u) * p00[k] + u * p10[k]) + v * ((1 - u) * p01[k] + u * p11[k])
+                 + lift * outward[k] for k in range(3))
 
 
 def _sub(a, b):

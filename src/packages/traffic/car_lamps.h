@@ -1,6 +1,6 @@
 #pragma once
-// A traffic car's lamps on its model: the brake lights show what the car is doing (braking, or
-// standing on the brake), read from the traffic system each frame.
+// A traffic car's lamps on its model, read from the traffic system each frame: the brake lights
+// show the car braking or standing on the brake, an indicator blinks while the car indicates.
 #include "platform/object.h"
 
 namespace bl {
@@ -14,6 +14,7 @@ class TrafficCar;
 class CarLamps : public Component {
   BL_COMPONENT(CarLamps)
  public:
+  float blink_period = 0.7f;  // s, one on and one off phase
   void awake() override;
   void late_update() override;
 

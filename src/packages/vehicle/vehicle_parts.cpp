@@ -34,6 +34,8 @@ void VehicleParts::late_update() {
   mesh_->pose("wheel_fr").rotation = steer * spin;
   mesh_->pose("wheel_rl").rotation = spin;
   mesh_->pose("wheel_rr").rotation = spin;
+  mesh_->pose("wheel_tl").rotation = spin;  // a third axle, where the model has one
+  mesh_->pose("wheel_tr").rotation = spin;
 
   // Throttle against the motion brakes as well as the brake itself does.
   const float throttle = vehicle_->throttle_input();
