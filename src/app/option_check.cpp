@@ -5,6 +5,7 @@
 #include "app/autopilot.h"
 #include "driving/traffic_seeding.h"
 #include "packages/adnetwork/stand_in_ad_network.h"
+#include "platform/web.h"
 
 #if BUSLINE_DESKTOP
 #include "app/desktop/desktop_options.h"
@@ -19,6 +20,8 @@ std::string check_game_options(const std::map<std::string, std::string>& options
   if (auto it = options.find("traffic"); it != options.end() && !parse_drive_traffic(it->second))
     return "--traffic needs a number of vehicles from 0 to " + std::to_string(drive_traffic_target) + ", not \"" +
            it->second + "\"";
+  if (auto it = options.find("feed-url"); it != options.end() && !is_http_url(it->second) && !file_url_path(it->second))
+    return "--feed-url needs an http://, https:// or file:// address, not \"" + it->second + "\"";
   std::vector<std::string> errors;
   ad_network_settings(false, options, errors);
 #if BUSLINE_DESKTOP

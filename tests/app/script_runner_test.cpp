@@ -110,19 +110,30 @@ TEST(ScriptRunner, BadCommandLineValuesAreErrors) {
       {"--ad-delay -1", "--ad-delay \"-1\" is not"},
       {"--ad-auto-close always", "--ad-auto-close \"always\" is not"},
       {"--autopilot 21", "--autopilot needs a level from 1 to 20"},
+      {"--seed -1", "--seed needs a whole number"},
+      {"--seed 4294967296", "--seed needs a whole number"},
+      {"--frames", "--frames needs"},
+      {"--feed-url feed.json", "--feed-url needs an http://, https:// or file:// address"},
+      {"--feed-url HTTPS://", "--feed-url needs"},
   };
-  if (geteuid() != 0) {  // the superuser may write anywhere
-    const auto locked = dir.path() / "locked";
-    std::filesystem::create_directory(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    cases.push_back({"--data-dir " + (locked / "game").string(), "Permission denied"});
-  }
+  if (run_busline("--help").out.find("--quality") != std::string::npos)  // a build with the desktop
+    for (const char* desktop : {"--quality ultra", "--bench-scene park"}) cases.push_back({desktop, desktop});
+  // A folder the game may not write in; the superuser may write anywhere, so it plays as nobody.
+  namespace fs = std::filesystem;
+  const auto locked = dir.path() / "locked";
+  fs::create_directory(locked);
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string as_player = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  cases.push_back({"--data-dir " + (locked / "game").string(), "Permission denied"});
   bl::test::TableReport report("bad command-line values");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     report.begin();
     const std::string game = "--headless --data-dir " + (dir.path() / "data").string() + " ";
-    const Outcome r = run_busline(c.args.starts_with("script") ? c.args : game + c.args);
+    const bool locked_case = c.args.find("locked") != std::string::npos;
+    const Outcome r = locked_case ? run_busline("--headless " + c.args, as_player)
+                                  : run_busline(c.args.starts_with("script") ? c.args : game + c.args);
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("played"), std::string::npos) << "the game ran: " << r.out;

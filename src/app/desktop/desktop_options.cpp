@@ -50,6 +50,9 @@ DesktopOptions read_desktop_options(const std::map<std::string, std::string>& op
     else o.errors.push_back("--quit-at " + v);
   }
   o.quality = option("quality");
+  if (o.quality != "" && o.quality != "auto" && o.quality != "low" && o.quality != "high")
+    o.errors.push_back("--quality " + o.quality);
+  if (std::string v = option("bench-scene"); !v.empty() && v != "stand-in") o.errors.push_back("--bench-scene " + v);
   if (std::string v = option("bench-render"); !v.empty()) {
     if (auto t = number(v); t && *t > 0) o.bench_seconds = *t;
     else o.errors.push_back("--bench-render " + v);

@@ -8,6 +8,7 @@
 //   quit-at T            quit the normal way at T seconds of app time
 //   bench-render S       draw uncapped for S seconds of real time, then print frame times and quit
 //   quality Q            low, high or auto (the default: software OpenGL starts on low)
+//   bench-scene stand-in the render benchmark draws a stand-in scene instead of a drive
 #include <filesystem>
 #include <map>
 #include <optional>
