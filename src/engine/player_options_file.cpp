@@ -63,8 +63,8 @@ class Reader {
       else bad_.push_back(key);
     }
   }
-  // Rebound keys: only the known actions, each on a key name of a sensible length.
-  void keys(const char* key, std::map<std::string, std::string>& out) {
+  // Rebound keys or buttons: only the known actions, each on a name of a sensible length.
+  void bindings(const char* key, std::map<std::string, std::string>& out) {
     const json* v = find(key);
     if (!v) return;
     if (!v->is_object()) {
@@ -120,7 +120,8 @@ PlayerOptions from_json(const json& doc, std::vector<std::string>& bad) {
   r.flag("route_guidance", o.route_guidance);
   r.flag("pause_on_focus_loss", o.pause_on_focus_loss);
   r.flag("colour_safe_hud", o.colour_safe_hud);
-  r.keys("keys", o.keys);
+  r.bindings("keys", o.keys);
+  r.bindings("buttons", o.buttons);
   return o;
 }
 
@@ -183,13 +184,20 @@ std::string player_options_json(const PlayerOptions& o) {
       {"pause_on_focus_loss", o.pause_on_focus_loss},
       {"colour_safe_hud", o.colour_safe_hud},
       {"keys", o.keys},
+      {"buttons", o.buttons},
   };
   return doc.dump(2) + "\n";
 }
 
 PlayerOptions load_player_options(const fs::path& file, Log& log) {
   std::error_code ec;
-  if (!fs::exists(file, ec)) return PlayerOptions{};
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) return PlayerOptions{};
+  // Opening a FIFO would wait for a writer for ever; a folder or a device is no options file.
+  if (!fs::is_regular_file(status)) {
+    keep_aside(file, "not a regular file", log);
+    return PlayerOptions{};
+  }
   std::ifstream in(file, std::ios::binary);
   std::string text;
   if (in) {

@@ -1,16 +1,18 @@
 #include "platform/ui_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/object.h"
 
 namespace bl {
 
-UiViewport fit_reference_screen(int window_width, int window_height) {
+UiViewport fit_reference_screen(int window_width, int window_height, float ui_scale) {
   UiViewport v;
   float w = static_cast<float>(std::max(window_width, 1));
   float h = static_cast<float>(std::max(window_height, 1));
-  v.scale = std::min(w / reference_width, h / reference_height);
+  const float shrink = std::isfinite(ui_scale) ? std::clamp(ui_scale, 0.1f, 1.0f) : 1.0f;
+  v.scale = std::min(w / reference_width, h / reference_height) * shrink;
   v.origin = Vec2((w - reference_width * v.scale) * 0.5f, (h - reference_height * v.scale) * 0.5f);
   return v;
 }

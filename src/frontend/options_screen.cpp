@@ -21,6 +21,7 @@ BL_REFLECT(OptionsScreen) {
       .op("Next", &OptionsScreen::next)
       .field("KeysPanel", &OptionsScreen::keys_panel)
       .field("KeyValues", &OptionsScreen::key_values)
+      .field("ButtonValues", &OptionsScreen::button_values)
       .field("KeyPrompt", &OptionsScreen::key_prompt)
       .op("Previous", &OptionsScreen::previous)
       .op("OpenKeys", &OptionsScreen::open_keys)
@@ -144,8 +145,8 @@ void OptionsScreen::rebind(int action) {
   waiting_for_ = action;
   engine().input().set_key_capture(true);
   if (key_prompt)
-    key_prompt->text = std::string("Press a key for ") + key_actions[static_cast<std::size_t>(action)].name +
-                       " (Escape cancels)";
+    key_prompt->text = std::string("Press a key or a gamepad button for ") +
+                       key_actions[static_cast<std::size_t>(action)].name + " (Escape cancels)";
 }
 
 void OptionsScreen::default_keys() {
@@ -153,21 +154,25 @@ void OptionsScreen::default_keys() {
   PlayerOptionsService& service = engine().app().player_options();
   PlayerOptions o = service.options();
   o.keys.clear();
+  o.buttons.clear();
   service.set_options(o);
   refresh();
 }
 
 void OptionsScreen::update() {
   if (waiting_for_ < 0) return;
-  const std::string typed = engine().input().typed_key();
+  const Input& input = engine().input();
+  const bool key = !input.typed_key().empty();
+  const std::string typed = key ? input.typed_key() : input.typed_button();
   if (typed.empty()) return;
   const KeyAction& action = key_actions[static_cast<std::size_t>(waiting_for_)];
   stop_waiting();
-  if (typed == "Escape") return;
+  if (key && typed == "Escape") return;
   PlayerOptionsService& service = engine().app().player_options();
   PlayerOptions o = service.options();
-  if (typed == action.default_key) o.keys.erase(action.name);
-  else o.keys[action.name] = typed;
+  auto& chosen = key ? o.keys : o.buttons;
+  if (typed == (key ? action.default_key : action.default_button)) chosen.erase(action.name);
+  else chosen[action.name] = typed;
   service.set_options(o);
   refresh();
 }
@@ -194,13 +199,16 @@ void OptionsScreen::refresh() {
   const PlayerOptions& o = engine().app().player_options().options();
   for (int row = 0; row < row_count() && row < static_cast<int>(values.size()); ++row)
     if (values[static_cast<std::size_t>(row)]) values[static_cast<std::size_t>(row)]->text = row_value(row, o);
-  for (std::size_t i = 0; i < key_actions.size() && i < key_values.size(); ++i)
-    if (key_values[i]) key_values[i]->text = key_text(o, i);
+  for (std::size_t i = 0; i < key_actions.size(); ++i) {
+    if (i < key_values.size() && key_values[i]) key_values[i]->text = key_text(o, i, Device::Keyboard);
+    if (i < button_values.size() && button_values[i]) button_values[i]->text = key_text(o, i, Device::Gamepad);
+  }
 }
 
-std::string OptionsScreen::key_text(const PlayerOptions& o, std::size_t action) {
-  std::string text = bound_key(o, action);
-  const auto clashes = key_conflicts(o, action);
+std::string OptionsScreen::key_text(const PlayerOptions& o, std::size_t action, Device device) {
+  std::string text = bound_input(o, action, device);
+  if (text.empty()) return "-";
+  const auto clashes = input_conflicts(o, action, device);
   for (std::size_t n = 0; n < clashes.size(); ++n)
     text += (n == 0 ? "  (also " : ", ") + std::string(key_actions[clashes[n]].name);
   if (!clashes.empty()) text += ")";

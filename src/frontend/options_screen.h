@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_bindings.h"
 #include "platform/object.h"
 #include "platform/player_options.h"
 
@@ -17,9 +18,11 @@ class OptionsScreen : public Component {
  public:
   ObjectRef options_panel;
   std::vector<Text*> values;  // the value shown on each row, in row order
-  // The keys panel: the key of each action (with the actions it clashes with), the prompt.
+  // The keys panel: the key and the gamepad button of each action (each with the actions it
+  // clashes with), the prompt.
   ObjectRef keys_panel;
   std::vector<Text*> key_values;
+  std::vector<Text*> button_values;
   Text* key_prompt = nullptr;
 
   void open();
@@ -28,7 +31,7 @@ class OptionsScreen : public Component {
   void previous(int row);
   void open_keys();
   void close_keys();
-  // Waits for the next key (Escape cancels) and gives it to action `action`.
+  // Waits for the next key or gamepad button (Escape cancels) and gives it to action `action`.
   void rebind(int action);
   void default_keys();
   void update() override;
@@ -39,14 +42,15 @@ class OptionsScreen : public Component {
   static const char* row_name(int row);
   // The text a row shows for these options ("80%", "Full screen", "On"...).
   static std::string row_value(int row, const PlayerOptions& options);
-  // The key an action is on, with the other actions on the same key ("H  (also Horn)").
-  static std::string key_text(const PlayerOptions& options, std::size_t action);
+  // The key or button an action is on, with the other actions on it ("H  (also Horn)"); "-"
+  // for none.
+  static std::string key_text(const PlayerOptions& options, std::size_t action, Device device);
 
  private:
   void step(int row, int direction);
   void refresh();
   void stop_waiting();
-  int waiting_for_ = -1;  // the action whose key the prompt waits for
+  int waiting_for_ = -1;  // the action whose key or button the prompt waits for
 };
 
 }  // namespace bl

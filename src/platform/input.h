@@ -30,6 +30,7 @@ struct DriveAxes {
   // The steer comes from on/off inputs (keys, on-screen buttons): the bus's wheel turns toward
   // it at a rate that falls with speed instead of jumping to it, as a stick's steer does.
   bool progressive_steer = false;
+  float steer_speed = 1.0f;  // that rate's factor (the player's keyboard steering speed)
   friend bool operator==(const DriveAxes&, const DriveAxes&) = default;
 };
 
@@ -48,11 +49,13 @@ class Input {
   // The "Mouse ScrollWheel" axis of this frame.
   float scroll_wheel() const { return wheel_; }
   const DriveAxes& drive() const { return drive_; }
-  // While the game captures keys (a "press a key" prompt) the keyboard reaches only the prompt:
-  // no game key goes down, and the name of a key pressed this frame is in typed_key().
+  // While the game captures keys (a "press a key" prompt) the keyboard and the gamepad's
+  // buttons reach only the prompt: no game key goes down, and the name of a key or a button
+  // pressed this frame is in typed_key() or typed_button().
   bool key_capture() const { return key_capture_; }
   void set_key_capture(bool on) { key_capture_ = on; }
   const std::string& typed_key() const { return typed_key_; }
+  const std::string& typed_button() const { return typed_button_; }
 
   // Backend side: called before each frame with what happened since the last one.
   void begin_frame() {
@@ -61,9 +64,11 @@ class Input {
     mouse_delta_ = Vec2(0, 0);
     wheel_ = 0.0f;
     typed_key_.clear();
+    typed_button_.clear();
     for (auto& t : touches_) t.delta = Vec2(0, 0);
   }
   void type_key(std::string name) { typed_key_ = std::move(name); }
+  void type_button(std::string name) { typed_button_ = std::move(name); }
   // A component that acts on a key going down takes it, so those updated after it this frame
   // do not act on the same press (a panel's back key closes that panel only).
   void consume(Key k) { down_[idx(k)] = false; }
@@ -93,6 +98,7 @@ class Input {
   DriveAxes drive_;
   bool key_capture_ = false;
   std::string typed_key_;
+  std::string typed_button_;
 };
 
 }  // namespace bl

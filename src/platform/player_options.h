@@ -28,9 +28,10 @@ struct PlayerOptions {
   bool route_guidance = true;
   bool pause_on_focus_loss = true;
   bool colour_safe_hud = false;  // gates, zones and damage told apart by shape as well as colour
-  // Rebound keys: an action's name (see key_bindings.h) to the name of its key; the actions
-  // not listed keep their default keys.
+  // Rebound keys and gamepad buttons: an action's name (see key_bindings.h) to the name of its
+  // key or button; the actions not listed keep their defaults.
   std::map<std::string, std::string> keys;
+  std::map<std::string, std::string> buttons;
 
   friend bool operator==(const PlayerOptions&, const PlayerOptions&) = default;
 };

@@ -25,7 +25,9 @@ struct UiViewport {
   }
 };
 
-UiViewport fit_reference_screen(int window_width, int window_height);
+// `ui_scale` below 1 (the player's UI scale) draws the reference screen that much smaller, in
+// the middle of the window; it never grows past the window.
+UiViewport fit_reference_screen(int window_width, int window_height, float ui_scale = 1.0f);
 
 struct UiItem {
   Widget* widget = nullptr;

@@ -33,11 +33,14 @@ OptionsScreen& build_options_panel(Scene& scene, GameObject& canvas) {
   GameObject& keys = w.dialog(canvas, "KeysPanel", Rect{200, 20, 880, 680}, menu_dark);
   screen.keys_panel = &keys;
   w.label(keys, "KeysTitle", Rect{200, 26, 880, 50}, "Keys", 36);
+  w.label(keys, "KeysKeyboardHeading", Rect{460, 70, 250, 26}, "Keyboard", 20, Text::Align::Left);
+  w.label(keys, "KeysGamepadHeading", Rect{710, 70, 190, 26}, "Gamepad", 20, Text::Align::Left);
   for (std::size_t i = 0; i < key_actions.size(); ++i) {
-    const float y = 90 + 40 * static_cast<float>(i);
+    const float y = 100 + 40 * static_cast<float>(i);
     const std::string n = std::to_string(i);
-    w.label(keys, "KeyName_" + n, Rect{240, y, 300, 34}, key_actions[i].name, 22, Text::Align::Left);
-    screen.key_values.push_back(&w.label(keys, "KeyValue_" + n, Rect{540, y, 360, 34}, "", 22, Text::Align::Left));
+    w.label(keys, "KeyName_" + n, Rect{220, y, 240, 34}, key_actions[i].name, 22, Text::Align::Left);
+    screen.key_values.push_back(&w.label(keys, "KeyValue_" + n, Rect{460, y, 250, 34}, "", 20, Text::Align::Left));
+    screen.button_values.push_back(&w.label(keys, "ButtonValue_" + n, Rect{710, y, 190, 34}, "", 20, Text::Align::Left));
     w.button(keys, "KeyChange_" + n, Rect{910, y, 120, 34}, "Change", screen, "Rebind", static_cast<int>(i));
   }
   screen.key_prompt = &w.label(keys, "KeyPrompt", Rect{200, 588, 880, 40}, "", 26);

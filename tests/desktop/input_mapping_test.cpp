@@ -2,6 +2,9 @@
 
 #include "app/desktop/desktop_input.h"
 
+#include <map>
+#include <string>
+
 namespace bl {
 namespace {
 
@@ -21,8 +24,33 @@ TEST(DesktopKeys, EscapeBackspaceAndDriveKeysMap) {
   EXPECT_EQ(key_from_sdl(SDLK_j, rebound), Key::H);
   EXPECT_EQ(key_from_sdl(SDLK_h, rebound), std::nullopt);
   EXPECT_EQ(key_from_sdl(SDLK_ESCAPE, rebound), Key::Escape);
-  EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_B), Key::Back);
-  EXPECT_EQ(key_from_gamepad(SDL_CONTROLLER_BUTTON_A), Key::Space);
+}
+
+TEST(DesktopKeys, GamepadButtonsReachTheirActionsAndReboundOnesMove) {
+  struct Case {
+    SDL_GameControllerButton button;
+    std::map<std::string, std::string> rebound;
+    std::optional<Key> expected;
+  };
+  const Case cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, {}, Key::Space},
+      {SDL_CONTROLLER_BUTTON_Y, {}, Key::H},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}, Key::V},
+      {SDL_CONTROLLER_BUTTON_B, {}, Key::Back},
+      {SDL_CONTROLLER_BUTTON_START, {}, Key::Enter},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {}, std::nullopt},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {{"Horn", "D-pad right"}}, Key::H},
+      {SDL_CONTROLLER_BUTTON_Y, {{"Horn", "D-pad right"}}, std::nullopt},  // the old button is free
+      {SDL_CONTROLLER_BUTTON_B, {{"Drive on", "B"}}, Key::W},             // an action takes a menu button
+      {SDL_CONTROLLER_BUTTON_INVALID, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.button) + " " + gamepad_button_name(c.button));
+    PlayerOptions o;
+    o.buttons = c.rebound;
+    EXPECT_EQ(key_from_gamepad(c.button, o), c.expected);
+  }
+  EXPECT_EQ(gamepad_button_name(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), "Left shoulder");
 }
 
 TEST(DesktopKeys, DriveAxesComeFromHeldKeysAndTheGamepad) {
@@ -61,6 +89,9 @@ TEST(DesktopKeys, DriveAxesComeFromHeldKeysAndTheGamepad) {
   EXPECT_FLOAT_EQ(drive_axes(left, {}, {0.5f, 0.15f}).steer, -0.5f);
   EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.25f, 0, 0}, {1.0f, 0.3f}).steer, 0.0f);
   EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.65f, 0, 0}, {1.0f, 0.3f}).steer, 0.5f);
+  // Held keys turn the wheel at the player's keyboard steering speed; a stick sets it directly.
+  EXPECT_FLOAT_EQ(drive_axes(left, {}, {1.0f, 0.15f, 2.0f}).steer_speed, 2.0f);
+  EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.65f, 0, 0}, {1.0f, 0.3f, 2.0f}).steer_speed, 1.0f);
   Input released;
   released.press(Key::W);
   released.release(Key::W);

@@ -117,7 +117,8 @@ TEST_F(MenuClicksTest, AKeyIsReboundThroughItsPromptAndClashesAreShown) {
 
   click(middle("KeyChange_6"));  // the horn
   frames(1);
-  EXPECT_EQ(object("KeyPrompt").get_component<Text>()->text, "Press a key for Horn (Escape cancels)");
+  EXPECT_EQ(object("KeyPrompt").get_component<Text>()->text,
+            "Press a key or a gamepad button for Horn (Escape cancels)");
   push(key_event(SDLK_j));
   frames(1);
   EXPECT_EQ(value(6), "J");
@@ -142,10 +143,28 @@ TEST_F(MenuClicksTest, AKeyIsReboundThroughItsPromptAndClashesAreShown) {
   EXPECT_FALSE(object("Quit_panel").showing());
   EXPECT_NE(read_file(dir() / "options.json").find("\"Horn\": \"J\""), std::string::npos);
 
+  // A gamepad button through the same prompt: the horn onto the brake's A, both shown.
+  auto button = [&](int action) { return object("ButtonValue_" + std::to_string(action)).get_component<Text>()->text; };
+  EXPECT_EQ(button(6), "Y");
+  EXPECT_EQ(button(0), "-");  // the triggers drive on
+  click(middle("KeyChange_6"));
+  frames(1);
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  push(pad);
+  frames(1);
+  EXPECT_EQ(button(6), "A  (also Brake)");
+  EXPECT_EQ(button(4), "A  (also Horn)");
+  EXPECT_EQ(value(6), "J  (also Brake)") << "the key stays";
+  EXPECT_FALSE(app().input().key_held(Key::Space)) << "the prompt took the button";
+  EXPECT_NE(read_file(dir() / "options.json").find("\"buttons\": {\n    \"Horn\": \"A\""), std::string::npos);
+
   click(middle("KeysDefaultButton"));
   frames(1);
   EXPECT_EQ(value(4), "Space");
   EXPECT_EQ(value(6), "H");
+  EXPECT_EQ(button(6), "Y");
 }
 
 TEST_F(MenuClicksTest, EnterPressesTheDefaultButtonOfTheDialogOnTop) {

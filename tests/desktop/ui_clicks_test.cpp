@@ -13,14 +13,16 @@ TEST(UiLayout, TheReferenceScreenFitsTheWindowAndStaysCentred) {
     int w, h;
     float scale;
     Vec2 origin;
+    float ui_scale = 1.0f;  // the player's: below 1 shrinks toward the middle, never past the window
   };
   const Case cases[] = {
       {1280, 720, 1.0f, {0, 0}},    {640, 360, 0.5f, {0, 0}},   {1920, 1080, 1.5f, {0, 0}},
       {1280, 1024, 1.0f, {0, 152}}, {2560, 720, 1.0f, {640, 0}}, {0, 0, 1.0f / 1280, {0, 0.21875f}},
+      {3840, 2160, 1.5f, {960, 540}, 0.5f}, {1280, 720, 1.0f, {0, 0}, 3.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    UiViewport v = fit_reference_screen(c.w, c.h);
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.ui_scale));
+    UiViewport v = fit_reference_screen(c.w, c.h, c.ui_scale);
     EXPECT_FLOAT_EQ(v.scale, c.scale);
     EXPECT_NEAR(v.origin.x, c.origin.x, 1e-4);
     EXPECT_NEAR(v.origin.y, c.origin.y, 1e-4);

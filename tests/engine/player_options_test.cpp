@@ -2,7 +2,10 @@
 // starts on defaults, and a save replaces the file whole.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/audio_system.h"
@@ -46,6 +49,7 @@ PlayerOptions changed() {
   o.pause_on_focus_loss = false;
   o.colour_safe_hud = true;
   o.keys = {{"Horn", "J"}, {"Brake", "Left Shift"}};
+  o.buttons = {{"Horn", "D-pad right"}};
   return o;
 }
 
@@ -108,6 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return n;
     });
+
+// A FIFO would block the start for ever; a folder would fail every save.
+TEST(PlayerOptionsFile, ANonRegularFileIsKeptAsideAndTheNextSaveWorks) {
+  const std::function<void(const fs::path&)> makers[] = {
+      [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+      [](const fs::path& f) { fs::create_directory(f); },
+  };
+  for (const auto& make : makers) {
+    TempDir dir;
+    EngineLog log = quiet_log();
+    const fs::path file = dir.path() / "options.json";
+    make(file);
+    EXPECT_EQ(load_player_options(file, log), PlayerOptions{});
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("not a regular file"), std::string::npos) << log.lines()[0];
+    EXPECT_TRUE(fs::exists(dir.path() / "options.json.broken"));
+    EXPECT_TRUE(save_player_options(file, with_traffic(3), log));
+    EXPECT_EQ(load_player_options(file, log), with_traffic(3));
+  }
+}
 
 TEST(PlayerOptionsFile, UnknownMembersAndNestingAreIgnored) {
   TempDir dir;

@@ -100,6 +100,20 @@ TEST(VehicleController, OnOffSteeringReachesFullLockSlowerAtSpeedAndCentresFaste
   }
 }
 
+TEST(VehicleController, HeldKeysTurnTheWheelAtThePlayersSteeringSpeed) {
+  for (float speed : {0.5f, 1.0f, 2.0f}) {
+    BusRig r;
+    DriveAxes keys;
+    keys.steer = 1.0f;
+    keys.progressive_steer = true;
+    keys.steer_speed = speed;
+    r.app->input().set_drive(keys);
+    int steps = 0;
+    for (; r.v->steer_input() < 1.0f && steps < 1000; ++steps) r.v->fixed_update();
+    EXPECT_NEAR(steps * 0.02f, 0.6f / speed, 0.03f) << speed;
+  }
+}
+
 TEST(FollowCamera, FollowsFromBehindUntilSwitchedOff) {
   BusRig r;
   GameObject& cam = r.app.scene().create("mainCamera");

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -131,7 +132,7 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
   quality_ = app_.options().quality;
   textures_ = std::make_unique<TextureCache>();
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
-  viewport_ = fit_reference_screen(width_, height_);
+  viewport_ = fit_reference_screen(width_, height_, app_.options().ui_scale);
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
@@ -187,7 +188,7 @@ void DesktopFrontEnd::read_input(Input& input) {
   // The keys and the pad set the bus inputs when they change, so a drive set by the game (the
   // autopilot) goes on while the player touches nothing.
   const PlayerOptions& o = app_.options();
-  const DriveAxes player = drive_axes(input, read_gamepad(pad_), {o.steering_sensitivity, o.gamepad_dead_zone});
+  const DriveAxes player = drive_axes(input, read_gamepad(pad_), {o.steering_sensitivity, o.gamepad_dead_zone, o.keyboard_steering_speed});
   if (!(player == player_drive_)) {
     input.set_drive(player);
     player_drive_ = player;
@@ -277,12 +278,19 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      if (auto key = key_from_gamepad(static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
+    case SDL_CONTROLLERBUTTONUP: {
+      const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+      // A "press a button" prompt takes the button by its name, and the game sees none.
+      if (input.key_capture() && e.type == SDL_CONTROLLERBUTTONDOWN) {
+        input.type_button(gamepad_button_name(button));
+        break;
+      }
+      if (auto key = key_from_gamepad(button, app_.options())) {
         if (e.type == SDL_CONTROLLERBUTTONDOWN) input.press(*key);
         else input.release(*key);
       }
       break;
+    }
     default:
       break;
   }
@@ -321,7 +329,7 @@ std::vector<GameObject*> DesktopFrontEnd::roots() const { return ui_roots(app_.s
 
 void DesktopFrontEnd::draw() {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
-  viewport_ = fit_reference_screen(width_, height_);
+  viewport_ = fit_reference_screen(width_, height_, app_.options().ui_scale);
   std::vector<GameObject*> top = roots();
 
   // What the frame would show, gathered first: when it is what the window already shows, the
@@ -424,6 +432,11 @@ void DesktopFrontEnd::close_advert() {
   if (shown) app_.ads().close_shown(shown->seconds_until_reward <= 0.0);
 }
 
+// The notices and the keys' help grow with the player's UI scale past the reference screen's.
+float DesktopFrontEnd::overlay_scale() const {
+  return viewport_.scale * std::max(app_.options().ui_scale, 1.0f);
+}
+
 void DesktopFrontEnd::draw_overlays() {
   AdNetwork& ads = app_.ads();
   draw_ad_overlay(ads.visible_banners(), ads.current_shown(), viewport_, painter_->font());
@@ -435,7 +448,7 @@ void DesktopFrontEnd::draw_overlays() {
     ImGui::Begin("##save_notice", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-    ImGui::SetWindowFontScale(0.35f * viewport_.scale);
+    ImGui::SetWindowFontScale(0.35f * overlay_scale());
     ImGui::TextUnformatted(("Progress cannot be saved: " + save_notice_).c_str());
     ImGui::End();
   }
@@ -443,7 +456,7 @@ void DesktopFrontEnd::draw_overlays() {
   ImGui::SetNextWindowPos(ImVec2(width_ * 0.5f, height_ * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin("Keys", &help_, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse);
-  ImGui::SetWindowFontScale(0.45f * viewport_.scale);
+  ImGui::SetWindowFontScale(0.45f * overlay_scale());
   if (ImGui::BeginTable("keys", 2)) {
     for (const auto& [key, what] : help_keys) {
       ImGui::TableNextRow();

@@ -70,6 +70,7 @@ class DesktopFrontEnd final : public FrontEnd {
   // GL driver during the frame.
   void finish_frame(double gl_cpu_ms, bool swapped);
   Vec2 to_reference(int x, int y) const;
+  float overlay_scale() const;
 
   App& app_;
   DesktopOptions options_;

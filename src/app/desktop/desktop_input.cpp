@@ -11,7 +11,7 @@ namespace bl {
 
 std::optional<Key> key_from_sdl(SDL_Keycode code, const PlayerOptions& options) {
   // The player's keys first: a key taken for an action does that action and nothing else.
-  if (const KeyAction* action = action_for_key(options, SDL_GetKeyName(code))) return action->key;
+  if (const KeyAction* action = action_for_input(options, SDL_GetKeyName(code), Device::Keyboard)) return action->key;
   switch (code) {
     case SDLK_ESCAPE: return Key::Escape;
     case SDLK_BACKSPACE: case SDLK_AC_BACK: return Key::Back;
@@ -28,18 +28,18 @@ std::optional<Key> key_from_sdl(SDL_Keycode code, const PlayerOptions& options) 
   }
 }
 
-std::optional<Key> key_from_gamepad(SDL_GameControllerButton button) {
+std::string gamepad_button_name(SDL_GameControllerButton button) {
+  const auto i = static_cast<std::size_t>(button);
+  return button >= 0 && i < gamepad_buttons.size() ? gamepad_buttons[i] : "";
+}
+
+std::optional<Key> key_from_gamepad(SDL_GameControllerButton button, const PlayerOptions& options) {
+  // The player's buttons first, as with keys; the menu's buttons keep their places otherwise.
+  if (const KeyAction* action = action_for_input(options, gamepad_button_name(button), Device::Gamepad))
+    return action->key;
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
     case SDL_CONTROLLER_BUTTON_B: return Key::Back;
-    case SDL_CONTROLLER_BUTTON_X: return Key::E;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::H;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Q;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::R;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Z;
     case SDL_CONTROLLER_BUTTON_BACK: return Key::Back;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::C;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::V;
     case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
     case SDL_CONTROLLER_BUTTON_GUIDE: return Key::F1;
     default: return std::nullopt;
@@ -76,6 +76,7 @@ DriveAxes drive_axes(const Input& input, const GamepadAxes& pad, const SteeringF
   const float stick = dead_zone(pad.left_x, feel.dead_zone);
   d.steer = (held(Key::D, Key::Right) - held(Key::A, Key::Left) + stick) * feel.sensitivity;
   d.progressive_steer = stick == 0.0f;
+  d.steer_speed = d.progressive_steer ? feel.keyboard_speed : 1.0f;
   d.throttle = std::clamp(d.throttle, -1.0f, 1.0f);
   d.steer = std::clamp(d.steer, -1.0f, 1.0f);
   d.brake = input.key_held(Key::Space) ? 1.0f : 0.0f;

@@ -12,9 +12,12 @@
 
 namespace bl {
 
-// The player's rebound keys (options.keys) take their actions; the rest keep their places.
+// The player's rebound keys and buttons (options.keys, options.buttons) take their actions; the
+// rest keep their places.
 std::optional<Key> key_from_sdl(SDL_Keycode code, const PlayerOptions& options = {});
-std::optional<Key> key_from_gamepad(SDL_GameControllerButton button);
+std::optional<Key> key_from_gamepad(SDL_GameControllerButton button, const PlayerOptions& options = {});
+// The name the options use for a controller button ("" for one the game does not know).
+std::string gamepad_button_name(SDL_GameControllerButton button);
 
 struct GamepadAxes {
   float left_x = 0.0f;         // -1..1, right positive
@@ -25,11 +28,12 @@ struct GamepadAxes {
 // Reads a connected controller's axes (zero when none).
 GamepadAxes read_gamepad(SDL_GameController* pad);
 
-// The player's feel of the steering: how far a full key or stick turns the wheel, and the
-// stick's dead zone.
+// The player's feel of the steering: how far a full key or stick turns the wheel, the stick's
+// dead zone, and how fast held keys turn the wheel.
 struct SteeringFeel {
   float sensitivity = 1.0f;
   float dead_zone = 0.15f;
+  float keyboard_speed = 1.0f;
 };
 
 // Arrows or WASD drive, space brakes (as does the gamepad's brake button, mapped to space);

@@ -156,8 +156,10 @@ void VehicleController::read_inputs() {
   if (!progressive) {
     steer_ = target;
   } else {
+    // The keys' own rate (the player's option) unless on-screen buttons are steering.
+    const float speed = keys.steer == 0.0f && touch_.steer != 0.0f ? touch_.steer_speed : keys.steer_speed;
     const float kmh = impl_->rb ? std::fabs(glm::dot(impl_->rb->velocity(), forward_of(object().rotation()))) * 3.6f : 0.0f;
-    steer_ = progressive_steer(steer_, target, kmh, engine().clock().fixed_delta_time());
+    steer_ = progressive_steer(steer_, target, kmh, speed * engine().clock().fixed_delta_time());
   }
   brake_ = std::clamp(std::max(keys.brake, touch_.brake), 0.0f, 1.0f);
   if (!engine_running_) throttle_ = 0.0f;
