@@ -12,7 +12,9 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIZE = 128  # pixels a side; the game draws them at 24-96 px and mipmaps them
+# Pixels a side: the game draws them at 24-96 reference pixels (a 1280x720 screen), so they stay
+# sharp up to a 2560-pixel window; mipmaps serve the small sizes.
+SIZE = 256
 
 
 # ---- shapes: functions of (x, y) in -1..1 (y down) giving a signed distance ----

@@ -14,15 +14,16 @@ RouteGuide& build_route_guide(Scene& scene, GameManager& gm, const TrafficMap* r
   if (roads) guide.set_roads(*roads);
   if (!gm.game_play) return guide;
 
-  GameObject& panel = hud::panel(scene, "GuidePanel", gm.game_play, {590, 96, 100, 84}, {0.08f, 0.1f, 0.14f, 0.7f});
+  // The arrow with the distance beside it, in one row that clears the stop's "Park here" sign.
+  GameObject& panel = hud::panel(scene, "GuidePanel", gm.game_play, {575, 96, 130, 58}, {0.08f, 0.1f, 0.14f, 0.7f});
   guide.guide_panel = &panel;
   GameObject& arrow = scene.create("GuideArrow", &panel);
   auto& image = arrow.add_component<Image>();
-  image.rect = {614, 100, 52, 52};
+  image.rect = {580, 99, 52, 52};
   image.texture = ui_image("arrow");
   image.color = {0.35f, 0.95f, 0.45f, 1};
   guide.arrow = &image;
-  guide.distance_text = &hud::text(scene, "GuideDistance", &panel, {590, 152, 100, 26}, "", 20);
+  guide.distance_text = &hud::text(scene, "GuideDistance", &panel, {632, 96, 70, 58}, "", 20);
   panel.hide();
 
   GameObject& message = hud::panel(scene, "TargetMessage", gm.game_play, {440, 232, 400, 46});

@@ -73,14 +73,16 @@ void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
     // Locked, the tile keeps its number beside a lock.
     Button& lock = w.button(b.object(), "Lock_" + n, Rect{x, y, 170, 90}, n, menu, "NextError");
     lock.bind(choice, "OPS");
-    lock.color = Color{0.25f, 0.25f, 0.3f, 0.95f};
+    lock.color = Color{0.25f, 0.25f, 0.3f, 1.0f};  // opaque: the tile's own label does not show through
     add_image(scene, lock.object(), "LockIcon_" + n, Rect{x + 12, y + 25, 40, 40}, "lock", {0.8f, 0.82f, 0.86f, 1});
-    // Won, three stars under the number, gold for each one earned.
-    if (const int stars = keys::get_level_stars(scene.engine().store(), level); stars > 0)
+    // Won, three stars above the number on a dark strip (gold on the gold tile would not
+    // read), gold for each one earned; the last-played badge keeps the tile's foot.
+    if (const int stars = keys::get_level_stars(scene.engine().store(), level); stars > 0) {
+      GameObject& strip = w.panel(b.object(), "LevelStars_" + n, Rect{x + 43, y + 5, 84, 26}, Color{0.1f, 0.12f, 0.16f, 0.9f});
       for (int k = 0; k < 3; ++k)
-        add_image(scene, b.object(), "LevelStar_" + n + "_" + std::to_string(k + 1),
-                  Rect{x + 52 + 24.0f * k, y + 62, 22, 22}, k < stars ? "star" : "star_empty",
-                  k < stars ? Color{1.0f, 0.82f, 0.15f, 1} : Color{1, 1, 1, 0.9f});
+        add_image(scene, strip, "LevelStar_" + n + "_" + std::to_string(k + 1), Rect{x + 48 + 25.0f * k, y + 7, 22, 22},
+                  k < stars ? "star" : "star_empty", k < stars ? Color{1.0f, 0.82f, 0.15f, 1} : Color{1, 1, 1, 0.9f});
+    }
     choice.locks.push_back(&lock.object());
     choice.mission_descriptions.emplace_back(mission_descriptions[static_cast<std::size_t>(i)]);
   }
