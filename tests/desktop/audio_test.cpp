@@ -5,6 +5,7 @@
 #include "engine/audio_system.h"
 #include "platform/ad_network.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/object.h"
 
 namespace bl::test {
@@ -65,6 +66,58 @@ TEST_F(DesktopTest, SourcesPlayWithTheirVolumeAndPitchAndTheMasterVolumeIsTheLis
   EXPECT_EQ(backend->source_of(*engine), 0u);
   engine->play_one_shot(app().audio().clip("horn"), 0.7f);  // a pool voice, no error
   EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// A traffic car's engine is heard from where the car is, through OpenAL's distance fall-off;
+// the bus's own sounds stay at the listener.
+TEST_F(DesktopTest, SpatialSourcesFollowTheirObjectsWithADistanceFallOff) {
+  AudioSource* car_engine = nullptr;
+  AudioSource* own = nullptr;
+  start([&](Scene& s) {
+    s.create("Main Camera").add_component<Camera>();
+    GameObject& car = s.create("Car");
+    car.set_position({10, 0, 20});
+    car_engine = &car.add_component<AudioSource>();
+    car_engine->spatial = true;
+    car_engine->min_distance = 6.0f;
+    car_engine->max_distance = 90.0f;
+    car_engine->loop = true;
+    own = &s.create("Bus").add_component<AudioSource>();
+    own->loop = true;
+  });
+  auto* backend = dynamic_cast<OpenAlBackend*>(&app().audio().backend());
+  ASSERT_NE(backend, nullptr);
+  for (AudioSource* a : {car_engine, own}) {
+    a->clip = app().audio().clip("traffic_engine");
+    a->play();
+  }
+  frames(1);
+  const ALuint car = backend->source_of(*car_engine), bus = backend->source_of(*own);
+  ASSERT_TRUE(car && bus);
+  ALint relative = -1;
+  float ref = 0, max = 0;
+  ALint model = 0;
+  alGetSourcei(car, AL_SOURCE_RELATIVE, &relative);
+  alGetSourcef(car, AL_REFERENCE_DISTANCE, &ref);
+  alGetSourcef(car, AL_MAX_DISTANCE, &max);
+  alGetIntegerv(AL_DISTANCE_MODEL, &model);
+  EXPECT_EQ(relative, AL_FALSE);
+  EXPECT_FLOAT_EQ(ref, 6.0f);
+  EXPECT_FLOAT_EQ(max, 90.0f);
+  EXPECT_EQ(model, AL_LINEAR_DISTANCE_CLAMPED) << "silent from the maximum distance on";
+  auto position = [](ALuint source) {
+    float x, y, z;
+    alGetSource3f(source, AL_POSITION, &x, &y, &z);
+    return Vec3(-x, y, z);  // back from OpenAL's mirrored x
+  };
+  EXPECT_NEAR(glm::distance(position(car), Vec3(10, 0, 20)), 0.0f, 1e-4f);
+  car_engine->object().set_position({-5, 0, -30});
+  frames(1);
+  EXPECT_NEAR(glm::distance(position(car), Vec3(-5, 0, -30)), 0.0f, 1e-4f) << "it moves with the car";
+
+  alGetSourcei(bus, AL_SOURCE_RELATIVE, &relative);
+  EXPECT_EQ(relative, AL_TRUE);
+  EXPECT_EQ(position(bus), Vec3(0));
 }
 
 }  // namespace

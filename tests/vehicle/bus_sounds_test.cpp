@@ -38,5 +38,24 @@ TEST(BusSounds, AirBrakesAtAStandTicksWhileIndicatingAndBeepsInReverse) {
   EXPECT_GE(plays_of(r, "reverse_beeper"), 2);
 }
 
+TEST(BusSounds, TheTyresSquealOnlyWhileTheBusSlidesSideways) {
+  BusRig r;
+  r.start_engine();
+  r.speed_up_to(40.0f);
+  r.drive(1, 0, 0);
+  AudioSource* tyres = r.bus->find_descendant("TyreSqueal")->get_component<AudioSource>();
+  r.seconds(0.5f);
+  EXPECT_FALSE(tyres->playing()) << "straight ahead";
+
+  // Thrown sideways at speed, as in a corner taken too fast.
+  r.rb->set_velocity(forward_of(r.bus->rotation()) * 11.0f + right_of(r.bus->rotation()) * 8.0f);
+  r.app.frames(1);
+  EXPECT_TRUE(tyres->playing());
+  EXPECT_GT(tyres->volume(), 0.5f);
+  r.drive(0, 0, 1);
+  r.seconds(6);
+  EXPECT_FALSE(tyres->playing()) << "once the slide is over";
+}
+
 }  // namespace
 }  // namespace bl::test

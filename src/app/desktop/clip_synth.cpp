@@ -48,6 +48,7 @@ ClipKind clip_kind(std::string_view name) {
   if (has("air_brake")) return ClipKind::AirBrake;
   if (has("squeal")) return ClipKind::Squeal;
   if (has("reverse")) return ClipKind::ReverseBeep;
+  if (has("low_time")) return ClipKind::LowTime;
   if (has("horn")) return ClipKind::Horn;
   if (has("beep")) return ClipKind::Beep;
   if (has("start")) return ClipKind::EngineStart;
@@ -122,6 +123,13 @@ std::vector<std::int16_t> synthesize_clip(ClipKind kind) {
       });
     case ClipKind::ReverseBeep:
       return render(0.35, 0.4f, [](double t) { return square(1000 * t) * 0.6 * std::min(1.0, (0.35 - t) * 80); });
+    case ClipKind::LowTime:
+      // The clock running out: two short high pips, sharper than a gate's beep.
+      return render(0.3, 0.45f, [](double t) {
+        const double local = t < 0.15 ? t : t - 0.15;
+        const double on = local < 0.07 ? std::min(1.0, (0.07 - local) * 200) * std::min(1.0, local * 400) : 0.0;
+        return on * (0.7 * std::sin(two_pi * 1320 * t) + 0.3 * square(1320 * t));
+      });
     case ClipKind::Blip:
       break;
   }

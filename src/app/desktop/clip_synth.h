@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds, made in code: a clip's name picks its kind by the words in it ("click",
 // "button", "horn", "beep", "start", "engine", "crash", "hit", "indicator", "tick", "door", "board",
-// "air_brake", "squeal", "reverse"); any other
+// "air_brake", "squeal", "reverse", "low_time"); any other
 // name gets a soft blip. Mono 16-bit samples at `clip_sample_rate`.
 #include <cstdint>
 #include <string_view>
@@ -13,7 +13,7 @@ inline constexpr int clip_sample_rate = 22050;
 
 enum class ClipKind {
   Click, Horn, Beep, EngineStart, EngineLoop, Crash, Tick, DoorOpen, DoorClose, Boarding, AirBrake, Squeal,
-  ReverseBeep, Blip
+  ReverseBeep, LowTime, Blip
 };
 
 ClipKind clip_kind(std::string_view name);

@@ -42,7 +42,9 @@ OpenAlBackend::OpenAlBackend(ALCdevice* device, ALCcontext* context)
   voices_.resize(one_shot_voices);
   alGenSources(one_shot_voices, voices_.data());
   for (ALuint v : voices_) alSourcei(v, AL_SOURCE_RELATIVE, AL_TRUE);
-  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  // Linear fall-off: a spatial source is silent from its maximum distance on, so fifty cars
+  // across the city do not add up to a constant rumble.
+  alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
 }
 
 namespace {
@@ -60,7 +62,6 @@ void place(ALuint voice, const AudioSource& source) {
   alSourcei(voice, AL_SOURCE_RELATIVE, AL_FALSE);
   alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(source.min_distance, 0.1f));
   alSourcef(voice, AL_MAX_DISTANCE, std::max(source.max_distance, source.min_distance + 0.1f));
-  // Inverse distance reaches about a tenth of full at ten reference distances.
   alSourcef(voice, AL_ROLLOFF_FACTOR, 1.0f);
   set_vec(voice, AL_POSITION, source.object().position());
 }
