@@ -188,8 +188,13 @@ void CurlWebClient::run() {
     if (finish_transfers(multi) && !held_.empty()) continue;
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
-  // Transfers still running end with the client.
-  for (auto& [easy, t] : running_) curl_multi_remove_handle(multi, easy);
+  // Transfers still running end with the client, at once: a host name still being looked up
+  // would otherwise hold the cleanup until the lookup gives up (the lookup thread is left to end
+  // on its own).
+  for (auto& [easy, t] : running_) {
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_multi_remove_handle(multi, easy);
+  }
   running_.clear();
   held_.clear();
   std::lock_guard lock(mutex_);
