@@ -1,8 +1,12 @@
+#include <string>
+#include <string_view>
+
 #include "driving/canvascontro.h"
 #include "driving/game_manager.h"
 #include "driving/hud.h"
 #include "driving/hud_widgets.h"
 #include "platform/text_animation.h"
+#include "platform/texture.h"
 #include "platform/vehicle.h"
 
 namespace bl {
@@ -11,7 +15,8 @@ namespace {
 constexpr Rect centre{340, 160, 600, 400};
 constexpr Rect full_screen{0, 0, 1280, 720};
 
-constexpr Color dialog_colour{0.08f, 0.1f, 0.14f, 0.98f};
+// Opaque, so a dialog over another (the next mission over the result) reads on its own.
+constexpr Color dialog_colour{0.08f, 0.1f, 0.14f, 1.0f};
 
 // A modal panel with its title: while it shows, clicks reach only what lies on it.
 GameObject& modal(Scene& scene, std::string name, GameObject& canvas) {
@@ -113,18 +118,39 @@ void build_covers(Scene& scene, GameObject& canvas, GameManager& gm) {
   gm.black_screen = &hud::panel(scene, "blackScreen", &canvas, full_screen, {0, 0, 0, 1});
 }
 
-// The tutorial's pointers over the controls and its caption; the tutorial component itself is
-// added with the mission behaviours.
+// The tutorial's pointers: arrows beside the controls each one names, aimed at them, and its
+// caption. The bus is changed in the garage, which the pause button's panel leads to. The
+// tutorial component itself is added with the mission behaviours.
+struct Arrow {
+  const char* pointer;
+  Rect rect;
+  float degrees;  // clockwise from pointing up
+};
+constexpr Arrow arrows[] = {
+    {"Gas", {1152, 462, 56, 56}, 180},  // above Go, below the engine button
+    {"Brake", {995, 496, 60, 60}, 180},
+    {"Steer", {65, 496, 60, 60}, 180},  // above Left
+    {"Steer", {215, 496, 60, 60}, 180},  // and Right
+    {"Reset", {1076, 240, 60, 60}, 90},
+    {"Garag", {1136, 5, 60, 60}, 90},  // left of the pause button
+    {"Cam", {1076, 400, 60, 60}, 90},  // left of the engine button
+};
+
 void build_tutorial_pointers(Scene& scene, GameObject& canvas, GameManager& gm) {
   GameObject& tour = scene.create("_tutorial", &canvas);
-  const Color arrow{0.2f, 0.9f, 1.0f, 0.9f};
-  hud::panel(scene, "Gas", &tour, {1150, 455, 60, 60}, arrow);
-  hud::panel(scene, "Brake", &tour, {995, 495, 60, 60}, arrow);
-  hud::panel(scene, "Steer", &tour, {140, 495, 60, 60}, arrow);
-  hud::panel(scene, "Reset", &tour, {1070, 240, 60, 60}, arrow);
-  hud::panel(scene, "Garag", &tour, {1130, 10, 60, 50}, arrow);
-  hud::panel(scene, "Cam", &tour, {1070, 400, 60, 60}, arrow);
-  for (GameObject* pointer : tour.children()) pointer->hide();
+  for (const char* name : {"Gas", "Brake", "Steer", "Reset", "Garag", "Cam"}) {
+    GameObject& pointer = scene.create(name, &tour);
+    for (const Arrow& a : arrows) {
+      if (std::string_view(a.pointer) != name) continue;
+      GameObject& arrow = hud::panel(scene, pointer.name() + "Arrow" + std::to_string(pointer.children().size()),
+                                     &pointer, a.rect, {0.2f, 0.9f, 1.0f, 1.0f});
+      auto* image = arrow.get_component<Image>();
+      image->texture = ui_image("arrow");
+      image->rotation = a.degrees;
+      arrow.add_component<Animation>();
+    }
+    pointer.hide();
+  }
   GameObject& caption = hud::panel(scene, "TextObj", &tour, {340, 400, 600, 60});
   hud::text(scene, "TutorialText", &caption, {340, 400, 600, 60}, "", 24).object().add_component<TextAnimation>();
   caption.hide();

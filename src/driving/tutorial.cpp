@@ -45,7 +45,7 @@ Routine Tutorial::tour() {
   co_await wait_seconds(waitTime);
   step(Brake, {Gas}, "Press to speed down the bus.");
   co_await wait_seconds(waitTime);
-  step(Steer, {Brake}, "Press left,right to steer the bus.");
+  step(Steer, {Brake}, "Press left, right to steer the bus.");
   co_await wait_seconds(waitTime);
   step(Reset, {Steer}, "Press to reset the bus.");
   co_await wait_seconds(waitTime);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ad_network.h"
 #include "platform/object.h"
 
 namespace bl {
@@ -15,6 +16,30 @@ UiViewport fit_reference_screen(int window_width, int window_height, float ui_sc
   v.scale = std::min(w / reference_width, h / reference_height) * shrink;
   v.origin = Vec2((w - reference_width * v.scale) * 0.5f, (h - reference_height * v.scale) * 0.5f);
   return v;
+}
+
+Rect banner_rect(const VisibleBanner& b) {
+  float w = b.size.smart ? reference_width : static_cast<float>(b.size.width);
+  float h = b.size.smart ? 50.0f : static_cast<float>(b.size.height);
+  if (b.placement.custom) return {static_cast<float>(b.placement.x), static_cast<float>(b.placement.y), w, h};
+  float left = 0, center = (reference_width - w) * 0.5f, right = reference_width - w;
+  float top = 0, middle = (reference_height - h) * 0.5f, bottom = reference_height - h;
+  switch (b.placement.position) {
+    case AdPosition::Top: return {center, top, w, h};
+    case AdPosition::Bottom: return {center, bottom, w, h};
+    case AdPosition::TopLeft: return {left, top, w, h};
+    case AdPosition::TopRight: return {right, top, w, h};
+    case AdPosition::BottomLeft: return {left, bottom, w, h};
+    case AdPosition::BottomRight: return {right, bottom, w, h};
+    case AdPosition::Center: return {center, middle, w, h};
+  }
+  return {center, bottom, w, h};
+}
+
+bool under_banner(const std::vector<VisibleBanner>& banners, Vec2 point) {
+  for (const VisibleBanner& b : banners)
+    if (banner_rect(b).contains(point)) return true;
+  return false;
 }
 
 float pulse_scale(float speed, double time) {

@@ -10,6 +10,7 @@
 namespace bl {
 
 class GameObject;
+struct VisibleBanner;
 
 inline constexpr float reference_width = 1280.0f;
 inline constexpr float reference_height = 720.0f;
@@ -28,6 +29,13 @@ struct UiViewport {
 // `ui_scale` below 1 (the player's UI scale) draws the reference screen that much smaller, in
 // the middle of the window; it never grows past the window.
 UiViewport fit_reference_screen(int window_width, int window_height, float ui_scale = 1.0f);
+
+// Where a banner of the ad network sits on the reference screen: a smart banner spans its
+// width, 50 high.
+Rect banner_rect(const VisibleBanner& banner);
+// True when `point` (reference space) lies on one of `banners`: a banner sits over the game's
+// widgets and takes the click, so nothing beneath it can be pressed.
+bool under_banner(const std::vector<VisibleBanner>& banners, Vec2 point);
 
 struct UiItem {
   Widget* widget = nullptr;

@@ -90,13 +90,14 @@ void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   w.button(panel, "FreeDrive_button", Rect{780, 580, 220, 80}, "Free drive", menu, "Free_Mode");
   w.button(panel, "LevelBack_button", Rect{280, 580, 220, 80}, "Back", menu, "Back_To_Garage");
 
-  GameObject& description = w.panel(panel, "MissionDescriptionObj", Rect{290, 160, 700, 400}, menu_panel, false);
+  // A dialog over the level list: the tiles beneath wait until it is answered.
+  GameObject& description = w.dialog(panel, "MissionDescriptionObj", Rect{340, 160, 600, 400}, menu_panel);
   choice.mission_description_obj = &description;
-  Text& words = w.label(description, "MissionDesText", Rect{320, 190, 640, 220}, "", 28);
+  Text& words = w.label(description, "MissionDesText", Rect{370, 190, 540, 220}, "", 28);
   words.object().add_component<TextAnimation>();
   choice.mission_des_text = &words.object();
-  w.button(description, "MissionPlay_button", Rect{680, 460, 240, 80}, "Play", menu, "Level_Mode_Play");
-  w.button(description, "MissionBack_button", Rect{360, 460, 240, 80}, "Back", choice, "Back");
+  w.button(description, "MissionPlay_button", Rect{660, 460, 240, 80}, "Play", menu, "Level_Mode_Play");
+  w.button(description, "MissionBack_button", Rect{380, 460, 240, 80}, "Back", choice, "Back");
 
   GameObject& error = w.dialog(canvas, "nextMissionError", Rect{340, 280, 600, 160}, Color{0.45f, 0.1f, 0.1f, 1.0f});
   Text& error_words = w.label(error, "errorText", Rect{360, 300, 560, 120}, "", 28);

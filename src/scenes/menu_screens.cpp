@@ -21,9 +21,9 @@ struct TourStep {
   const char* hint;
 };
 const std::array<TourStep, 4> tour{{
-    {"giftArrow", {900, 560, 120, 40}, "Open the gift box for free cash."},
-    {"garageArrow", {240, 560, 120, 40}, "Buy new buses in the garage."},
-    {"levelArrow", {680, 560, 120, 40}, "Choose a mission, or drive freely around the city."},
+    {"giftArrow", {900, 548, 120, 40}, "Open the gift box for free cash."},
+    {"garageArrow", {240, 548, 120, 40}, "Buy new buses in the garage."},
+    {"levelArrow", {680, 548, 120, 40}, "Choose a mission, or drive freely around the city."},
     {"playArrow", {580, 395, 120, 40}, "Press play to start."},
 }};
 

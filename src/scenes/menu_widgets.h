@@ -29,9 +29,9 @@ struct MenuWidgets {
   Image& bar(GameObject& parent, std::string name, Rect rect, Color color);
 };
 
-// Opaque enough that the text of a panel beneath never shows through.
-inline constexpr Color menu_dark{0.07f, 0.09f, 0.14f, 0.98f};
-inline constexpr Color menu_panel{0.12f, 0.17f, 0.26f, 0.98f};
+// Opaque: neither the text of a panel beneath nor the garage behind shows through.
+inline constexpr Color menu_dark{0.07f, 0.09f, 0.14f, 1.0f};
+inline constexpr Color menu_panel{0.12f, 0.17f, 0.26f, 1.0f};
 inline constexpr Color menu_accent{0.98f, 0.76f, 0.18f, 1.0f};
 
 }  // namespace bl

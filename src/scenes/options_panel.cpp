@@ -26,8 +26,9 @@ OptionsScreen& build_options_panel(Scene& scene, GameObject& canvas) {
     screen.values.push_back(&w.label(panel, "OptionValue_" + n, Rect{744, y, 220, 32}, "", 22));
     w.button(panel, "OptionNext_" + n, Rect{970, y, 48, 32}, ">", screen, "Next", row);
   }
-  w.button(panel, "OptionsKeysButton", Rect{420, 646, 200, 46}, "Keys", screen, "OpenKeys");
-  w.button(panel, "OptionsBackButton", Rect{660, 646, 200, 46}, "Back", screen, "Close");
+  // The panel's buttons sit in its corners, clear of the advert banner at the bottom middle.
+  w.button(panel, "OptionsKeysButton", Rect{240, 646, 200, 46}, "Keys", screen, "OpenKeys");
+  w.button(panel, "OptionsBackButton", Rect{840, 646, 200, 46}, "Back", screen, "Close");
 
   // The keys panel lies over the options.
   GameObject& keys = w.dialog(canvas, "KeysPanel", Rect{200, 20, 880, 680}, menu_dark);
@@ -44,8 +45,8 @@ OptionsScreen& build_options_panel(Scene& scene, GameObject& canvas) {
     w.button(keys, "KeyChange_" + n, Rect{910, y, 120, 34}, "Change", screen, "Rebind", static_cast<int>(i));
   }
   screen.key_prompt = &w.label(keys, "KeyPrompt", Rect{200, 588, 880, 40}, "", 26);
-  w.button(keys, "KeysDefaultButton", Rect{420, 646, 200, 46}, "Default keys", screen, "DefaultKeys");
-  w.button(keys, "KeysBackButton", Rect{660, 646, 200, 46}, "Back", screen, "CloseKeys");
+  w.button(keys, "KeysDefaultButton", Rect{240, 646, 200, 46}, "Default keys", screen, "DefaultKeys");
+  w.button(keys, "KeysBackButton", Rect{840, 646, 200, 46}, "Back", screen, "CloseKeys");
   return screen;
 }
 

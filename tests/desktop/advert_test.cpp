@@ -1,9 +1,11 @@
 #include "desktop/desktop_fixture.h"
 
 #include "app/desktop/ad_overlay.h"
+#include "ads/banner_safe_area.h"
 #include "platform/ad_network.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 
 namespace bl::test {
 namespace {
@@ -98,6 +100,50 @@ TEST(AdOverlay, BannersSitAtTheirPlacements) {
     Rect r = banner_rect(c.banner);
     EXPECT_EQ(std::make_tuple(r.x, r.y, r.w, r.h), std::make_tuple(c.expected.x, c.expected.y, c.expected.w, c.expected.h));
   }
+}
+
+// The banner at the bottom middle (480..800 x 670..720) sits over the game: a click on it
+// reaches nothing beneath, and a group kept clear of it moves up while it shows.
+TEST_F(DesktopTest, TheBannerTakesItsStripAndKeptGroupsMoveOutOfItsWay) {
+  int kept = 0, neighbour = 0, beneath = 0;
+  Button *kept_button = nullptr, *neighbour_button = nullptr;
+  start([&](Scene& s) {
+    GameObject& row = s.create("Row");
+    row.add_component<BannerSafeArea>();
+    auto button = [&s](GameObject* parent, const char* name, Rect rect, int& count) {
+      auto& b = s.create(name, parent).add_component<Button>();
+      b.rect = rect;
+      b.listeners.push_back([&count] { ++count; });
+      return &b;
+    };
+    kept_button = button(&row, "Kept", {560, 640, 160, 60}, kept);
+    neighbour_button = button(&row, "Neighbour", {200, 640, 160, 60}, neighbour);
+    button(nullptr, "Beneath", {600, 690, 80, 20}, beneath);
+  });
+  AdNetwork& ads = app().ads();
+  ads.set_delay(0.0);
+  auto banner = ads.create_banner(std::string(ad_test_ids::banner), AdSize::banner(), AdPosition::Bottom);
+  banner->load_ad(AdRequest());
+  for (int i = 0; i < 60 && ads.visible_banners().empty(); ++i) frames(1);
+  ASSERT_EQ(ads.visible_banners().size(), 1u);
+  frames(1);
+  EXPECT_FLOAT_EQ(kept_button->rect.y, 602.0f) << "its bottom 8 px above the banner's top";
+  EXPECT_FLOAT_EQ(neighbour_button->rect.y, 602.0f) << "the whole group moves as one";
+
+  click({640, 705});  // on the banner, over "Beneath"
+  click({640, 632});  // "Kept", where it stands now
+  click({280, 632});
+  frames(1);
+  EXPECT_EQ(beneath, 0) << "the banner took the click";
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(neighbour, 1);
+
+  banner->hide();
+  frames(2);
+  EXPECT_FLOAT_EQ(kept_button->rect.y, 640.0f) << "back in place once the banner goes";
+  click({640, 705});
+  frames(1);
+  EXPECT_EQ(beneath, 1);
 }
 
 }  // namespace

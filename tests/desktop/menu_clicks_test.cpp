@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ad_network.h"
 #include "platform/ui_layout.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/vehicle.h"
+#include "support/ui_probe.h"
 #include "engine/scene_runtime.h"
 
 namespace bl::test {
@@ -96,6 +98,31 @@ TEST_F(MenuClicksTest, TheOptionsScreenOpensFromTheMenuAndItsStepsReachTheWindow
   frames(1);
   EXPECT_FALSE(object("OptionsPanel").showing());
   EXPECT_TRUE(object("MainMenuPanel").showing());
+}
+
+// The menu's banner is loaded at start. Whatever screen is open, no button that can be pressed
+// lies under it, and the bottom row it would cover answers above it.
+TEST_F(MenuClicksTest, NoButtonOfTheMenuLiesUnderTheBanner) {
+  start_at_main_menu();
+  for (int i = 0; i < 180 && app().ads().visible_banners().empty(); ++i) frames(1);
+  ASSERT_EQ(app().ads().visible_banners().size(), 1u);
+  frames(1);
+  auto under_banner = [&] { return buttons_under_banners(app()); };
+  EXPECT_EQ(under_banner(), "") << "the main view";
+  click(middle("Options_button"));
+  frames(1);
+  EXPECT_EQ(under_banner(), "") << "the options";
+  click(middle("OptionsKeysButton"));
+  frames(1);
+  EXPECT_EQ(under_banner(), "") << "the keys";
+  click(middle("KeysBackButton"));
+  frames(1);
+  click(middle("OptionsBackButton"));
+  frames(1);
+  ASSERT_TRUE(object("MainMenuPanel").showing());
+  click(middle("Drive_button"));
+  frames(1);
+  EXPECT_TRUE(object("level_Panel").showing()) << "the row's button answers where it is drawn";
 }
 
 SDL_Event key_event(SDL_Keycode code, Uint32 type = SDL_KEYDOWN) {

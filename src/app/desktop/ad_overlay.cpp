@@ -24,24 +24,6 @@ void button(ImDrawList& dl, ImFont* font, const UiViewport& v, const Rect& ref, 
 
 }  // namespace
 
-Rect banner_rect(const VisibleBanner& b) {
-  float w = b.size.smart ? reference_width : static_cast<float>(b.size.width);
-  float h = b.size.smart ? 50.0f : static_cast<float>(b.size.height);
-  if (b.placement.custom) return {static_cast<float>(b.placement.x), static_cast<float>(b.placement.y), w, h};
-  float left = 0, center = (reference_width - w) * 0.5f, right = reference_width - w;
-  float top = 0, middle = (reference_height - h) * 0.5f, bottom = reference_height - h;
-  switch (b.placement.position) {
-    case AdPosition::Top: return {center, top, w, h};
-    case AdPosition::Bottom: return {center, bottom, w, h};
-    case AdPosition::TopLeft: return {left, top, w, h};
-    case AdPosition::TopRight: return {right, top, w, h};
-    case AdPosition::BottomLeft: return {left, bottom, w, h};
-    case AdPosition::BottomRight: return {right, bottom, w, h};
-    case AdPosition::Center: return {center, middle, w, h};
-  }
-  return {center, bottom, w, h};
-}
-
 AdClick ad_click_at(Vec2 point) {
   if (ad_close_rect.contains(point)) return AdClick::Close;
   if (ad_learn_more_rect.contains(point)) return AdClick::LearnMore;

@@ -16,9 +16,6 @@ namespace bl {
 inline constexpr Rect ad_close_rect{1170, 24, 86, 86};
 inline constexpr Rect ad_learn_more_rect{490, 560, 300, 80};
 
-// Where a banner of the network sits on the reference screen.
-Rect banner_rect(const VisibleBanner& banner);
-
 enum class AdClick { None, Close, LearnMore };
 AdClick ad_click_at(Vec2 point);
 

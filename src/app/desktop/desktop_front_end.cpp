@@ -308,7 +308,7 @@ void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
     return;
   }
   collect_widgets(roots(), app_.clock().unscaled_time(), items_);
-  Button* hit = button_at(items_, point);
+  Button* hit = under_banner(app_.ads().visible_banners(), point) ? nullptr : button_at(items_, point);
   if (down) {
     pressed_ = hit ? &hit->object() : nullptr;
     return;

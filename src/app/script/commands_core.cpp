@@ -6,6 +6,7 @@
 #include "app/wiring.h"
 #include "engine/app.h"
 #include "engine/scene_runtime.h"
+#include "platform/ad_network.h"
 #include "platform/ui_layout.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -37,6 +38,7 @@ void check_not_covered(Session& s, const std::string& name, const Button& button
   for (const UiItem& item : items) {
     if (item.widget != &button) continue;
     Vec2 middle(item.rect.x + item.rect.w * 0.5f, item.rect.y + item.rect.h * 0.5f);
+    if (under_banner(app.ads().visible_banners(), middle)) throw ScriptError(name + " is covered by the advert banner");
     if (button_at(items, middle) == &button) return;
     const UiItem* top = item_at(items, middle);
     throw ScriptError(name + " is covered by " + (top ? top->widget->object().name() : std::string("nothing")));
