@@ -194,7 +194,7 @@ TEST_F(MenuClicksTest, AKeyIsReboundThroughItsPromptAndClashesAreShown) {
   EXPECT_EQ(button(6), "Y");
 }
 
-TEST_F(MenuClicksTest, EnterPressesTheDefaultButtonOfTheDialogOnTop) {
+TEST_F(MenuClicksTest, EnterOrSpacePressesTheDefaultButtonOfTheDialogOnTop) {
   start_at_main_menu();
   auto key = [&](SDL_Keycode code) {
     SDL_Event e{};
@@ -209,6 +209,18 @@ TEST_F(MenuClicksTest, EnterPressesTheDefaultButtonOfTheDialogOnTop) {
   };
   key(SDLK_RETURN);
   EXPECT_FALSE(app().quit_requested()) << "no dialog, no default button";
+  // Space answers "Not enough cash" with its OK; the Buy button beside it stays where it was.
+  click(middle("Buses_button"));
+  frames(150);  // the garage opens behind its short loading overlay
+  click(middle("Next_button"));
+  frames(1);
+  click(middle("buyButton"));
+  frames(1);
+  ASSERT_TRUE(object("enoughCoins").showing()) << "100 cash does not buy bus 1";
+  key(SDLK_SPACE);
+  EXPECT_FALSE(object("enoughCoins").showing());
+  click(middle("BuyBack_button"));
+  frames(70);
   click(middle("Exit_button"));
   frames(1);
   key(SDLK_RETURN);
