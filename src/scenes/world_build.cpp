@@ -91,7 +91,7 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
   for (const WorldBlock& b : w.blocks) {
     Vec2 size = b.max - b.min, mid = (b.max + b.min) * 0.5f;
     GameObject& bo = child(scene, blocks, b.id.empty() ? "Block" : b.id, Vec3(mid.x, 0.0f, mid.y));
-    add_mesh(bo, "box", Vec3(size.x, 0.15f, size.y), b.kind == "park" ? grass : pavement);
+    add_mesh(bo, "pavement", Vec3(size.x, 0.15f, size.y), b.kind == "park" ? grass : pavement);
     for (std::size_t i = 0; i < b.buildings.size(); ++i) {
       const WorldBuilding& h = b.buildings[i];
       GameObject& ho = child(scene, bo, "Building",

@@ -1,7 +1,9 @@
-// The bus's moving parts as drawn: wheels that turn at speed, brake lights that light red.
+// The bus's moving parts as drawn: wheels that turn at speed, brake lights that light red, doors
+// that open for boarding.
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "desktop/desktop_fixture.h"
+#include "driving/bus_templates.h"
 #include "engine/log.h"
 #include "packages/vehicle/vehicle_parts.h"
 #include "physics/bullet_world.h"
@@ -94,6 +96,44 @@ TEST_F(DesktopTest, BrakeLightsAreRedWhileBraking) {
   app().input().set_drive({0, 0, 0});
   frames(2);
   EXPECT_LT(int(lamp_pixel(frame()) >> 16), int(on >> 16) - 80);
+}
+
+// The city bus seen from its kerb side: while passengers board, its middle door's leaf stands
+// slid back over the yellow side behind the doorway; after boarding it is shut again and the
+// side shows yellow.
+TEST_F(DesktopTest, DoorsAreOpenDuringBoardingAndClosedAfter) {
+  GameObject* bus = nullptr;
+  Camera* camera = nullptr;
+  start([&](Scene& s) {
+    GameObject& ground = s.create("Ground");
+    ground.set_position(Vec3(0, -0.5f, 0));
+    ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+    bus = &s.instantiate(bus_templates()[0], Vec3(0), identity_rotation());
+    GameObject& cam = s.create("Main Camera");
+    cam.set_position(Vec3(9, 1.2f, 0));
+    camera = &cam.add_component<Camera>();
+    camera->look_at(Vec3(0, 1.2f, 0));
+  });
+  frames(10);
+  // 0.7 m behind the door's middle (0.6 m ahead of the middle of an 11 m bus), below the windows.
+  auto behind_door = [&](const Picture& p) {
+    CameraView view = camera_view(*camera, 1280.0f / 720.0f);
+    Vec4 clip = view.projection * view.view * (bus->world_matrix() * Vec4(1.3f, 0.85f, -0.1f, 1.0f));
+    Vec3 ndc = Vec3(clip) / clip.w;
+    return p.rgb_at(static_cast<int>((ndc.x * 0.5f + 0.5f) * 1280), static_cast<int>((0.5f - ndc.y * 0.5f) * 720));
+  };
+  auto yellow = [](std::uint32_t c) { return int(c >> 16) > 120 && int((c >> 8) & 0xFF) > 90 && int(c & 0xFF) < 80; };
+  const std::uint32_t shut = behind_door(frame());
+  EXPECT_TRUE(yellow(shut)) << std::hex << shut;
+  bus->child(2)->show();  // boarding
+  frames(60);
+  const std::uint32_t open = behind_door(frame());
+  EXPECT_FALSE(yellow(open)) << std::hex << open;
+  EXPECT_LT(int(open >> 16), int(shut >> 16) / 2) << std::hex << open;
+  bus->child(2)->hide();
+  frames(60);
+  const std::uint32_t after = behind_door(frame());
+  EXPECT_TRUE(yellow(after)) << std::hex << after;
 }
 
 }  // namespace

@@ -531,6 +531,16 @@ def junction(n):
         n.quad((x0, y, z0), (x0, y, z0 + 0.2), (x0 + 0.2, y, z0 + 0.2), (x0 + 0.2, y, z0), WHITE, "paint")
 
 
+def pavement(n):
+    """A block's raised ground: its top in the object's colour (paving or grass), its sides the
+    light kerb stones that stand out against the asphalt."""
+    kerb = (0.78, 0.78, 0.75)
+    n.quad((-0.5, 0.5, -0.5), (-0.5, 0.5, 0.5), (0.5, 0.5, 0.5), (0.5, 0.5, -0.5), WHITE, "paint")
+    for facing in (-1, 1):
+        n.panel_x(facing * 0.5, -0.5, 0.5, -0.5, 0.5, kerb, facing=facing)
+        n.panel_z(facing * 0.5, -0.5, 0.5, -0.5, 0.5, kerb, facing=facing)
+
+
 def tree(n):
     n.prism((0, -0.3, 0), 1, 0.4, 0.08, 0.07, 8, WHITE, "paint")
     n.prism((0, 0.05, 0), 1, 0.4, 0.5, 0.2, 9, LEAVES)
@@ -657,6 +667,7 @@ def build_all():
     out["building_shops"] = unit(building_shops, ao=True)
     out["building_tall"] = unit(building_tall, ao=True)
     out["junction"] = unit(junction)
+    out["pavement"] = unit(pavement)
     out["shelter"] = unit(shelter, ao=True)
     out["gate"] = unit(gate)
     out["street_light"] = unit(street_light)
