@@ -7,6 +7,7 @@
 
 #include "driving/game_manager.h"
 #include "engine/app.h"
+#include "engine/input_feed.h"
 #include "packages/traffic/traffic_manager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -89,7 +90,7 @@ void Autopilot::update() {
   }
   press_buttons(*gm);
   if (next_ >= route.size()) {
-    engine().input().set_drive({0.0f, 0.0f, 1.0f});  // the route is done: stand and wait
+    InputFeed(engine().input()).set_drive({0.0f, 0.0f, 1.0f});  // the route is done: stand and wait
     return;
   }
   steer_towards(route[next_], *gm);
@@ -128,12 +129,12 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
       standing_ = 0.0;
       ++next_;
     }
-    engine().input().set_drive(axes);
+    InputFeed(engine().input()).set_drive(axes);
     return;
   }
   if (!point.stop && (dist < reach_radius || (dist < 3 * reach_radius && std::fabs(angle) > 100.0f))) {
     ++next_;
-    engine().input().set_drive(axes);
+    InputFeed(engine().input()).set_drive(axes);
     return;
   }
 
@@ -155,7 +156,7 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   const float dt = engine().clock().delta_time();
   if (backing_ > 0.0f) {
     backing_ -= dt;
-    engine().input().set_drive({-0.6f, 0.0f, 0.0f});
+    InputFeed(engine().input()).set_drive({-0.6f, 0.0f, 0.0f});
     return;
   }
   // Standing behind traffic, or pushing against something the rays did not see.
@@ -169,7 +170,7 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   axes.throttle = error > 0.0f ? std::clamp(error / 8.0f, 0.15f, 1.0f) : 0.0f;
   axes.brake = error < -3.0f ? std::clamp(-error / 12.0f, 0.0f, 1.0f) : 0.0f;
   if (target == 0.0f) axes = {0.0f, axes.steer, 1.0f};
-  engine().input().set_drive(axes);
+  InputFeed(engine().input()).set_drive(axes);
 }
 
 // The point on the way to `point` the bus steers at: a little ahead of the bus on the line from
@@ -214,7 +215,7 @@ float Autopilot::clear_distance(const GameObject& bus, Vec3 along, bool backward
 
 // The level has ended: wait for its result panel, then report.
 void Autopilot::finish(GameManager& gm) {
-  engine().input().set_drive({0.0f, 0.0f, 1.0f});
+  InputFeed(engine().input()).set_drive({0.0f, 0.0f, 1.0f});
   if (!ended_) {
     ended_ = true;
     seconds_left_at_end_ = gm.time_of_game_play;
@@ -239,7 +240,7 @@ void Autopilot::finish(GameManager& gm) {
 }
 
 void Autopilot::report(AutopilotResult r) {
-  engine().input().set_drive({0.0f, 0.0f, 1.0f});
+  InputFeed(engine().input()).set_drive({0.0f, 0.0f, 1.0f});
   engine().log().line(r.line);
   result_ = std::move(r);
 }

@@ -9,6 +9,7 @@
 #include "engine/audio_system.h"
 #include "engine/exit_signals.h"
 #include "engine/check.h"
+#include "engine/input_feed.h"
 #include "engine/log.h"
 #include "engine/player_options_file.h"
 #include "engine/scene_runtime.h"
@@ -157,7 +158,7 @@ void App::run_frame(float real_dt) {
   real_time_ += real_dt;
   // A pause that begins or ends while input is read holds the whole frame.
   const bool paused_before = pause_wanted();
-  input_.begin_frame();
+  InputFeed(input_).begin_frame();
   if (front_end_) front_end_->read_input(input_);
   const bool paused_now = pause_wanted();
   if (paused_now != paused_) change_pause(paused_now);
@@ -173,7 +174,7 @@ void App::run_frame(float real_dt) {
 }
 
 void App::paused_frame(float real_dt) {
-  input_.begin_frame();  // what was pressed went to the advert, not to the game
+  InputFeed(input_).begin_frame();  // what was pressed went to the advert, not to the game
   for (auto* s : subsystems_) s->paused_frame(real_dt);
   if (front_end_) front_end_->draw();
 }

@@ -60,13 +60,14 @@ class MeshRenderer : public Component {
   const NodePose* find_pose(std::string_view node) const;
   // Kept up to date on objects with a component that takes became-visible / invisible events.
   bool visible_to_camera() const { return visible_; }
-  // Engine side: the visibility pass reports changes here, which raises the object's
-  // became-visible / became-invisible events.
-  void set_visible_to_camera(bool v) { visible_ = v; }
   // Radius of a sphere around the object that holds the mesh (for culling).
   float bounding_radius() const;
 
  private:
+  // The visibility pass reports changes here, which raises the object's became-visible /
+  // became-invisible events.
+  friend class SceneRuntime;
+  void set_visible_to_camera(bool v) { visible_ = v; }
   bool visible_ = false;
 };
 

@@ -18,7 +18,9 @@ class Clock {
   float fixed_delta_time() const { return static_cast<float>(fixed_step); }
   std::int64_t frame_count() const { return frames_; }
 
-  // Engine side.
+ private:
+  // The frame loop moves the clock on; the game only reads it and sets the time scale.
+  friend class App;
   void begin_frame(float real_dt) {
     unscaled_delta_ = real_dt;
     unscaled_time_ += real_dt;
@@ -28,7 +30,6 @@ class Clock {
   }
   void set_in_fixed_step(bool in) { in_fixed_step_ = in; }
 
- private:
   double time_ = 0.0;
   double unscaled_time_ = 0.0;
   float delta_ = 0.0f;

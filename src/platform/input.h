@@ -57,35 +57,13 @@ class Input {
   const std::string& typed_key() const { return typed_key_; }
   const std::string& typed_button() const { return typed_button_; }
 
-  // Backend side: called before each frame with what happened since the last one.
-  void begin_frame() {
-    down_.fill(false);
-    mouse_down_.fill(false);
-    mouse_delta_ = Vec2(0, 0);
-    wheel_ = 0.0f;
-    typed_key_.clear();
-    typed_button_.clear();
-    for (auto& t : touches_) t.delta = Vec2(0, 0);
-  }
-  void type_key(std::string name) { typed_key_ = std::move(name); }
-  void type_button(std::string name) { typed_button_ = std::move(name); }
   // A component that acts on a key going down takes it, so those updated after it this frame
   // do not act on the same press (a panel's back key closes that panel only).
   void consume(Key k) { down_[idx(k)] = false; }
 
-  void press(Key k) { down_[idx(k)] = true; held_[idx(k)] = true; }
-  void release(Key k) { held_[idx(k)] = false; }
-  void set_mouse(Vec2 pos) { mouse_delta_ += pos - mouse_position_; mouse_position_ = pos; }
-  void mouse_button(int button, bool held) {
-    if (button < 0 || button >= 3) return;
-    if (held && !mouse_held_[button]) mouse_down_[button] = true;
-    mouse_held_[button] = held;
-  }
-  void add_wheel(float w) { wheel_ += w; }
-  std::vector<Touch>& touches_mut() { return touches_; }
-  void set_drive(const DriveAxes& d) { drive_ = d; }
-
  private:
+  // The front ends fill the state in through InputFeed (an engine header), never the game.
+  friend class InputFeed;
   static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
   std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};

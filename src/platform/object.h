@@ -259,6 +259,7 @@ class Component {
  private:
   friend class GameObject;
   friend class SceneRuntime;
+  static void reflect(ClassBuilder<Component>& b);
   // The one wake path: awake once, then on_enable while enabled on a showing object.
   void wake();
   // on_disable when on_enable was the last call of the two.

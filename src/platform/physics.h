@@ -18,6 +18,9 @@
 namespace bl {
 
 class PhysicsWorld;
+namespace physics {
+class BulletWorld;
+}
 
 enum Constraint : unsigned {
   FreezeNone = 0,
@@ -70,7 +73,9 @@ class Rigidbody : public Component {
   void on_enable() override;
   void on_disable() override;
 
-  // Physics side: the world's record of this body, and requests made before it exists.
+ private:
+  // The world's record of this body, and requests made before it exists.
+  friend class physics::BulletWorld;
   void* handle = nullptr;
   PhysicsWorld* world = nullptr;
   bool destroying = false;  // set while the component is being destroyed
@@ -95,7 +100,9 @@ class Collider : public Component {
   void on_enable() override;
   void on_disable() override;
 
-  // Physics side.
+ private:
+  // The world's record of this collider.
+  friend class physics::BulletWorld;
   void* handle = nullptr;
   PhysicsWorld* world = nullptr;
 };
@@ -183,7 +190,10 @@ class PhysicsWorld {
                                                      VehicleTuning tuning) = 0;
   virtual void remove_vehicle(RaycastWheels& wheels) = 0;
 
-  // Physics side: bodies and colliders register while they are enabled on a showing object.
+ private:
+  // Bodies and colliders register themselves while they are enabled on a showing object.
+  friend class Rigidbody;
+  friend class Collider;
   virtual void attach(Rigidbody& body) = 0;
   virtual void detach(Rigidbody& body) = 0;
   virtual void attach(Collider& collider) = 0;

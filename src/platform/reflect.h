@@ -196,21 +196,26 @@ class ClassBuilder {
 
 }  // namespace bl
 
-// Inside a component class: declares its operation table.
+// Inside a component class: declares its operation table, filled by the class's own static
+// `reflect`, so private fields and operations can be listed too.
 #define BL_COMPONENT(Name)                                             \
  public:                                                               \
   static const ::bl::ClassInfo& static_class_info();                   \
-  const ::bl::ClassInfo& class_info() const override { return static_class_info(); }
+  const ::bl::ClassInfo& class_info() const override { return static_class_info(); } \
+                                                                       \
+ private:                                                              \
+  static void reflect(::bl::ClassBuilder<Name>& b);                    \
+                                                                       \
+ public:
 
 // In the class's source file: defines the table; the body fills `b`.
 #define BL_REFLECT(Name)                                                          \
-  static void bl_reflect_##Name(::bl::ClassBuilder<Name>& b);                     \
   const ::bl::ClassInfo& Name::static_class_info() {                              \
     static const ::bl::ClassInfo info = [] {                                      \
       ::bl::ClassBuilder<Name> builder(#Name);                                    \
-      bl_reflect_##Name(builder);                                                 \
+      reflect(builder);                                                           \
       return builder.take();                                                      \
     }();                                                                          \
     return info;                                                                  \
   }                                                                               \
-  static void bl_reflect_##Name(::bl::ClassBuilder<Name>& b)
+  void Name::reflect(::bl::ClassBuilder<Name>& b)

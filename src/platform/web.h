@@ -64,7 +64,7 @@ class WebRequest {
   // The decoded image when the limits asked for one and the body decoded; null otherwise.
   const TexturePtr& texture() const { return texture_; }
 
-  // Engine side: the client fills the result in, on the main thread.
+  // What the client fills in, on the main thread.
   struct Result {
     std::string error;
     long status = 0;
@@ -72,6 +72,9 @@ class WebRequest {
     TexturePtr texture;
   };
   explicit WebRequest(std::string url) : url_(std::move(url)) {}
+
+ private:
+  friend class CurlWebClient;
   void complete(Result r) {
     error_ = std::move(r.error);
     status_ = r.status;
@@ -80,7 +83,6 @@ class WebRequest {
     done_ = true;
   }
 
- private:
   std::string url_;
   bool done_ = false;
   std::string error_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/desktop/desktop_input.h"
+#include "engine/input_feed.h"
 
 #include <map>
 #include <string>
@@ -76,7 +77,7 @@ TEST(DesktopKeys, DriveAxesComeFromHeldKeysAndTheGamepad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Input input;
-    for (Key k : c.held) input.press(k);
+    for (Key k : c.held) InputFeed(input).press(k);
     DriveAxes d = drive_axes(input, c.pad);
     EXPECT_FLOAT_EQ(d.throttle, c.expected.throttle);
     EXPECT_FLOAT_EQ(d.steer, c.expected.steer);
@@ -85,7 +86,7 @@ TEST(DesktopKeys, DriveAxesComeFromHeldKeysAndTheGamepad) {
   // The player's steering feel: a lower sensitivity turns the wheel less, a wider dead zone
   // swallows more of the stick.
   Input left;
-  left.press(Key::A);
+  InputFeed(left).press(Key::A);
   EXPECT_FLOAT_EQ(drive_axes(left, {}, {0.5f, 0.15f}).steer, -0.5f);
   EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.25f, 0, 0}, {1.0f, 0.3f}).steer, 0.0f);
   EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.65f, 0, 0}, {1.0f, 0.3f}).steer, 0.5f);
@@ -93,8 +94,8 @@ TEST(DesktopKeys, DriveAxesComeFromHeldKeysAndTheGamepad) {
   EXPECT_FLOAT_EQ(drive_axes(left, {}, {1.0f, 0.15f, 2.0f}).steer_speed, 2.0f);
   EXPECT_FLOAT_EQ(drive_axes(Input{}, {0.65f, 0, 0}, {1.0f, 0.3f, 2.0f}).steer_speed, 1.0f);
   Input released;
-  released.press(Key::W);
-  released.release(Key::W);
+  InputFeed(released).press(Key::W);
+  InputFeed(released).release(Key::W);
   EXPECT_FLOAT_EQ(drive_axes(released, {}).throttle, 0.0f);
 }
 

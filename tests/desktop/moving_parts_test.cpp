@@ -88,12 +88,12 @@ TEST_F(DesktopTest, BrakeLightsAreRedWhileBraking) {
     return p.rgb_at(static_cast<int>((ndc.x * 0.5f + 0.5f) * 1280), static_cast<int>((0.5f - ndc.y * 0.5f) * 720));
   };
   const std::uint32_t off = lamp_pixel(frame());
-  app().input().set_drive({0, 0, 1});
+  InputFeed(app().input()).set_drive({0, 0, 1});
   frames(2);
   const std::uint32_t on = lamp_pixel(frame());
   EXPECT_TRUE(reddish(on)) << std::hex << on;
   EXPECT_GT(int(on >> 16), int(off >> 16) + 80) << std::hex << off << " -> " << on;
-  app().input().set_drive({0, 0, 0});
+  InputFeed(app().input()).set_drive({0, 0, 0});
   frames(2);
   EXPECT_LT(int(lamp_pixel(frame()) >> 16), int(on >> 16) - 80);
 }

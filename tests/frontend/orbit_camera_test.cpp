@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input_feed.h"
 #include "platform/camera.h"
-#include "platform/input.h"
 #include "platform/scene.h"
 #include "support/test_app.h"
 
@@ -17,10 +17,11 @@ struct SetInput final : FrontEnd {
   Vec2 mouse{0, 0};
   float wheel = 0.0f;
   void read_input(Input& in) override {
-    in.touches_mut() = touches;
-    in.mouse_button(0, mouse_held);
-    in.set_mouse(mouse);
-    in.add_wheel(wheel);
+    InputFeed feed(in);
+    feed.touches() = touches;
+    feed.mouse_button(0, mouse_held);
+    feed.set_mouse(mouse);
+    feed.add_wheel(wheel);
   }
   void draw() override {}
 };

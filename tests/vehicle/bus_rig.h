@@ -2,6 +2,7 @@
 // A bus on a wide flat ground in a headless app, for driving tests.
 #include <cmath>
 
+#include "engine/input_feed.h"
 #include "physics/bullet_world.h"
 #include "platform/vehicle.h"
 #include "support/test_app.h"
@@ -24,7 +25,7 @@ struct BusRig {
     rb = bus->get_component<Rigidbody>();
   }
   void seconds(float s) { app.frames(static_cast<int>(std::lround(s * 60.0f))); }
-  void drive(float throttle, float steer, float brake) { app->input().set_drive({throttle, steer, brake}); }
+  void drive(float throttle, float steer, float brake) { InputFeed(app->input()).set_drive({throttle, steer, brake}); }
   void start_engine() {
     v->start_engine();
     seconds(1.1f);

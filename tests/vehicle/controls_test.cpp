@@ -70,13 +70,13 @@ TEST(MobileControls, ButtonsDriveTheBusWhileHeldOrBrieflyAfterAClick) {
   Touch t;
   Rect right = m.steer_right_button->get_component<Button>()->rect;
   t.position = Vec2(right.x + 10, right.y + 10);
-  r.app->input().touches_mut().push_back(t);
+  InputFeed(r.app->input()).touches().push_back(t);
   m.update();
   r.v->fixed_update();
   EXPECT_GT(r.v->steer_input(), 0.0f);
   EXPECT_LT(r.v->steer_input(), 0.1f) << "a held steering button turns the wheel step by step";
-  r.app->input().set_mouse(t.position);  // held down with the mouse from here on
-  r.app->input().mouse_button(0, true);
+  InputFeed(r.app->input()).set_mouse(t.position);  // held down with the mouse from here on
+  InputFeed(r.app->input()).mouse_button(0, true);
   r.seconds(2.5f);
   EXPECT_EQ(r.v->steer_input(), 1.0f);
   m.steer_right_button->get_component<Button>()->interactable = false;
@@ -107,7 +107,7 @@ TEST(VehicleController, HeldKeysTurnTheWheelAtThePlayersSteeringSpeed) {
     keys.steer = 1.0f;
     keys.progressive_steer = true;
     keys.steer_speed = speed;
-    r.app->input().set_drive(keys);
+    InputFeed(r.app->input()).set_drive(keys);
     int steps = 0;
     for (; r.v->steer_input() < 1.0f && steps < 1000; ++steps) r.v->fixed_update();
     EXPECT_NEAR(steps * 0.02f, 0.6f / speed, 0.03f) << speed;

@@ -91,7 +91,7 @@ TEST(FollowCamera, HeldItFollowsSlowlyInsteadOfFreezing) {
 TEST(FollowCamera, DriversSeatOnVAndTheChoiceOutlivesTheCamera) {
   CameraRig r;
   r.bus->set_pose({5, 0, 0}, euler_deg(0, 90, 0));  // facing +x
-  r.app->input().press(Key::V);  // as the frame's input would have it
+  InputFeed(r.app->input()).press(Key::V);  // as the frame's input would have it
   r.follow.late_update();
   r.app.frames(1);
   EXPECT_EQ(r.follow.view(), FollowCamera::View::Driver);

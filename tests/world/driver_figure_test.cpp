@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "driving/bus_templates.h"
+#include "engine/input_feed.h"
 #include "physics/bullet_world.h"
 #include "platform/camera.h"
 #include "support/test_app.h"
@@ -100,7 +101,7 @@ TEST(DriverFigure, TheBussDrawnHandsAndFeetFollowTheirGoalsAsTheWheelTurns) {
   app.frames(3);
   check("at rest");
   const Vec3 right_hand = handler->IKPoints.RightHand->position();
-  app->input().set_drive({0, 1, 0});
+  InputFeed(app->input()).set_drive({0, 1, 0});
   app.frames(20);
   ASSERT_GT(glm::distance(handler->IKPoints.RightHand->position(), right_hand), 0.03f);
   check("steering");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/input_feed.h"
 #include "platform/vehicle.h"
 #include "support/test_app.h"
 #include "world/car_driver_handler.h"
@@ -35,7 +36,7 @@ struct DriverRig {
           s.instantiate(t, {0, 0, 0}, identity_rotation());
         }) {}
   void steer(float s, int frames) {
-    app->input().set_drive({0, s, 0});
+    InputFeed(app->input()).set_drive({0, s, 0});
     app.frames(frames);
   }
   float z() const { return driver->hands->local_rotation().z; }

@@ -16,6 +16,7 @@
 #include "app/desktop/openal_backend.h"
 #include "app/desktop/ad_overlay.h"
 #include "engine/audio_system.h"
+#include "engine/input_feed.h"
 #include "engine/log.h"
 #include "engine/scene_runtime.h"
 #include "platform/ad_network.h"
@@ -169,7 +170,7 @@ void DesktopFrontEnd::read_input(Input& input) {
     handle_event(e, input);
   }
   // A drag with the left button is the desktop's touch.
-  auto& touches = input.touches_mut();
+  auto& touches = InputFeed(input).touches();
   if (input.mouse_held(0)) {
     if (touches.empty()) touches.push_back(Touch{0, mouse_ref_, Vec2(0, 0)});
     touches[0].delta = mouse_ref_ - touches[0].position;
@@ -190,12 +191,13 @@ void DesktopFrontEnd::read_input(Input& input) {
   const PlayerOptions& o = app_.options();
   const DriveAxes player = drive_axes(input, read_gamepad(pad_), {o.steering_sensitivity, o.gamepad_dead_zone, o.keyboard_steering_speed});
   if (!(player == player_drive_)) {
-    input.set_drive(player);
+    InputFeed(input).set_drive(player);
     player_drive_ = player;
   }
 }
 
 void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
+  InputFeed feed(input);
   switch (e.type) {
     case SDL_QUIT:
       app_.quit();
@@ -222,7 +224,7 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       if (e.key.repeat) break;
       // A "press a key" prompt takes the key by its name, and the game sees no key.
       if (input.key_capture()) {
-        input.type_key(SDL_GetKeyName(e.key.keysym.sym));
+        feed.type_key(SDL_GetKeyName(e.key.keysym.sym));
         break;
       }
       auto key = key_from_sdl(e.key.keysym.sym, app_.options());
@@ -232,7 +234,7 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
         close_advert();
         break;
       }
-      input.press(*key);
+      feed.press(*key);
       press_shortcut(*key);
       if ((*key == Key::Enter || *key == Key::Space) && !app_.ads().current_shown()) {
         collect_widgets(roots(), app_.clock().unscaled_time(), items_);
@@ -247,11 +249,11 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       break;
     }
     case SDL_KEYUP:
-      if (auto key = key_from_sdl(e.key.keysym.sym, app_.options())) input.release(*key);
+      if (auto key = key_from_sdl(e.key.keysym.sym, app_.options())) feed.release(*key);
       break;
     case SDL_MOUSEMOTION:
       mouse_ref_ = to_reference(e.motion.x, e.motion.y);
-      input.set_mouse(mouse_ref_);
+      feed.set_mouse(mouse_ref_);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -259,14 +261,14 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                   : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
       mouse_ref_ = to_reference(e.button.x, e.button.y);
-      input.set_mouse(mouse_ref_);
-      input.mouse_button(index, e.type == SDL_MOUSEBUTTONDOWN);
+      feed.set_mouse(mouse_ref_);
+      feed.mouse_button(index, e.type == SDL_MOUSEBUTTONDOWN);
       if (index == 0) handle_click(mouse_ref_, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     case SDL_MOUSEWHEEL:
       // One notch is 0.1, as the "Mouse ScrollWheel" axis reads.
-      input.add_wheel(0.1f * e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+      feed.add_wheel(0.1f * e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
@@ -282,12 +284,12 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
       // A "press a button" prompt takes the button by its name, and the game sees none.
       if (input.key_capture() && e.type == SDL_CONTROLLERBUTTONDOWN) {
-        input.type_button(gamepad_button_name(button));
+        feed.type_button(gamepad_button_name(button));
         break;
       }
       if (auto key = key_from_gamepad(button, app_.options())) {
-        if (e.type == SDL_CONTROLLERBUTTONDOWN) input.press(*key);
-        else input.release(*key);
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) feed.press(*key);
+        else feed.release(*key);
       }
       break;
     }

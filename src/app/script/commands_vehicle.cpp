@@ -3,6 +3,7 @@
 
 #include "app/script/commands.h"
 #include "engine/app.h"
+#include "engine/input_feed.h"
 #include "platform/scene.h"
 #include "platform/vehicle.h"
 
@@ -50,7 +51,7 @@ void register_vehicle_commands(Commands& c) {
            d.throttle = in_range(a[0], -1, 1, "-1..1");
            d.steer = in_range(a[1], -1, 1, "-1..1");
            d.brake = in_range(a[2], 0, 1, "0..1");
-           s.app().input().set_drive(d);
+           InputFeed(s.app().input()).set_drive(d);
          }});
   c.add({"bus at", 1, 1, false, [](Session& s, const Args& a) {
            GameObject& target = s.find(a[0]);
