@@ -51,18 +51,20 @@ const Picture& DesktopTest::frame() {
 
 void DesktopTest::push(SDL_Event e) { SDL_PushEvent(&e); }
 
-void DesktopTest::click(Vec2 p) {
+void DesktopTest::mouse_button(Uint32 type, Uint8 button, Vec2 p) {
   Vec2 w = desktop_->viewport().to_window(p);
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(w.x);
-    e.button.y = static_cast<int>(w.y);
-    e.button.windowID = SDL_GetWindowID(desktop_->window());
-    push(e);
-  }
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = static_cast<int>(w.x);
+  e.button.y = static_cast<int>(w.y);
+  e.button.windowID = SDL_GetWindowID(desktop_->window());
+  push(e);
+}
+
+void DesktopTest::click(Vec2 p) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) mouse_button(type, SDL_BUTTON_LEFT, p);
 }
 
 namespace {

@@ -25,6 +25,8 @@ class DesktopTest : public ::testing::Test {
   const Picture& frame();
   // Queues an SDL event for the next frame's input.
   void push(SDL_Event e);
+  // A mouse button going down or up (SDL_MOUSEBUTTONDOWN / UP) at a point of the reference screen.
+  void mouse_button(Uint32 type, Uint8 button, Vec2 reference_point);
   void click(Vec2 reference_point);
 
   App& app() { return *app_; }

@@ -246,18 +246,9 @@ TEST_F(MenuClicksTest, HoldingGoWithTheMouseDoesNotSteer) {
   bus->start_engine();
   frames(70);
   const Rect go = controls->accelerate_button->get_component<Button>()->rect;
-  Vec2 at = desktop().viewport().to_window(Vec2(go.x + go.w * 0.5f, go.y + go.h * 0.5f));
+  const Vec2 at(go.x + go.w * 0.5f, go.y + go.h * 0.5f);
   ASSERT_GT(go.x, 900.0f) << "Go sits far right of the middle";
-  auto mouse = [&](Uint32 type, Uint8 button) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    e.button.windowID = SDL_GetWindowID(desktop().window());
-    push(e);
-  };
+  auto mouse = [&](Uint32 type, Uint8 button) { mouse_button(type, button, at); };
   mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
   frames(20);
   EXPECT_EQ(bus->throttle_input(), 1.0f);

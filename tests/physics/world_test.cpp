@@ -88,38 +88,26 @@ TEST(PhysicsWorld, DragSlowsAsVelocityOverOnePlusDragTimesTheStep) {
 }
 
 TEST(PhysicsWorld, AKinematicBodyMovedIntoAnotherHitsAtItsOwnSpeed) {
-  std::vector<std::string> log;
-  TestApp app;
-  GameObject& car = crate(app.scene(), "Car", Vec3(0, 0, 0));
-  auto& k = *car.get_component<Rigidbody>();
-  k.is_kinematic = true;
-  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 5), 100);
-  box.get_component<Rigidbody>()->use_gravity = false;
-  auto& hit = box.add_component<ContactLog>(log, "crate");
-  car.add_component<Mover>().body = &k;
-  app.frames(45);
-  ASSERT_EQ(hit.hits, 1);
-  EXPECT_EQ(hit.last_hit.other, &car);
-  EXPECT_NEAR(hit.last_hit.relative_speed, 8.0f, 0.1f);
-  EXPECT_GT(box.get_component<Rigidbody>()->velocity().z, 1.0f) << "pushed along";
-}
-
-TEST(PhysicsWorld, AKinematicBodyThatStoodLongStillHitsWhenItMoves) {
-  std::vector<std::string> log;
-  TestApp app;
-  GameObject& car = crate(app.scene(), "Car", Vec3(0, 0, 0));
-  auto& k = *car.get_component<Rigidbody>();
-  k.is_kinematic = true;
-  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 5), 100);
-  box.get_component<Rigidbody>()->use_gravity = false;
-  auto& hit = box.add_component<ContactLog>(log, "crate");
-  app.frames(120);  // two seconds standing: long enough to be filed with what never moves
-  EXPECT_EQ(hit.hits, 0);
-  car.add_component<Mover>().body = &k;
-  app.frames(45);
-  ASSERT_EQ(hit.hits, 1);
-  EXPECT_NEAR(hit.last_hit.relative_speed, 8.0f, 0.1f);
-  EXPECT_GT(box.get_component<Rigidbody>()->velocity().z, 1.0f);
+  // It moves at once, or after two seconds standing: long enough to be filed with what never moves.
+  for (int standing_frames : {0, 120}) {
+    SCOPED_TRACE(standing_frames);
+    std::vector<std::string> log;
+    TestApp app;
+    GameObject& car = crate(app.scene(), "Car", Vec3(0, 0, 0));
+    auto& k = *car.get_component<Rigidbody>();
+    k.is_kinematic = true;
+    GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0, 5), 100);
+    box.get_component<Rigidbody>()->use_gravity = false;
+    auto& hit = box.add_component<ContactLog>(log, "crate");
+    app.frames(standing_frames);
+    EXPECT_EQ(hit.hits, 0);
+    car.add_component<Mover>().body = &k;
+    app.frames(45);
+    ASSERT_EQ(hit.hits, 1);
+    EXPECT_EQ(hit.last_hit.other, &car);
+    EXPECT_NEAR(hit.last_hit.relative_speed, 8.0f, 0.1f);
+    EXPECT_GT(box.get_component<Rigidbody>()->velocity().z, 1.0f) << "pushed along";
+  }
 }
 
 TEST(PhysicsWorld, TriggerEventsComeInOrderToBothSidesAndStayWhileTheBodySleeps) {
