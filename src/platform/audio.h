@@ -45,6 +45,10 @@ class Audio {
   virtual float master_volume() const = 0;
   virtual void set_master_volume(float v) = 0;
   virtual const std::vector<OneShotPlay>& plays() const = 0;
+
+ private:
+  // Sources play through the backend; the game plays sounds through its sources.
+  friend class AudioSource;
   virtual void record_play(const AudioSource& source, const AudioClip& clip, float volume_scale) = 0;
   virtual AudioBackend& backend() = 0;
 };

@@ -19,7 +19,7 @@ TEST_F(DesktopTest, SourcesPlayWithTheirVolumeAndPitchAndTheMasterVolumeIsTheLis
     engine = &bus.add_component<AudioSource>();
     engine->loop = true;
   });
-  auto* backend = dynamic_cast<OpenAlBackend*>(&app().audio().backend());
+  auto* backend = dynamic_cast<OpenAlBackend*>(&app().audio_system().backend());
   ASSERT_NE(backend, nullptr) << "the desktop installs OpenAL";
 
   engine->clip = app().audio().clip("engine_sound");
@@ -85,7 +85,7 @@ TEST_F(DesktopTest, SpatialSourcesFollowTheirObjectsWithADistanceFallOff) {
     own = &s.create("Bus").add_component<AudioSource>();
     own->loop = true;
   });
-  auto* backend = dynamic_cast<OpenAlBackend*>(&app().audio().backend());
+  auto* backend = dynamic_cast<OpenAlBackend*>(&app().audio_system().backend());
   ASSERT_NE(backend, nullptr);
   for (AudioSource* a : {car_engine, own}) {
     a->clip = app().audio().clip("traffic_engine");

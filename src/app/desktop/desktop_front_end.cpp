@@ -338,7 +338,7 @@ void DesktopFrontEnd::draw() {
   // frame is not drawn again.
   // The runtime keeps its cameras in a list: no search of the object tree every frame.
   Camera* camera = app_.scene_runtime().main_camera();
-  if (camera) app_.audio().backend().set_listener(camera->object().position(), camera->object().rotation());
+  if (camera) app_.audio_system().backend().set_listener(camera->object().position(), camera->object().rotation());
   CameraView view;
   if (camera) {
     view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
