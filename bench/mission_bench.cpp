@@ -7,11 +7,9 @@
 #include <chrono>
 
 #include "app/autopilot.h"
-#include "app/wiring.h"
+#include "autopilot_app.h"
 #include "engine/app.h"
-#include "platform/store.h"
 #include "platform/traffic.h"
-#include "progress/keys.h"
 #include "support/test_app.h"
 
 namespace {
@@ -27,14 +25,7 @@ void BM_MissionHeadless(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     bl::test::TempDir dir;
-    bl::AppConfig config;
-    config.data_dir = dir.path();
-    config.log_to_stderr = false;
-    config.log_to_file = false;
-    config.options.try_emplace("autopilot", std::to_string(level));
-    auto app = bl::make_app(config);
-    bl::keys::level_mode.set(app->store(), 1);
-    bl::keys::levels.set(app->store(), level);
+    auto app = bl::bench::make_autopilot_app(dir.path(), level);
     state.ResumeTiming();
 
     const auto begin = std::chrono::steady_clock::now();

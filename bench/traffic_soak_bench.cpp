@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "app/autopilot.h"
-#include "app/wiring.h"
+#include "autopilot_app.h"
 #include "engine/app.h"
 #include "packages/traffic/footprint.h"
 #include "packages/traffic/traffic_manager.h"
 #include "platform/physics.h"
-#include "platform/store.h"
 #include "platform/vehicle.h"
-#include "progress/keys.h"
 #include "scenes/world_file.h"
 #include "support/test_app.h"
 
@@ -66,14 +64,7 @@ void BM_TrafficSoak(benchmark::State& state) {
   double longest_stand = 0.0;
   for (auto _ : state) {
     bl::test::TempDir dir;
-    bl::AppConfig config;
-    config.data_dir = dir.path();
-    config.log_to_stderr = false;
-    config.log_to_file = false;
-    config.options.try_emplace("autopilot", std::to_string(level));
-    auto app = bl::make_app(config);
-    bl::keys::level_mode.set(app->store(), 1);
-    bl::keys::levels.set(app->store(), level);
+    auto app = bl::bench::make_autopilot_app(dir.path(), level);
     auto world = bl::load_world_file(bl::default_world_path(), app->log());
     if (!world) {
       state.SkipWithError("no city");
