@@ -26,6 +26,15 @@ RoutePlanner::RoutePlanner(TrafficMap map) : map_(std::move(map)) {
       run.push_back(run.back() + glm::length(flat(road.points[i] - road.points[i - 1])));
     running_.push_back(std::move(run));
   }
+  // The ways out of each node, listed once: the search then looks only at a node's own roads.
+  edges_.resize(map_.junctions.size() + map_.roads.size() * 2);
+  for (std::size_t r = 0; r < map_.roads.size(); ++r) {
+    const TrafficRoad& road = map_.roads[r];
+    const int ri = static_cast<int>(r);
+    const float len = running_[r].back();
+    if (road.lanes_forward > 0) edges_[static_cast<std::size_t>(end_node(ri, false))].push_back({end_node(ri, true), ri, len});
+    if (road.lanes_backward > 0) edges_[static_cast<std::size_t>(end_node(ri, true))].push_back({end_node(ri, false), ri, len});
+  }
 }
 
 int RoutePlanner::end_node(int road, bool at_last_point) const {
@@ -123,13 +132,7 @@ std::optional<PlannedRoute> RoutePlanner::route(Vec3 from, Vec3 heading, Vec3 to
     auto [c, n] = open.top();
     open.pop();
     if (c > cost[static_cast<std::size_t>(n)]) continue;
-    for (std::size_t r = 0; r < map_.roads.size(); ++r) {
-      const TrafficRoad& road = map_.roads[r];
-      const int ri = static_cast<int>(r);
-      const float len = running_[r].back();
-      if (road.lanes_forward > 0 && end_node(ri, false) == n) relax(end_node(ri, true), c + len, {n, ri});
-      if (road.lanes_backward > 0 && end_node(ri, true) == n) relax(end_node(ri, false), c + len, {n, ri});
-    }
+    for (const Edge& e : edges_[static_cast<std::size_t>(n)]) relax(e.to, c + e.length, {n, e.road});
   }
 
   // The best of: along the start road straight to the goal, or in at either end of the goal road.

@@ -37,8 +37,15 @@ class RoutePlanner {
   void append_stretch(int road, float a, float b, std::vector<Vec3>& out) const;
   int end_node(int road, bool at_last_point) const;
 
+  // A way along one road from the node it leaves.
+  struct Edge {
+    int to = -1, road = -1;
+    float length = 0.0f;
+  };
+
   TrafficMap map_;
   std::vector<std::vector<float>> running_;  // per road: distance to each point
+  std::vector<std::vector<Edge>> edges_;     // per node, in road order
 };
 
 }  // namespace bl

@@ -58,15 +58,11 @@ std::vector<GameObject*> SceneImpl::find_all(std::string_view name) const {
 }
 
 GameObject* SceneImpl::find(std::string_view name) const {
-  for (auto* o : runtime_.all_objects())
-    if (o->name() == name) return o;
-  return nullptr;
+  return runtime_.first_object([&](const GameObject& o) { return o.name() == name; });
 }
 
 GameObject* SceneImpl::find_with_tag(std::string_view tag) const {
-  for (auto* o : runtime_.all_objects())
-    if (o->tag() == tag && o->showing()) return o;
-  return nullptr;
+  return runtime_.first_object([&](const GameObject& o) { return o.tag() == tag && o.showing(); });
 }
 
 // ---- SceneRuntime ----

@@ -90,6 +90,10 @@ class SceneRuntime final : public SceneManager {
   void mark_destroyed(GameObject& o);
   // Every live object: the current scene's, then the survivors', in creation order.
   std::vector<GameObject*> all_objects() const;
+  // The first live object, in the same order, that `match` accepts; null when none does. Looks
+  // ups by name or tag run often, so this walks the objects without building a list of them.
+  template <class Match>
+  GameObject* first_object(Match&& match) const;
   // Components of one class (by its table's name) on live objects, in creation order.
   std::vector<Component*> components_of(std::string_view class_name) const;
   const std::vector<Component*>& components() const { return components_; }
@@ -133,5 +137,13 @@ class SceneRuntime final : public SceneManager {
   int building_ = 0;
   bool closing_ = false;  // the app is ending: no scene is built any more
 };
+
+template <class Match>
+GameObject* SceneRuntime::first_object(Match&& match) const {
+  for (const SceneImpl* scene : {current_.get(), survivors_.get()})
+    for (const auto& o : scene->objects_)
+      if (!o->destroyed_ && match(*o)) return o.get();
+  return nullptr;
+}
 
 }  // namespace bl

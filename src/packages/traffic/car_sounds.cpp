@@ -36,11 +36,19 @@ void CarSounds::update() {
   quiet_ = std::max(0.0f, quiet_ - dt);
   standing_ = speed < 0.3f ? standing_ + dt : 0.0f;
   if (standing_ < horn_after || quiet_ > 0.0f) return;
-  VehicleController* bus = VehicleController::find(object().scene());
+  VehicleController* bus = this->bus();
   if (!bus || glm::length(bus->object().position() - object().position()) > horn_reach) return;
   source_->play_one_shot(horn_, 0.8f);
   quiet_ = horn_pause;
   standing_ = 0.0f;
+}
+
+VehicleController* CarSounds::bus() {
+  if (GameObject* kept = bus_.get())
+    if (auto* v = kept->get_component<VehicleController>(); v && v->active_and_enabled()) return v;
+  VehicleController* found = VehicleController::find(object().scene());
+  bus_ = found ? &found->object() : nullptr;
+  return found;
 }
 
 }  // namespace bl::traffic

@@ -4,6 +4,10 @@
 #include "platform/audio.h"
 #include "platform/object.h"
 
+namespace bl {
+class VehicleController;
+}
+
 namespace bl::traffic {
 
 class TrafficCar;
@@ -19,6 +23,11 @@ class CarSounds : public Component {
   void update() override;
 
  private:
+  // The bus, found once and kept while it drives: a scene-wide search per standing car and
+  // frame costs more than the rest of the traffic's sounds.
+  VehicleController* bus();
+
+  ObjectRef bus_;
   TrafficCar* car_ = nullptr;
   AudioSource* source_ = nullptr;
   ClipRef horn_ = nullptr;
