@@ -16,6 +16,7 @@ namespace {
 
 constexpr int recycle_budget = 8;  // vehicles looked at per step
 constexpr float signal_height = 3.2f;
+constexpr float ground_clearance = 0.2f;  // metres between the road and a car's body
 
 Color light_colour(Light light) {
   switch (light) {
@@ -231,13 +232,16 @@ bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
   auto& body = o.add_component<Rigidbody>();
   body.is_kinematic = true;
   body.use_gravity = false;
+  // The body stands clear of the road by its ground clearance, so its bounds never meet the
+  // ground's: the broadphase then pairs a car only with what is near it, not each car with
+  // the ground on every step.
   auto& box = o.add_component<BoxCollider>();
-  box.size = model.size;
-  box.center = Vec3(0.0f, 0.5f * model.size.y, 0.0f);
+  box.size = model.size - Vec3(0.0f, ground_clearance, 0.0f);
+  box.center = Vec3(0.0f, ground_clearance + 0.5f * box.size.y, 0.0f);
   auto& mesh = o.add_component<MeshRenderer>();
   mesh.mesh = model.mesh;
   mesh.size = model.size;
-  mesh.offset = box.center;
+  mesh.offset = Vec3(0.0f, 0.5f * model.size.y, 0.0f);
   mesh.color = colour;
   auto& car = o.add_component<TrafficCar>();
   car.manager_ = this;
