@@ -174,21 +174,47 @@ def measure_programs(args):
 
 
 def bench_results(args):
-    log("measure-peers: busline_bench")
-    out = subprocess.run([args.bench, "--benchmark_format=json", "--benchmark_min_time=0.05"],
+    """Every benchmark, five repetitions, by its median."""
+    log("measure-peers: busline_bench, 5 repetitions")
+    out = subprocess.run([args.bench, "--benchmark_format=json", "--benchmark_min_time=0.05",
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
                          capture_output=True, text=True, check=True).stdout
     # Names carry the run's settings ("BM_StoreFlush/iterations:200/manual_time"): drop them.
     plain = lambda n: re.sub(r"/(iterations:\d+|manual_time|real_time|min_time:[^/]+)", "", n)
-    return {plain(b["name"]): b for b in json.loads(out)["benchmarks"]}
+    return {plain(b["run_name"]): b for b in json.loads(out)["benchmarks"] if b.get("aggregate_name") == "median"}
 
 
-def render_bench(args):
-    """The real drive drawn uncapped on the same server for 10 s: frame time figures."""
-    log("measure-peers: busline --bench-render 10")
-    out = subprocess.run([args.busline, "--bench-render", "10", "--data-dir", os.path.join(args.work, "render-data")],
-                         capture_output=True, text=True).stdout
-    m = re.search(r"frame p50 ([0-9.]+) ms, p99 ([0-9.]+) ms, p99/p50 ([0-9.]+), main thread p99 ([0-9.]+) ms", out)
+RENDER = re.compile(r"frame p50 ([0-9.]+) ms, p99 ([0-9.]+) ms, p99/p50 ([0-9.]+), longest ([0-9.]+) ms, "
+                    r"main thread p99 ([0-9.]+) ms")
+
+
+def render_bench(args, seconds, *extra, env=None):
+    """The real drive drawn on the same server: (p50, p99, p99/p50, longest, main thread p99) in ms."""
+    log(f"measure-peers: busline --bench-render {seconds} {' '.join(extra)} {env or ''}")
+    out = subprocess.run([args.busline, "--bench-render", str(seconds), *extra,
+                          "--data-dir", os.path.join(args.work, "render-data")],
+                         capture_output=True, text=True, env={**os.environ, **(env or {})}).stdout
+    m = RENDER.search(out)
     return tuple(float(g) for g in m.groups()) if m else None
+
+
+def render_runs(args):
+    runs = {"uncapped": render_bench(args, 10),
+            "capped": render_bench(args, 10, "--max-fps", "60"),
+            "high": render_bench(args, 10, "--quality", "high")}
+    for n in (1, 2, 4):
+        runs[f"lp{n}"] = render_bench(args, 5, env={"LP_NUM_THREADS": str(n)})
+    return runs
+
+
+def headless_peak_mib(args):
+    """Peak resident memory of a headless run of 600 frames (the menu, then its background load)."""
+    log("measure-peers: busline --headless --frames 600")
+    p = subprocess.Popen([args.busline, "--headless", "--frames", "600",
+                          "--data-dir", os.path.join(args.work, "headless-data")],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(p.pid, 0)
+    return usage.ru_maxrss / 1024.0
 
 
 def us(b):
@@ -196,64 +222,125 @@ def us(b):
     return b["real_time"] * scale, b["cpu_time"] * scale
 
 
-# The benchmarks with what they measure, how their result reads and their goal: (name, what,
-# result(b), goal text, met(b) or None, what limits it when not met).
+NAN = float("nan")
+
+
+# The benchmarks: (name, what, result, baseline measured in the same run, goal, met or None,
+# what limits it when not met).
 def bench_rows(b):
     def get(name):
         return b.get(name, {})
 
     def c(name, counter):
-        return get(name).get(counter, float("nan"))
+        return get(name).get(counter, NAN)
 
     def t(name):
-        return us(get(name))[0] if name in b else float("nan")
+        return us(get(name))[0] if name in b else NAN
 
+    def cpu(name):
+        return us(get(name))[1] if name in b else NAN
+
+    step50, step2k = t("BM_PhysicsTrafficStep/50"), t("BM_PhysicsTrafficStep/2000")
+    cpu50, cpu2k = cpu("BM_PhysicsTrafficStep/50"), cpu("BM_PhysicsTrafficStep/2000")
+    mission_cpu = c("BM_MissionHeadless", "sim_s") / (cpu("BM_MissionHeadless") / 1e6)
+    cold, serial = t("BM_CrossPromoCold"), t("BM_CurlAndDecodeBaseline")
+    after_feed = c("BM_CrossPromoCold", "frames_after_feed")
+    activation, full = c("BM_SceneActivation", "activation_ms"), c("BM_SceneActivation", "full_build_ms")
+    worst_menu = c("BM_SceneActivation", "worst_menu_frame_ms")
+    soak = get("BM_TrafficSoak")
     return [
         ("BM_FrameOverhead", "one headless frame: 1,000 components updating, 100 delayed calls pending",
-         f"{t('BM_FrameOverhead'):.1f} us", "< 10 us", t("BM_FrameOverhead") < 10, ""),
-        ("BM_StoreFlush` / `BM_RawFdatasync", "a durable flush of 20 changed keys against a 4 KiB write + fdatasync",
-         f"p50 {c('BM_StoreFlush', 'p50_us'):.0f} us vs {c('BM_StoreFlush', 'raw_p50_us'):.0f} us; "
-         f"p99 {c('BM_StoreFlush', 'p99_ratio'):.1f}x", "p99 <= 3x", c("BM_StoreFlush", "p99_ratio") <= 3,
-         "the disk's fdatasync"),
+         f"{t('BM_FrameOverhead'):.1f} us", "", "< 10 us", t("BM_FrameOverhead") < 10, ""),
+        ("BM_StoreFlush` / `BM_RawFdatasync", "a durable flush of 20 changed keys",
+         f"p50 {c('BM_StoreFlush', 'p50_us'):.0f} us; p99 {c('BM_StoreFlush', 'p99_ratio'):.1f}x the baseline's",
+         f"a 4 KiB write + fdatasync: p50 {c('BM_StoreFlush', 'raw_p50_us'):.0f} us", "p99 <= 3x",
+         c("BM_StoreFlush", "p99_ratio") <= 3, "the disk's fdatasync"),
         ("BM_StoreAutosave", "the autosave's cost on the frame thread (its commit runs on the store's thread)",
          f"p50 {c('BM_StoreAutosave', 'p50_us'):.1f} us = {c('BM_StoreAutosave', 'p50_ratio'):.3f}x fdatasync",
-         "<= 0.25x", c("BM_StoreAutosave", "p50_ratio") <= 0.25, ""),
+         "fdatasync, as above", "<= 0.25x", c("BM_StoreAutosave", "p50_ratio") <= 0.25, ""),
         ("BM_PrefsFileRewrite", "the peer: a whole preferences file rewritten with fsync",
          f"p50 {c('BM_PrefsFileRewrite', 'p50_us'):.0f} us = {c('BM_PrefsFileRewrite', 'p50_ratio'):.1f}x fdatasync",
-         "(slower than our flush)", None, ""),
+         "fdatasync, as above", "(slower than our flush)", None, ""),
         ("BM_TrafficUpdate/50", "the lane system's update, 50 vehicles",
-         f"{t('BM_TrafficUpdate/50'):.1f} us", "< 30 us", t("BM_TrafficUpdate/50") < 30, ""),
+         f"{t('BM_TrafficUpdate/50'):.1f} us ({cpu('BM_TrafficUpdate/50'):.1f} us CPU)", "", "< 30 us",
+         t("BM_TrafficUpdate/50") < 30, "the machine's load"),
+        ("BM_TrafficUpdate/2000", "the same with 2,000 vehicles",
+         f"{t('BM_TrafficUpdate/2000') / 1000:.2f} ms ({cpu('BM_TrafficUpdate/2000') / 1000:.2f} ms CPU)",
+         "", "", None, ""),
         ("BM_PhysicsTrafficStep/50", "one physics step + traffic update, 50 vehicles in the city",
-         f"{t('BM_PhysicsTrafficStep/50'):.0f} us", "< 80 us", t("BM_PhysicsTrafficStep/50") < 80, ""),
-        ("BM_PhysicsTrafficStep/2000", "the same with 2,000 vehicles",
-         f"{t('BM_PhysicsTrafficStep/2000') / 1000:.2f} ms = "
-         f"{t('BM_PhysicsTrafficStep/2000') / t('BM_PhysicsTrafficStep/50'):.0f}x the 50-vehicle time", "< 40x",
-         t("BM_PhysicsTrafficStep/2000") / t("BM_PhysicsTrafficStep/50") < 40, "Bullet's broadphase"),
+         f"{step50:.0f} us ({cpu50:.0f} us CPU)", "", "< 80 us", step50 < 80, "the machine's load"),
+        ("BM_PhysicsTrafficStep/2000", "the same with 2,000 vehicles and the same spawn settings",
+         f"{step2k / 1000:.2f} ms = {step2k / step50:.0f}x; CPU {cpu2k / 1000:.2f} ms = {cpu2k / cpu50:.0f}x",
+         "the 50-vehicle step, as above", "<= 30x", step2k / step50 <= 30,
+         "the traffic's own update and Bullet's broadphase, both bound by memory at 2,000 cars"),
+        ("BM_TrafficSoak", "10 simulated minutes, 50 vehicles, the autopilot playing level 3 again and again",
+         f"{soak.get('overlapping_pairs', NAN):.0f} overlapping vehicle pairs, "
+         f"{soak.get('traffic_into_bus', NAN):.0f} moves of traffic into the bus, "
+         f"{soak.get('off_road_vehicle_frames', NAN):.0f} vehicle-frames off the road, longest stand "
+         f"{soak.get('longest_stand_s', NAN):.0f} s, {soak.get('levels_won', NAN):.0f} of "
+         f"{soak.get('levels_played', NAN):.0f} levels won", "", "0, 0, 0, < 60 s",
+         soak.get("overlapping_pairs", 1) == 0 and soak.get("traffic_into_bus", 1) == 0
+         and soak.get("off_road_vehicle_frames", 1) == 0 and soak.get("longest_stand_s", 99) < 60, ""),
         ("BM_MissionHeadless", "level 3 won by the autopilot, 60 frames a second, 50 vehicles",
-         f"{c('BM_MissionHeadless', 'sim_s_per_wall_s'):.0f}x real time", ">= 300x",
-         c("BM_MissionHeadless", "sim_s_per_wall_s") >= 300, "physics of the traffic"),
-        ("BM_SceneActivation", "the driving scene swapped in after its background load",
-         f"{c('BM_SceneActivation', 'activation_ms'):.1f} ms (a full build {c('BM_SceneActivation', 'full_build_ms'):.0f} ms)",
-         "", None, ""),
+         f"{c('BM_MissionHeadless', 'sim_s_per_wall_s'):.0f}x real time ({mission_cpu:.0f}x of CPU time)",
+         "real time", ">= 1000x", c("BM_MissionHeadless", "sim_s_per_wall_s") >= 1000,
+         "the physics step (Bullet's broadphase and wheel rays), the traffic's update and the scene's build"),
+        ("BM_SceneActivation", "the frame that lets the menu's held load of level 3 in",
+         f"{activation:.2f} ms; slowest menu frame meanwhile {worst_menu:.2f} ms of the frame thread",
+         f"the whole build in one frame: {full:.1f} ms", "<= 1 ms; no menu frame over 4 ms",
+         activation <= 1 and worst_menu <= 4, "the machine's load (wall time)"),
         ("BM_AdNetworkIdleFrame", "the ad network's share of a frame with nothing due",
-         f"{t('BM_AdNetworkIdleFrame'):.2f} us", "", None, ""),
+         f"{t('BM_AdNetworkIdleFrame'):.2f} us", "", "", None, ""),
         ("BM_AdNetworkLoadAnsweredInFrame", "a load answered by the network thread within its frame",
-         f"{t('BM_AdNetworkLoadAnsweredInFrame'):.0f} us wall, "
-         f"{us(get('BM_AdNetworkLoadAnsweredInFrame'))[1] if get('BM_AdNetworkLoadAnsweredInFrame') else float('nan'):.0f} us CPU",
-         "", None, ""),
-        ("BM_CrossPromoCold` / `BM_CurlBaseline",
-         "feed, three banners and the cache from a loopback server, against bare libcurl",
-         f"{t('BM_CrossPromoCold') / 1000:.1f} ms vs {t('BM_CurlBaseline') / 1000:.2f} ms", "1.2x",
-         t("BM_CrossPromoCold") <= 1.2 * t("BM_CurlBaseline"), "banner decoding and the banner-by-banner sequence"),
+         f"{t('BM_AdNetworkLoadAnsweredInFrame'):.0f} us wall, {cpu('BM_AdNetworkLoadAnsweredInFrame'):.0f} us CPU",
+         "", "", None, ""),
+        ("BM_CrossPromoCold` / `BM_CurlAndDecodeBaseline",
+         "feed, three banners and the cache from a loopback server",
+         f"{cold / 1000:.2f} ms = {cold / serial:.2f}x; ready {after_feed:.0f} frame(s) after the feed",
+         f"bare libcurl fetching the four files one by one and bare libpng decoding: {serial / 1000:.2f} ms; "
+         f"curl alone {t('BM_CurlBaseline') / 1000:.2f} ms", "<= 1.0x; <= 2 frames after the feed",
+         cold <= serial and after_feed <= 2,
+         "the headless frame waits on the web thread's and the decoders' hand-offs, slow on a loaded machine"),
         ("BM_CrossPromoWarm", "the banners rebuilt from the warm cache",
          f"{t('BM_CrossPromoWarm'):.1f} us, {c('BM_CrossPromoWarm', 'requests'):.0f} requests, "
-         f"{c('BM_CrossPromoWarm', 'file_ops'):.0f} file operations", "no requests or file operations",
+         f"{c('BM_CrossPromoWarm', 'file_ops'):.0f} file operations", "", "no requests or file operations",
          c("BM_CrossPromoWarm", "requests") == 0 and c("BM_CrossPromoWarm", "file_ops") == 0, ""),
-        ("BM_DesktopFrameWithDownloads", "a desktop frame with 0 and 10 downloads in flight",
-         f"{t('BM_DesktopFrameWithDownloads/0'):.2f} us / {t('BM_DesktopFrameWithDownloads/10'):.2f} us",
+        ("BM_DesktopFrameWithDownloads", "a desktop frame with 10 downloads in flight",
+         f"{t('BM_DesktopFrameWithDownloads/10'):.2f} us", f"0 downloads: {t('BM_DesktopFrameWithDownloads/0'):.2f} us",
          "no slower", t("BM_DesktopFrameWithDownloads/10") <= 1.1 * t("BM_DesktopFrameWithDownloads/0"),
          "timer noise at this size"),
     ]
+
+
+def render_rows(r, gears):
+    """(name, what, result, baseline, goal, met, limit) for the render benchmark's runs."""
+    gl = f"`glxgears` on the same server: {fmt(gears, 'frames a second', 0)}"
+    rows = []
+
+    def fig(x):
+        return f"frame p50 {x[0]:.1f} ms, p99 {x[1]:.1f} ms (p99/p50 {x[2]:.2f}), longest {x[3]:.1f} ms; main thread p99 {x[4]:.2f} ms"
+
+    if r.get("uncapped"):
+        x = r["uncapped"]
+        rows.append(("--bench-render", "the real drive drawn uncapped on that server at 1280x720", fig(x), gl,
+                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "ImGui's and our scene's GL calls into Mesa's software driver"))
+    if r.get("capped"):
+        x = r["capped"]
+        rows.append(("--bench-render --max-fps 60", "the same at the cap a player without vsync gets", fig(x),
+                     "the cap: 16.7 ms", "p99 <= 1.10x p50, no interval over 33.3 ms",
+                     x[2] <= 1.10 and x[3] <= 33.3, "frames that Mesa's software driver draws late on a loaded machine"))
+    if r.get("high") and r.get("uncapped"):
+        x, low = r["high"], r["uncapped"]
+        rows.append(("--bench-render --quality high", "the same uncapped with shadows, a sunlit sky and anti-aliasing",
+                     f"frame p50 {x[0]:.1f} ms = {x[0] / low[0]:.1f}x low", f"low (the software default): p50 {low[0]:.1f} ms",
+                     "", None, ""))
+    lp = [(n, r.get(f"lp{n}")) for n in (1, 2, 4)]
+    if all(x for _, x in lp) and r.get("uncapped"):
+        rows.append(("LP_NUM_THREADS", "Mesa's software driver's thread count, uncapped",
+                     ", ".join(f"{n}: p50 {x[0]:.1f} ms, p99/p50 {x[2]:.2f}" for n, x in lp),
+                     f"unset: p50 {r['uncapped'][0]:.1f} ms, p99/p50 {r['uncapped'][2]:.2f}",
+                     "the game leaves it unset", None, ""))
+    return rows
 
 
 def main():
@@ -266,42 +353,42 @@ def main():
 
     peers = measure_programs(args)
     benches = bench_results(args)
-    render = render_bench(args)
+    render = render_runs(args)
+    headless = headless_peak_mib(args)
     gears = peers["glxgears"]["fps"]
     load = os.getloadavg()[0]
     print(f"Measured by `scripts/measure-peers.sh` on {os.cpu_count()} cores (load average {load:.1f} at the end): "
           f"medians of {args.runs} launches "
           f"under one Xvfb (1280x720) with Mesa's software OpenGL; `glxgears` on that server: "
-          f"{fmt(gears, 'frames a second', 0)}.\n")
+          f"{fmt(gears, 'frames a second', 0)}. Benchmarks: medians of 5 repetitions.\n")
     print("| program | window mapped | first frame | menu settled | peak memory (10 s at the menu) | idle menu CPU (20 s) |")
     print("|---|---|---|---|---|---|")
     for name, r in peers.items():
         print(f"| `{name}` | {fmt(r['mapped'], 's')} | {fmt(r['first'], 's')} | {fmt(r['menu'], 's')} | "
               f"{fmt(r['rss'], 'MiB', 0)} | {fmt(r['cpu'], '% of a core', 1)} |")
-    print("\n| benchmark | what | result | goal |")
-    print("|---|---|---|---|")
+
+    ours, theirs = peers["busline"]["rss"], peers["glxgears"]["rss"]
+    idle = peers["busline"]["cpu"]
+    rows = bench_rows(benches) + render_rows(render, gears)
+    if ours is not None and theirs is not None:
+        rows.append(("peak memory", "launch to 10 s at a steady menu", f"{ours:.0f} MiB = {ours - theirs:+.0f} MiB",
+                     f"`glxgears` on the same server: {theirs:.0f} MiB", "within 40 MiB of `glxgears`",
+                     ours - theirs <= 40, "the GL driver's and the preloaded drive's buffers, the font atlas"))
+    rows.append(("headless peak memory", "`busline --headless --frames 600`: the menu and its background load",
+                 f"{headless:.1f} MiB", "", "< 30 MiB", headless < 30, "the preloaded drive: city, traffic and physics"))
+    if idle is not None:
+        rows.append(("idle menu", "the window at a still menu (a still frame is not drawn again)",
+                     f"{idle:.1f}% of one core", f"`glxgears`: {peers['glxgears']['cpu']:.1f}%", "<= 15%", idle <= 15, ""))
+
+    print("\n| benchmark | what | result | baseline, same run | goal |")
+    print("|---|---|---|---|---|")
     missed = []
-    for name, what, result, goal, met, limit in bench_rows(benches):
+    for name, what, result, baseline, goal, met, limit in rows:
         note = ""
         if met is False:
             note = f" (not met: {limit})" if limit else " (not met)"
             missed.append(f"`{name}`: {result} against {goal}" + (f"; limited by {limit}" if limit else ""))
-        print(f"| `{name}` | {what} | {result} | {goal}{note} |")
-    if render:
-        p50, p99, ratio, own = render
-        met = p99 < 8.3 and ratio <= 1.10 and own < 0.83
-        limit = "" if met else " (not met: Mesa's software OpenGL draws on the CPU)"
-        if not met:
-            missed.append(f"`--bench-render`: p99 {p99:.1f} ms, p99/p50 {ratio:.2f}, main thread {own:.2f} ms; "
-                          "limited by Mesa's software OpenGL")
-        print(f"| `--bench-render` | the real drive drawn uncapped on that server at 1280x720 | frame p50 {p50:.1f} ms, "
-              f"p99 {p99:.1f} ms (p99/p50 {ratio:.2f}); main thread p99 {own:.2f} ms | p99 < 8.3 ms, p99/p50 <= 1.10, "
-              f"main thread < 0.83 ms{limit} |")
-    idle = peers["busline"]["cpu"]
-    if idle is not None:
-        if idle > 15:
-            missed.append(f"idle menu: {idle:.1f}% of a core against <= 15%")
-        print(f"| idle menu | the window at a still menu (a still frame is not drawn again) | {idle:.1f}% of one core | <= 15% |")
+        print(f"| `{name}` | {what} | {result} | {baseline} | {goal}{note} |")
     print("\nGoals not met: " + ("; ".join(missed) if missed else "none") + ".")
 
 
