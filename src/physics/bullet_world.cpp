@@ -37,7 +37,7 @@ class PairFilter : public btOverlapFilterCallback {
 BulletWorld::BulletWorld(const Clock* clock) : clock_(clock) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<QuietBroadphase>();
   // Moved bounds are matched against the others in one pass per step, not one search per move.
   broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -5,23 +5,67 @@
 namespace bl::physics {
 
 namespace {
-const BodyRec* kinematic_body(const btCollisionObject* o) {
+const BodyRec* body_of(const btCollisionObject* o) {
   const auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
-  const BodyRec* b = info ? info->body : nullptr;
+  return info ? info->body : nullptr;
+}
+
+const BodyRec* kinematic_body(const btCollisionObject* o) {
+  const BodyRec* b = body_of(o);
   return b && b->kinematic ? b : nullptr;
 }
+
+// Bullet's own stage lists: each proxy is on the list of the step it last moved in, or on the
+// fixed tree's.
+void list_append(btDbvtProxy* item, btDbvtProxy*& list) {
+  item->links[0] = nullptr;
+  item->links[1] = list;
+  if (list) list->links[0] = item;
+  list = item;
+}
+
+void list_remove(btDbvtProxy* item, btDbvtProxy*& list) {
+  if (item->links[0]) item->links[0]->links[1] = item->links[1];
+  else list = item->links[1];
+  if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
 }  // namespace
+
+void QuietBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabb_min, const btVector3& aabb_max,
+                              btDispatcher* dispatcher) {
+  const BodyRec* b = kinematic_body(static_cast<const btCollisionObject*>(handle->m_clientObject));
+  if (!b) {
+    btDbvtBroadphase::setAabb(handle, aabb_min, aabb_max, dispatcher);
+    return;
+  }
+  auto* proxy = static_cast<btDbvtProxy*>(handle);
+  btDbvtVolume volume = btDbvtVolume::FromMM(aabb_min, aabb_max);
+  if (proxy->stage != STAGECOUNT) {
+    m_sets[0].remove(proxy->leaf);
+    list_remove(proxy, m_stageRoots[proxy->stage]);
+    proxy->leaf = m_sets[1].insert(volume, proxy);
+    proxy->stage = STAGECOUNT;
+    list_append(proxy, m_stageRoots[STAGECOUNT]);
+  } else {
+    m_sets[1].update(proxy->leaf, volume, gDbvtMargin);  // a small move stays inside its margin
+  }
+  proxy->m_aabbMin = aabb_min;
+  proxy->m_aabbMax = aabb_max;
+  m_needcleanup = true;
+}
 
 void StepWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
-    if (const BodyRec* b = kinematic_body(o); b && !b->moved_this_step) {
-      // Its bounds stand; touching them keeps it among the broadphase's moving objects, so it
-      // is not filed away with the static ones and back each time it moves again.
+    const BodyRec* b = body_of(o);
+    if (b && b->kinematic && !b->moved_this_step) continue;  // its bounds stand
+    if (o->isActive()) {
+      updateSingleAabb(o);
+    } else if (b && !b->kinematic) {
+      // A sleeping body's bounds stand too; touching them keeps it in the moving tree, where
+      // the kinematic bodies in the fixed one are matched against it.
       if (btBroadphaseProxy* proxy = o->getBroadphaseHandle())
         getBroadphase()->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
-    } else if (o->isActive()) {
-      updateSingleAabb(o);
     }
   }
 }

@@ -7,6 +7,18 @@
 
 namespace bl::physics {
 
+// Bullet's two-tree broadphase with kinematic bodies kept in its tree of fixed objects. That
+// tree is matched only against the other one (dynamic bodies and triggers), never against
+// itself, and a kinematic body has nothing to solve or report against another kinematic body
+// or static geometry: in dense traffic the pair search then looks only near what can react.
+// StepWorld keeps sleeping dynamic bodies in the moving tree, so a car still meets a bus that
+// sleeps at a stop.
+class QuietBroadphase final : public btDbvtBroadphase {
+ public:
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabb_min, const btVector3& aabb_max,
+               btDispatcher* dispatcher) override;
+};
+
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;

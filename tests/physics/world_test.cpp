@@ -110,6 +110,36 @@ TEST(PhysicsWorld, AKinematicBodyMovedIntoAnotherHitsAtItsOwnSpeed) {
   }
 }
 
+// Kinematic bodies share the broadphase's tree with static geometry, which is never matched
+// against itself: a kinematic car must still meet a body asleep in its way, and a trigger.
+TEST(PhysicsWorld, AKinematicBodyMeetsASleepingBodyAndATriggerOnItsWay) {
+  std::vector<std::string> log;
+  TestApp app;
+  ground(app.scene());
+  GameObject& car = crate(app.scene(), "Car", Vec3(0, 0.6f, 0));
+  auto& k = *car.get_component<Rigidbody>();
+  k.is_kinematic = true;
+  GameObject& zone = app.scene().create("Zone");
+  zone.set_position(Vec3(0, 1, 3));
+  add_box(zone, Vec3(2, 2, 1), true);
+  zone.add_component<ContactLog>(log, "zone").record_stay = false;
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0.6f, 6), 100);
+  auto& rb = *box.get_component<Rigidbody>();
+  rb.use_gravity = false;
+  auto& hit = box.add_component<ContactLog>(log, "crate");
+  app.frames(2);
+  rb.sleep();
+  app.frames(120);  // long enough for both to be filed with what never moves
+  ASSERT_TRUE(rb.is_sleeping());
+  car.add_component<Mover>().body = &k;
+  app.frames(60);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "zone.enter:Car"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "zone.exit:Car"), 1);
+  ASSERT_EQ(hit.hits, 1);
+  EXPECT_EQ(hit.last_hit.other, &car);
+  EXPECT_GT(rb.velocity().z, 1.0f) << "woken and pushed along";
+}
+
 TEST(PhysicsWorld, TriggerEventsComeInOrderToBothSidesAndStayWhileTheBodySleeps) {
   std::vector<std::string> log;
   TestApp app;
