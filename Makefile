@@ -35,7 +35,7 @@ test: build-dev build-asan build-tsan build-fuzz
 	bash scripts/reliability.sh
 
 # Only the reliability suite: kill loop, exit paths, damaged files, hostile input, the ad thread
-# under ThreadSanitizer and each fuzz target (RELIABILITY_FUZZ_SECONDS in the fuzz build, 30).
+# under ThreadSanitizer and each fuzz target (RELIABILITY_FUZZ_SECONDS in the fuzz build, 60).
 reliability: build-dev build-tsan build-fuzz
 	bash scripts/reliability.sh
 

@@ -3,7 +3,7 @@
 # the bad command-line and script values; in the ThreadSanitizer build, the ad thread's stress
 # runs; in the fuzz build, each libFuzzer target for RELIABILITY_FUZZ_SECONDS. Every table
 # prints "reliability: TABLE: N cases tried, M faults found"; scripts/reliability.sh collects them.
-set(RELIABILITY_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs in the reliability suite")
+set(RELIABILITY_FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz target runs in the reliability suite")
 
 function(bl_reliability_test name target filter)
   add_test(NAME reliability/${name} COMMAND ${target} --gtest_filter=${filter})
