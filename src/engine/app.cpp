@@ -102,7 +102,7 @@ bool App::open_url(std::string_view url) {
   // The same check as the cross-promotion's links: a scheme in any case, nothing a shell or a
   // browser's own options could read. The one other link is the game's own page in the
   // software centre, a constant no feed can change.
-  constexpr std::string_view own_store_page = "appstream:" BUSLINE_APP_ID;
+  constexpr std::string_view own_store_page = "appstream:" BUSLINE_DESKTOP_ID;
   if (url != own_store_page && !is_openable_link(url)) {
     log_->line("Refused to open a link that is not a plain http(s) address");
     return false;

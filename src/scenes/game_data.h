@@ -10,11 +10,11 @@ inline constexpr int mission_level_count = 20;
 // The game's own package id (defined once by the build, shared with its desktop entry), and its
 // page in the app store.
 inline constexpr const char* bundle_id = BUSLINE_APP_ID;
-// The game's page in the desktop's software centre, by its AppStream id.
-inline constexpr const char* store_page_url = "appstream:" BUSLINE_APP_ID;
 // The id of the game's desktop entry and AppStream component (the package id lower-cased): the
-// page software centres open for an `appstream:` link.
+// page software centres open for an `appstream:` link, which matches ids exactly.
 inline constexpr const char* desktop_id = BUSLINE_DESKTOP_ID;
+// The game's page in the desktop's software centre, by its AppStream id.
+inline constexpr const char* store_page_url = "appstream:" BUSLINE_DESKTOP_ID;
 
 // One line for each level, level 1 first.
 inline constexpr std::array<const char*, mission_level_count> mission_descriptions{{

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Links,
 
 TEST(Links, TheOnlyOtherLinkIsTheGamesOwnPageInTheSoftwareCentre) {
   TestApp app;
-  const std::string own = std::string("appstream:") + BUSLINE_APP_ID;
+  const std::string own = std::string("appstream:") + BUSLINE_DESKTOP_ID;
   EXPECT_TRUE(app->open_url(own));
   EXPECT_EQ(app->last_opened_url(), own);
   EXPECT_FALSE(is_openable_link(own)) << "a feed's link can never be one";
