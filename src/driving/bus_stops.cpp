@@ -102,6 +102,7 @@ void BusStops::crashed(const Collision& c) {
       gm->HideMiniMap();
       hide(gm->game_play);
       gm->stopTimer();
+      gm->fail_reason = "The bus is wrecked.";
       invoke("Fails", 2.0);
     }
   }

@@ -63,6 +63,10 @@ BL_REFLECT(GameManager) {
       .field("fill_Image2", &GameManager::fill_image2)
       .field("fuelMssionBar", &GameManager::fuel_mssion_bar)
       .field("demageBarImage", &GameManager::demage_bar_image)
+      .field("resultCashText", &GameManager::result_cash_text)
+      .field("resultTimeText", &GameManager::result_time_text)
+      .field("failReasonText", &GameManager::fail_reason_text)
+      .field("failReason", &GameManager::fail_reason)
       .field("source", &GameManager::source)
       .field("CurrentMission", &GameManager::current_mission)
       .field("Mission_description_string", &GameManager::mission_description_string)
@@ -119,9 +123,6 @@ BL_REFLECT(GameManager) {
       .op("show_admob_Fail", &GameManager::show_admob_Fail);
 }
 
-namespace {
-}  // namespace
-
 void GameManager::awake() {
   instance = this;
   create_bus();
@@ -164,6 +165,7 @@ void GameManager::start() {
   hide(game_play);
   hide(quit_panel);
   if (position_to_create_player && player) position_to_create_player->set_parent(player, true);
+  if (timer_text) timer_colour_ = timer_text->color;
   main_camera = find_follow_camera(object().scene());
   link_bus_controls();
   update_cash();

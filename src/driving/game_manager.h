@@ -16,6 +16,9 @@
 
 namespace bl {
 
+// Mission seconds as the clock shows them: "2:05".
+std::string mission_clock_text(int seconds);
+
 class GameManager : public Component {
   BL_COMPONENT(GameManager)
  public:
@@ -70,12 +73,17 @@ class GameManager : public Component {
   Image* fill_image2 = nullptr;
   Image* fuel_mssion_bar = nullptr;
   Image* demage_bar_image = nullptr;
+  // The result panels' lines: the cash a win earned, the mission time left, why a level failed.
+  Text* result_cash_text = nullptr;
+  Text* result_time_text = nullptr;
+  Text* fail_reason_text = nullptr;
 
   // Sound.
   AudioSource* source = nullptr;
   ClipRef button_sound = nullptr;
   ClipRef horn = nullptr;
   ClipRef beep = nullptr;
+  ClipRef low_time_beep = nullptr;  // each second of the mission's last half minute
 
   // Mission.
   ObjectRef current_mission;  // this level's environment
@@ -93,6 +101,8 @@ class GameManager : public Component {
   bool fill_fuel_start = false;
   bool pickup = false;
   bool final_reached = false;  // "final"
+  // Why the level is about to fail, shown on the failure panel; set by whatever ends the drive.
+  std::string fail_reason;
 
   std::string store_page_url;
 
@@ -161,10 +171,13 @@ class GameManager : public Component {
   void apply_fuel_video();
   void advance_refuel();
   void show_mission_time();
+  void warn_low_time();
   void end_on_time_up();
   void stop_for_refuel();
   bool interstitial_ready() const;
   Routine advert_break(GameObject* panel_after, double wait_before_reload);
+
+  Color timer_colour_{1, 1, 1, 1};  // the readout's own colour, back once time is no longer short
 };
 
 }  // namespace bl

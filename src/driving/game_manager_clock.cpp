@@ -1,6 +1,7 @@
 // The mission clock: one tick a second of game time spends a second of mission time and burns
 // fuel; an empty tank stops the bus and opens the free refuel panel.
 #include <cstdio>
+#include <string>
 
 #include "ads/admob_manager.h"
 #include "driving/bus_control.h"
@@ -18,7 +19,18 @@ namespace {
 constexpr float fuel_per_tick = 0.0044f;
 constexpr int ticks_between_tips = 80;
 constexpr float refuel_seconds = 5.0f;
+// The last half minute of a mission is called out: the clock turns red and beeps each second.
+constexpr int low_time_seconds = 30;
+constexpr Color low_time_colour{1.0f, 0.22f, 0.15f, 1.0f};
 }  // namespace
+
+std::string mission_clock_text(int seconds) {
+  const int m = seconds / 60;
+  const int s = seconds - 60 * m;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%02d", m, s);
+  return text;
+}
 
 void GameManager::callTime() { invoke_repeating("Timer_Start", 1.0, 1.0); }
 
@@ -43,6 +55,7 @@ void GameManager::Timer_Start() {
     }
   }
   show_mission_time();
+  warn_low_time();
   if (fuel_mssion_bar && fuel_mssion_bar->fill() == 0.0f)
     stop_for_refuel();
   else
@@ -156,16 +169,21 @@ void GameManager::apply_fuel_video() {
 void GameManager::timer() {
   if (time_of_game_play > 0) --time_of_game_play;
   show_mission_time();
+  warn_low_time();
   end_on_time_up();
 }
 
 void GameManager::show_mission_time() {
-  if (!timer_text) return;
-  const int m = time_of_game_play / 60;
-  const int s = time_of_game_play - 60 * m;
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%02d", m, s);
-  timer_text->text = text;
+  if (timer_text) timer_text->text = mission_clock_text(time_of_game_play);
+}
+
+// Called once a second with the clock: a mission still under way with under 30 s left shows
+// its clock red and beeps. Free drive shows no clock.
+void GameManager::warn_low_time() {
+  const bool short_of_time = keys::level_mode.get(engine().store()) != 0 && !fail && !final_reached &&
+                             time_of_game_play > 0 && time_of_game_play < low_time_seconds;
+  if (timer_text) timer_text->color = short_of_time ? low_time_colour : timer_colour_;
+  if (short_of_time && source) source->play_one_shot(low_time_beep, 1.0f);
 }
 
 // A mission whose time runs out is lost. The clock keeps ticking behind a result panel, so a
@@ -176,6 +194,7 @@ void GameManager::end_on_time_up() {
   bus_kill_engine(player);
   HideMiniMap();
   if (game_play) game_play->hide();
+  fail_reason = "Time is up.";
   invoke("CallFail", 2.0);
 }
 

@@ -33,6 +33,7 @@ void GameManager::CallComplete() {
 void GameManager::CallFail() {
   // Standing at the finish, the level can only be won: a time-out or a wreck after it is late.
   if (fail || final_reached) return;
+  if (fail_reason_text) fail_reason_text->text = fail_reason;
   if (interstitial_ready()) {
     invoke("show_admob_Fail", 0.2);
   } else {
@@ -47,6 +48,8 @@ void GameManager::stars() {
   for (std::size_t i = 0; i < stars_objects.size(); ++i)
     if (GameObject* star = stars_objects[i]) star->set_active(static_cast<int>(i) < grade.stars);
   keys::game_score.add(engine().store(), grade.cash);
+  if (result_cash_text) result_cash_text->text = "+" + std::to_string(grade.cash) + " cash";
+  if (result_time_text) result_time_text->text = "Time left " + mission_clock_text(time_of_game_play);
   keys::record_level_stars(engine().store(), current_parking, grade.stars);
 }
 

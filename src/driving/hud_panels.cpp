@@ -87,6 +87,11 @@ void build_results(Scene& scene, GameObject& canvas, GameManager& gm) {
     gm.stars_objects.push_back(&hud::panel(scene, "Star" + std::to_string(i + 1), &stars,
                                            {490.0f + 110.0f * static_cast<float>(i), 250, 80, 80},
                                            {1.0f, 0.85f, 0.1f, 1.0f}));
+  // Under the stars, either side of the middle: the time left and the cash it earned.
+  gm.result_time_text = &hud::text(scene, "resultTimeText", &win, {430, 332, 190, 26}, "", 22);
+  gm.result_time_text->align = Text::Align::Right;
+  gm.result_cash_text = &hud::text(scene, "resultCashText", &win, {660, 332, 190, 26}, "", 22);
+  gm.result_cash_text->align = Text::Align::Left;
   hud::button(scene, "NextButton", &win, {360, 460, 170, 70}, "Next", gm, "NextFunc");
   hud::button(scene, "WinReplayButton", &win, {555, 460, 170, 70}, "Replay", gm, "Restart_Game");
   hud::button(scene, "WinMenuButton", &win, {750, 460, 170, 70}, "Menu", gm, "BackToMainMenu");
@@ -97,6 +102,7 @@ void build_results(Scene& scene, GameObject& canvas, GameManager& gm) {
   gm.level_complete = &win;
 
   GameObject& lose = dialog(scene, "levelFailObject", canvas, "Mission failed");
+  gm.fail_reason_text = &hud::text(scene, "failReasonText", &lose, {360, 290, 560, 60}, "", 30);
   hud::button(scene, "FailReplayButton", &lose, {400, 420, 220, 70}, "Replay", gm, "Restart_Game");
   hud::button(scene, "FailMenuButton", &lose, {660, 420, 220, 70}, "Menu", gm, "BackToMainMenu");
   gm.level_fail_object = &lose;

@@ -85,6 +85,7 @@ void fill_game_manager(Scene& scene, GameManager& gm, const DrivingSceneData& da
   gm.button_sound = audio.clip("button_sound");
   gm.horn = audio.clip("horn");
   gm.beep = audio.clip("beep");
+  gm.low_time_beep = audio.clip("low_time_beep");
   for (const Template& t : bus_templates()) gm.player_cars.push_back(&t);
   const WorldPose depot = data.world ? data.world->depot : WorldPose{};
   gm.position_to_create_player = &scene.create("position_to_create_player");
