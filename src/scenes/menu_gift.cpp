@@ -1,4 +1,5 @@
-// The gift box panel: the box, the gift video, the free-bus video button and the cash.
+// The gift box panel: the box, the gift video and the cash. The free-bus video grants no bus, so
+// the panel does not offer it.
 #include "frontend/main_menu.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -25,8 +26,6 @@ void build_gift_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
                            "WatchVideoAdForFreeGift");
   video.object().add_component<Animation>().set_enabled(false);
   menu.video_ad_for_gift = &video.object();
-  w.button(panel, "FreeBus_button", Rect{680, 320, 260, 90}, "Watch a video: free bus", menu,
-           "WatchVideoAdForFreeCar");
 
   Text& congrats = w.label(panel, "congratx_Text", Rect{340, 470, 600, 50}, "Congratulations! +10 cash", 30);
   congrats.object().hide();

@@ -257,6 +257,11 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      // A press on the help window (its X, its title bar) is the window's, never the game's;
+      // releases always reach the game, so no button stays held.
+      if (e.type == SDL_MOUSEBUTTONDOWN && help_ &&
+          help_rect_.contains(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))))
+        break;
       // Unity's order: 0 left, 1 right, 2 middle.
       int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                   : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
@@ -365,7 +370,9 @@ void DesktopFrontEnd::draw() {
   const bool due = screenshot_requested_ || capture_requested_ ||
                    (next_timed_shot_ < options_.screenshots.size() &&
                     options_.screenshots[next_timed_shot_].time <= app_.clock().unscaled_time());
-  if (!options_.bench_seconds && !due && !redraw_ && drawn_signature_ == sig.value()) {
+  // The help window is drawn every frame while it shows, so its close button and its title bar
+  // see each press and release.
+  if (!options_.bench_seconds && !due && !redraw_ && !help_ && drawn_signature_ == sig.value()) {
     take_due_screenshots();  // the quit time still counts
     finish_frame(0.0, false);
     return;
@@ -459,6 +466,8 @@ void DesktopFrontEnd::draw_overlays() {
   ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin("Keys", &help_, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse);
   ImGui::SetWindowFontScale(0.45f * overlay_scale());
+  const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  help_rect_ = Rect{at.x, at.y, size.x, size.y};
   if (ImGui::BeginTable("keys", 2)) {
     for (const auto& [key, what] : help_keys) {
       ImGui::TableNextRow();

@@ -106,6 +106,8 @@ class DesktopFrontEnd final : public FrontEnd {
   ObjectRef pressed_;
   Vec2 mouse_ref_{0, 0};
   bool help_ = false;
+  // Where the help window was last drawn, in window points: clicks there are the window's own.
+  Rect help_rect_;
   std::string save_notice_;  // why progress cannot be saved now, shown in a corner
   std::uint64_t drawn_signature_ = 0;
   bool redraw_ = true;  // the window needs drawing whatever the signature says
