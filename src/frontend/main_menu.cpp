@@ -164,6 +164,8 @@ void MainMenu::start() {
   remaing_count = keys::counts.get(store()) != 0 ? 0 : 2;
   show_remaining();
   show(startpanel);
+  reopen_ = reopen.get();
+  reopen = Reopen::MainMenu;
   keys::level_mode.set(store(), 0);
   show_cash();
   lock_check();
@@ -208,6 +210,13 @@ void MainMenu::start_panel_off() {
     start_main();
 }
 
+// Back from a drive, the menu opens where that drive was chosen, so the next level is a click
+// away.
+void MainMenu::reopen_after_drive() {
+  if (reopen_ == Reopen::Levels) show_level_list();
+  if (reopen_ == Reopen::Modes) show(level_panel);
+}
+
 // The start screen's "How to play" button: the instruction screen on request.
 void MainMenu::how_to_play() {
   click(0.75f);
@@ -227,7 +236,10 @@ void MainMenu::start_main() {
   show(main_menu_panel);
   show(play_button);
   // A first start walks the player through the main menu once; "tutorial" remembers it.
-  if (keys::tutorial.get(store()) == 0 && instruction_panel_tour) instructions();
+  if (keys::tutorial.get(store()) == 0 && instruction_panel_tour)
+    instructions();
+  else
+    reopen_after_drive();
 }
 
 void MainMenu::overlay_then(OpName change, double delay) {

@@ -27,6 +27,11 @@ class MainMenu : public Component {
   static inline ClassInstance<MainMenu> Instance;
   // Gifts left in the gift box's current batch.
   static inline int remaing_count = 0;
+  // Where the menu opens once its start screen ends, back from a drive of this run: the mode
+  // choice after a free drive, the level list after a mission. The app's first menu opens on
+  // the main menu.
+  enum class Reopen { MainMenu, Modes, Levels };
+  static inline ClassValue<Reopen> reopen{Reopen::MainMenu};
 
   // Screens, panels and overlays.
   ObjectRef main_menu_panel;
@@ -100,6 +105,7 @@ class MainMenu : public Component {
   AudioSource* source = nullptr;
   ClipRef button_sound = nullptr;
   AsyncLoad* async = nullptr;
+  Reopen reopen_ = Reopen::MainMenu;  // this menu's share of `reopen`, taken when it starts
 
   void awake() override;
   void start() override;
@@ -178,6 +184,8 @@ class MainMenu : public Component {
   void show_remaining();
   void point_to_gift_box(bool gifts_left);
   void set_orbit_camera(bool on);
+  void show_level_list();
+  void reopen_after_drive();
   // Points the orbit camera at a stage model and turns it on.
   void point_camera_at(GameObject* target);
   SettingsStore& store() const;

@@ -7,11 +7,12 @@
 
 namespace bl {
 
-namespace {
-}  // namespace
-
 void MainMenu::level_mode_open() {
   click(0.75f);
+  show_level_list();
+}
+
+void MainMenu::show_level_list() {
   set_shown(level_panel, false);
   set_shown(level_count_panel, true);
   set_shown(main_menu_panel, false);
@@ -34,11 +35,13 @@ void MainMenu::level_panel_open() {
 
 void MainMenu::free_mode() {
   click(0.75f);
+  reopen = Reopen::Modes;
   enter_driving_scene();
 }
 
 void MainMenu::level_mode_play() {
   click(0.75f);
+  reopen = Reopen::Levels;
   enter_driving_scene();
   // Written in the same call, so the driving scene (let in at the end of this frame at the
   // earliest) always finds mission mode.

@@ -44,4 +44,25 @@ class ClassInstance {
   T* ptr_ = nullptr;
 };
 
+// A class-wide value that lasts for one run of the app, as `instance` does: back to its initial
+// value whenever an app starts, kept across scene changes.
+template <class T>
+class ClassValue {
+ public:
+  explicit ClassValue(T initial = T{}) : initial_(initial), value_(initial) {
+    detail::instance_resets().push_back([this] { value_ = initial_; });
+  }
+  ClassValue(const ClassValue&) = delete;
+  ClassValue& operator=(const ClassValue&) = delete;
+  ClassValue& operator=(T v) {
+    value_ = v;
+    return *this;
+  }
+  const T& get() const { return value_; }
+
+ private:
+  T initial_;
+  T value_;
+};
+
 }  // namespace bl
