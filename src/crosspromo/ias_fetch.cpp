@@ -188,9 +188,11 @@ Routine IAS_Manager::ImageStage(Set set) {
   if (main) {
     Main_IASReady = true;
     MainLastUpdated = now;
+    ++main_builds;
   } else {
     Backscreen_IASReady = true;
     BackscreenLastUpdated = now;
+    ++backscreen_builds;
   }
   OnIASComplete();
 }

@@ -40,6 +40,11 @@ float IAS_Handler::set_time() const {
   return backscreen_ad ? m->BackscreenLastUpdated : m->MainLastUpdated;
 }
 
+int IAS_Handler::set_builds() const {
+  auto* m = IAS_Manager::Instance.get();
+  return backscreen_ad ? m->backscreen_builds : m->main_builds;
+}
+
 void IAS_Handler::LoadTexture() {
   if (!set_ready()) return;
   auto* m = IAS_Manager::Instance.get();
@@ -54,9 +59,13 @@ void IAS_Handler::update() {
   if (!textureSet) LoadTexture();
   // A view in a scene without a manager stays as it is.
   if (!IAS_Manager::Instance) return;
-  if (LastUpdated <= set_time()) {
-    LastUpdated = static_cast<float>(engine().clock().time());
+  // A view refreshes when its set's time reaches its own. With the clock standing still the
+  // two stay equal; the view then refreshes once for each build of the set, not every frame.
+  const auto now = static_cast<float>(engine().clock().time());
+  if (LastUpdated <= set_time() && !(LastUpdated == now && refreshed_build_ == set_builds())) {
+    LastUpdated = now;
     textureSet = false;
+    refreshed_build_ = set_builds();
   }
 }
 

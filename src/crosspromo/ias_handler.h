@@ -27,6 +27,9 @@ class IAS_Handler : public Component {
  private:
   bool set_ready() const;
   float set_time() const;
+  int set_builds() const;
+
+  int refreshed_build_ = -1;  // the build of the set this view last marked itself for
 };
 
 }  // namespace bl

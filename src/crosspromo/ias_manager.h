@@ -48,6 +48,10 @@ class IAS_Manager : public Component {
   std::map<std::string, TexturePtr> CachedTextures;  // at most kCachedTextureBytes of pixels
   static constexpr std::size_t kCachedTextureBytes = 32u << 20;
   bool CacheCleanedThisSession = false;
+  // How many times each set has become ready. While the clock stands still (a dialog that
+  // freezes time) the times above cannot tell a rebuild from no change; these can.
+  int main_builds = 0;
+  int backscreen_builds = 0;
 
   void awake() override;
   void start() override;
