@@ -17,7 +17,6 @@ struct LevelRun {
   int level;
   int traffic;
   unsigned seed;
-  int min_stars = 3;
 };
 
 void PrintTo(const LevelRun& r, std::ostream* os) {
@@ -29,10 +28,6 @@ std::vector<LevelRun> runs() {
   // Every level in the city's full traffic, under ten seeds.
   for (int level = 1; level <= 20; ++level)
     for (unsigned seed = 1; seed <= 10; ++seed) table.push_back({level, 50, seed});
-  // Level 16 under seed 5: a car waiting at the stop line of the street the bus turns into
-  // holds the bus at the corner long enough to cost a star.
-  for (LevelRun& r : table)
-    if (r.level == 16 && r.seed == 5) r.min_stars = 2;
   // Empty roads, and the game's default seed.
   table.push_back({3, 0, 12345});
   table.push_back({20, 50, 12345});
@@ -71,7 +66,7 @@ TEST_P(AutopilotLevels, WinsWithThreeStars) {
   const LevelRun& r = GetParam();
   const Result result = play(r);
   ASSERT_TRUE(result.won) << result.out;
-  EXPECT_GE(result.stars, r.min_stars) << result.out;
+  EXPECT_EQ(result.stars, 3) << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AutopilotLevels, testing::ValuesIn(runs()), [](const auto& info) {

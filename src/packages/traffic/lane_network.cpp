@@ -183,8 +183,10 @@ LaneNetwork::Ends LaneNetwork::add_road_lanes(const TrafficMap& map) {
         lane.road_lane = backward ? f + k : k;
         lane.approach = ri * 2 + side;
         lane.end_junction = end;
+        lane.outer = approach.lanes.empty() ? -1 : approach.lanes.back();
         approach.lanes.push_back(add_lane(lane, offset_line(backward ? reversed : centre,
                                                            lane_offset(k, count, other, r.lane_width))));
+        if (lane.outer >= 0) lanes_[lane.outer].inner = approach.lanes.back();
       }
       if (count == 0) continue;
       if (end >= 0) ends.incoming[end].push_back(approach);
@@ -228,44 +230,55 @@ void LaneNetwork::add_connector(int j, int from_lane, int to_lane, int turn, std
 // Each incoming lane may go straight on from any lane, turn right from the kerbside lane and
 // left from the innermost; a road with no other way out turns back.
 void LaneNetwork::add_connectors(const Ends& ends, std::vector<std::vector<int>>& next) {
-  for (int j = 0; j < junction_count(); ++j) {
+  for (int j = 0; j < junction_count(); ++j)
     for (const Approach& in : ends.incoming[j]) {
-      Vec3 din = end_dir(in.lanes.front());
-      int n = static_cast<int>(in.lanes.size());
-      bool connected = false;
-      for (const Approach& out : ends.outgoing[j]) {
-        if (out.road == in.road) continue;
-        Vec3 dout = start_dir(out.lanes.front());
-        int m = static_cast<int>(out.lanes.size());
-        float side = glm::dot(dout, right_of_dir(din)), ahead = glm::dot(dout, din);
-        int turn = ahead > 0.5f ? 0 : (side > 0.0f ? 1 : -1);
-        for (int k = 0; k < n; ++k) {
-          int target = -1;
-          if (turn == 0) target = std::min(k, m - 1);
-          else if (turn == 1 && k == 0) target = 0;
-          else if (turn == -1 && k == n - 1) target = m - 1;
-          if (target < 0) continue;
-          add_connector(j, in.lanes[k], out.lanes[target], turn, next);
-          connected = true;
-        }
-      }
-      if (!connected) {
-        for (const Approach& out : ends.outgoing[j])
-          if (out.road == in.road && out.backward != in.backward)
-            add_connector(j, in.lanes[n - 1], out.lanes.back(), 2, next);
-        continue;
-      }
-      // A lane the rules above left without a way on (the inner lane where the only way is a
-      // right turn) follows the kerbside lane's turns one lane further out.
-      for (int k = 0; k < n; ++k) {
-        if (!next[in.lanes[k]].empty()) continue;
-        for (const Approach& out : ends.outgoing[j]) {
-          if (out.road == in.road) continue;
-          float side = glm::dot(start_dir(out.lanes.front()), right_of_dir(din));
-          add_connector(j, in.lanes[k], out.lanes[std::min<std::size_t>(k, out.lanes.size() - 1)], side > 0 ? 1 : -1,
-                        next);
-        }
-      }
+      if (add_turns(j, in, ends.outgoing[j], next)) add_outer_turns(j, in, ends.outgoing[j], next);
+      else add_turn_back(j, in, ends.outgoing[j], next);
+    }
+}
+
+// The turns onto every other road; false when there is none.
+bool LaneNetwork::add_turns(int j, const Approach& in, const std::vector<Approach>& outgoing,
+                            std::vector<std::vector<int>>& next) {
+  const Vec3 din = end_dir(in.lanes.front());
+  const int n = static_cast<int>(in.lanes.size());
+  bool connected = false;
+  for (const Approach& out : outgoing) {
+    if (out.road == in.road) continue;
+    Vec3 dout = start_dir(out.lanes.front());
+    int m = static_cast<int>(out.lanes.size());
+    float side = glm::dot(dout, right_of_dir(din)), ahead = glm::dot(dout, din);
+    int turn = ahead > 0.5f ? 0 : (side > 0.0f ? 1 : -1);
+    for (int k = 0; k < n; ++k) {
+      int target = -1;
+      if (turn == 0) target = std::min(k, m - 1);
+      else if (turn == 1 && k == 0) target = 0;
+      else if (turn == -1 && k == n - 1) target = m - 1;
+      if (target < 0) continue;
+      add_connector(j, in.lanes[k], out.lanes[target], turn, next);
+      connected = true;
+    }
+  }
+  return connected;
+}
+
+void LaneNetwork::add_turn_back(int j, const Approach& in, const std::vector<Approach>& outgoing,
+                                std::vector<std::vector<int>>& next) {
+  for (const Approach& out : outgoing)
+    if (out.road == in.road && out.backward != in.backward) add_connector(j, in.lanes.back(), out.lanes.back(), 2, next);
+}
+
+// A lane the turns left without a way on (the inner lane where the only way is a right turn)
+// follows the kerbside lane's turns one lane further out.
+void LaneNetwork::add_outer_turns(int j, const Approach& in, const std::vector<Approach>& outgoing,
+                                  std::vector<std::vector<int>>& next) {
+  const Vec3 din = end_dir(in.lanes.front());
+  for (std::size_t k = 0; k < in.lanes.size(); ++k) {
+    if (!next[in.lanes[k]].empty()) continue;
+    for (const Approach& out : outgoing) {
+      if (out.road == in.road) continue;
+      float side = glm::dot(start_dir(out.lanes.front()), right_of_dir(din));
+      add_connector(j, in.lanes[k], out.lanes[std::min(k, out.lanes.size() - 1)], side > 0 ? 1 : -1, next);
     }
   }
 }
@@ -322,27 +335,6 @@ std::vector<int> LaneNetwork::road_lanes(int road, int road_lane) const {
     out.push_back(i);
   }
   return out;
-}
-
-int LaneNetwork::beside(int lane, int side) const {
-  const Lane& l = this->lane(lane);
-  if (l.is_connector()) return -1;
-  int want = l.road_lane + side;
-  for (int i = 0; i < lane_count(); ++i) {
-    const Lane& o = lanes_[i];
-    if (o.road == l.road && o.approach == l.approach && o.road_lane == want) return i;
-  }
-  return -1;
-}
-
-int LaneNetwork::opposite(int lane) const {
-  const Lane& l = this->lane(lane);
-  int back = -1;
-  for (int i = 0; i < lane_count() && !l.is_connector(); ++i) {
-    const Lane& o = lanes_[i];
-    if (o.road == l.road && o.approach != l.approach && (back < 0 || o.road_lane > lanes_[back].road_lane)) back = i;
-  }
-  return back;
 }
 
 Vec3 LaneNetwork::point_at(int lane, float s, int& segment, Vec3& direction) const {

@@ -21,6 +21,8 @@ struct Lane {
   int road = -1;           // road lanes: the road; connectors: -1
   int road_lane = -1;      // index within the road (forward lanes first, kerbside first)
   int approach = -1;       // road lanes: road * 2 + (1 when running backward)
+  int inner = -1;          // road lanes: the lane beside it one further in, -1 for none
+  int outer = -1;          // and one further out, toward the kerb
   int end_junction = -1;   // road lanes: the junction they run into, -1 at an open end
   int signal_group = -1;   // road lanes into a junction with lights: the phase that lets them go
   int junction = -1;       // connectors: the junction they cross
@@ -64,9 +66,10 @@ class LaneNetwork {
   // Lanes of one road (or all road lanes for -1), optionally one lane index of it.
   std::vector<int> road_lanes(int road, int road_lane) const;
   // The lane of the same road and direction one lane further in (+1) or out (-1), or -1.
-  int beside(int lane, int side) const;
-  // The innermost lane of the same road running the other way: the way back.
-  int opposite(int lane) const;
+  int beside(int lane, int side) const {
+    const Lane& l = this->lane(lane);
+    return side > 0 ? l.inner : (side < 0 ? l.outer : -1);
+  }
 
   std::span<const Vec3> points(int lane) const {
     const Lane& l = this->lane(lane);
@@ -93,6 +96,12 @@ class LaneNetwork {
   std::vector<float> junction_radii(const TrafficMap& map) const;
   Ends add_road_lanes(const TrafficMap& map);
   void add_connectors(const Ends& ends, std::vector<std::vector<int>>& next);
+  bool add_turns(int junction, const Approach& in, const std::vector<Approach>& outgoing,
+                 std::vector<std::vector<int>>& next);
+  void add_turn_back(int junction, const Approach& in, const std::vector<Approach>& outgoing,
+                     std::vector<std::vector<int>>& next);
+  void add_outer_turns(int junction, const Approach& in, const std::vector<Approach>& outgoing,
+                       std::vector<std::vector<int>>& next);
   void add_connector(int junction, int from_lane, int to_lane, int turn, std::vector<std::vector<int>>& next);
   void link_successors(const std::vector<std::vector<int>>& next);
   void find_conflicts();

@@ -29,6 +29,12 @@ std::uint32_t cell_of(float x, float z, int dx, int dz) {
 
 }  // namespace
 
+struct TrafficSim::Hold {
+  float gap = no_gap;
+  float leader_speed = 0.0f;
+  bool blocked = false;       // held up by something that does not go by itself
+};
+
 struct TrafficSim::Move {
   int lane = -1, next = -1, segment = 0, reserved = -1;
   float s = 0.0f, shift = 0.0f;
@@ -190,7 +196,7 @@ int TrafficSim::spawn(int road, int road_lane, float half_length, std::span<cons
   v_.push_back();
   v_.half_len[i] = half_length;
   v_.half_width[i] = half_width;
-  v_.eagerness[i] = 0.8f + 0.25f * random01();
+  v_.eagerness[i] = 0.8f + 0.25f * random01();  // each its own share of the limit
   order_.push_back(i);
   place(i, lane, s);
   sort_order();
@@ -264,14 +270,14 @@ void TrafficSim::build_grid() {
   }
 }
 
-float TrafficSim::gap_ahead(int p, float& leader_speed, bool& leader_blocked) const {
+// The room to the vehicle ahead on the way (its lane, the junction paths parting from it, then
+// the lanes it will take), and that vehicle (-1 for none).
+float TrafficSim::gap_ahead(int p, int& leader) const {
   int i = order_[p];
   int lane = order_lane_[p];
-  leader_speed = 0.0f;
-  leader_blocked = false;
+  leader = -1;
   auto lead = [&](int k, int on_lane, float before) {
-    leader_speed = v_.v[k];
-    leader_blocked = v_.blocked[k] != 0;
+    leader = k;
     // The leader may have moved on to the next lane in this very update.
     float lead_s = v_.lane[k] == on_lane ? v_.s[k] : net_->lane(on_lane).length + v_.s[k];
     return before + lead_s - v_.half_len[k] - v_.half_len[i];
@@ -334,13 +340,23 @@ float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
   return gap;
 }
 
-// Whether the vehicle may take a junction path now: its light lets it go, no crossing path is
-// in use or claimed by a vehicle that has waited long, the straight-on streams it crosses are
-// not about to arrive (turns give way), and there is room to leave the junction on the far side.
-bool TrafficSim::may_enter(int i, int connector) const {
+// How far past its stop line the vehicle's way through the junction reaches: the junction path
+// and room for the whole vehicle beyond it.
+float TrafficSim::way_through(int i) const {
+  const int next = v_.next_lane[i];
+  if (next < 0 || !net_->lane(next).is_connector()) return params_.standstill_gap + 3.0f;
+  return stop_line + net_->lane(next).length + 2.0f * v_.half_len[i] + params_.standstill_gap;
+}
+
+// Whether the vehicle may take a junction path now: its light lets it go, the bus is not on its
+// way through, no crossing path is in use or claimed by a vehicle that has waited long, the
+// straight-on streams it crosses are not about to arrive (turns give way), and there is room to
+// leave the junction on the far side.
+bool TrafficSim::may_enter(int i, int connector, float bus_gap) const {
   const int from = v_.lane[i];
   const Lane& lane = net_->lane(from);
   const float to_line = lane.length - v_.s[i] - v_.half_len[i] - stop_line;
+  if (bus_gap < to_line + way_through(i)) return false;
   switch (light(from)) {
     case Light::red: return false;
     case Light::amber:
@@ -371,7 +387,7 @@ bool TrafficSim::may_enter(int i, int connector) const {
 
 // The stop line the vehicle must keep behind (as a gap from its nose), or no_gap. Takes and
 // lets go of the junction paths it holds on the way.
-float TrafficSim::junction_gap(int i, float dt) {
+float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
   const int lane_id = v_.lane[i];
   const Lane& lane = net_->lane(lane_id);
   if (lane.is_connector()) return no_gap;
@@ -385,7 +401,7 @@ float TrafficSim::junction_gap(int i, float dt) {
   if (!net_->lane(next).is_connector() || v_.reserved[i] == next || to_line > reserve_distance) return no_gap;
   // Only the first vehicle of a lane asks: one behind it holding a path would block its leader.
   if (front_vehicle(lane_id) != i) return no_gap;
-  if (may_enter(i, next)) {
+  if (may_enter(i, next, bus_gap)) {
     if (v_.claim[i] >= 0) connector_claim_[v_.claim[i]] = -1;
     v_.claim[i] = -1;
     v_.reserved[i] = next;
@@ -393,7 +409,8 @@ float TrafficSim::junction_gap(int i, float dt) {
     ++connector_use_[next];
     return no_gap;
   }
-  if (v_.v[i] < 0.5f && to_line < 2.0f) v_.waited[i] += dt;
+  // Standing at the line: queued vehicles stop a standstill gap short of what they wait for.
+  if (v_.v[i] < 0.5f && to_line < params_.standstill_gap + 1.0f) v_.waited[i] += dt;
   if (v_.waited[i] >= params_.claim_after && v_.claim[i] < 0 && connector_claim_[next] < 0) {
     // Waited long enough: the crossing paths let this one go next, unless one of them waits too.
     bool free = true;
@@ -587,58 +604,77 @@ void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
   sort_order();
   count_junction_use();
   build_grid();
-  const DrivingParams& P = params_;
-
   // Front to back, so a vehicle sees where its leader has already moved this update.
-  for (int p = count() - 1; p >= 0; --p) {
-    const int i = order_[p];
-    const Lane& lane = net_->lane(v_.lane[i]);
+  for (int p = count() - 1; p >= 0; --p) drive(p, dt, monitors);
+  find_ways_round(monitors);
+}
 
-    float leader_speed = 0.0f;
-    bool leader_blocked = false;
-    float gap = gap_ahead(p, leader_speed, leader_blocked);
-    bool blocked = leader_blocked && gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
-    const float bus_gap = monitor_gap(i, monitors);
-    if (bus_gap < gap) {
-      gap = bus_gap;
-      leader_speed = 0.0f;
-      blocked = true;
-    }
-    if (float g = junction_gap(i, dt); g < gap) {
-      gap = g;
-      leader_speed = 0.0f;
-      // Waiting at a stop line is no hold-up, unless the bus stands right past it.
-      blocked = bus_gap < g + P.standstill_gap + 3.0f;
-    }
-
-    float v0 = lane.speed_limit * v_.eagerness[i];
-    if (lane.is_connector()) v0 = std::min(v0, P.junction_speed);
-    float acc = acceleration(i, v0, gap, leader_speed, dt);
-    float nv = std::max(0.0f, v_.v[i] + acc * dt);
-    float ds = nv * dt;
-    if (ds > gap - P.min_gap) {  // never closer than the minimum gap, whatever the rule says
-      ds = std::max(0.0f, gap - P.min_gap);
-      nv = std::min(nv, ds / dt);
-    }
-    Move m;
-    advance(i, ds, m);
-    if (ds > 0.0f && collides(i, m, monitors)) {
-      nv = 0.0f;
-      acc = -P.max_brake;
-      blocked = true;
-    } else {
-      keep(i, m);
-      if (m.next < 0 && m.s >= net_->lane(m.lane).length) nv = 0.0f;
-    }
-    v_.accel[i] = acc;
-    v_.v[i] = nv;
-    v_.blocked[i] = blocked || (nv < 0.3f && touches_monitor(i, monitors));
-    v_.stuck[i] = v_.blocked[i] && nv < 0.3f ? v_.stuck[i] + dt : 0.0f;
-    set_indicator(i);
+// The nearest of what the vehicle must keep behind: the vehicle ahead, the bus in its path, a
+// stop line it may not pass yet.
+TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> monitors) {
+  const int i = order_[p];
+  const DrivingParams& P = params_;
+  Hold h;
+  int leader = -1;
+  h.gap = gap_ahead(p, leader);
+  if (leader >= 0) {
+    h.leader_speed = v_.v[leader];
+    h.blocked = v_.blocked[leader] != 0 && h.gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
   }
+  const float bus_gap = monitor_gap(i, monitors);
+  if (bus_gap < h.gap) {
+    h.gap = bus_gap;
+    h.leader_speed = 0.0f;
+    h.blocked = true;
+  }
+  if (float g = junction_gap(i, dt, bus_gap); g < h.gap) {
+    h.gap = g;
+    h.leader_speed = 0.0f;
+    // Waiting at a stop line is no hold-up, unless the bus stands on the way through.
+    h.blocked = bus_gap < g + way_through(i);
+  }
+  return h;
+}
 
+// One vehicle's update: its speed by what holds it up, then the move, kept only when it leaves
+// every box clear.
+void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
+  const int i = order_[p];
+  const DrivingParams& P = params_;
+  const Lane& lane = net_->lane(v_.lane[i]);
+  const Hold h = hold_up(p, dt, monitors);
+  bool blocked = h.blocked;
+
+  float v0 = lane.speed_limit * v_.eagerness[i];
+  if (lane.is_connector()) v0 = std::min(v0, P.junction_speed);
+  float acc = acceleration(i, v0, h.gap, h.leader_speed, dt);
+  float nv = std::max(0.0f, v_.v[i] + acc * dt);
+  float ds = nv * dt;
+  if (ds > h.gap - P.min_gap) {  // never closer than the minimum gap, whatever the rule says
+    ds = std::max(0.0f, h.gap - P.min_gap);
+    nv = std::min(nv, ds / dt);
+  }
+  Move m;
+  advance(i, ds, m);
+  if (ds > 0.0f && collides(i, m, monitors)) {
+    nv = 0.0f;
+    acc = -P.max_brake;
+    blocked = true;
+  } else {
+    keep(i, m);
+    if (m.next < 0 && m.s >= net_->lane(m.lane).length) nv = 0.0f;
+  }
+  v_.accel[i] = acc;
+  v_.v[i] = nv;
+  v_.blocked[i] = blocked || (nv < 0.3f && touches_monitor(i, monitors));
+  v_.stuck[i] = v_.blocked[i] && nv < 0.3f ? v_.stuck[i] + dt : 0.0f;
+  set_indicator(i);
+}
+
+// Vehicles held up for a while change lane where they can.
+void TrafficSim::find_ways_round(std::span<const Monitor> monitors) {
   for (int i = 0; i < count(); ++i)
-    if (v_.stuck[i] >= P.overtake_after && v_.shift[i] == 0.0f) change_lane(i, monitors);
+    if (v_.stuck[i] >= params_.overtake_after && v_.shift[i] == 0.0f) change_lane(i, monitors);
 }
 
 }  // namespace bl::traffic

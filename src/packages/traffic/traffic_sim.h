@@ -100,6 +100,7 @@ class TrafficSim {
   }
 
  private:
+  struct Hold;  // what a vehicle keeps behind in one update
   struct Move;  // one vehicle's update, worked out before it is kept
 
   std::uint32_t next_random();
@@ -114,13 +115,19 @@ class TrafficSim {
   int front_vehicle(int lane) const;
   int rear_vehicle(int lane) const;
 
-  // The stages of an update.
+  // The stages of an update: what is where, then each vehicle front to back (what holds it
+  // up, then its move), then the ways round for those held up.
   void count_junction_use();
   void build_grid();
-  float gap_ahead(int p, float& leader_speed, bool& leader_blocked) const;
+  void drive(int p, float dt, std::span<const Monitor> monitors);
+  void find_ways_round(std::span<const Monitor> monitors);
+
+  Hold hold_up(int p, float dt, std::span<const Monitor> monitors);
+  float gap_ahead(int p, int& leader) const;
   float monitor_gap(int i, std::span<const Monitor> monitors) const;
-  float junction_gap(int i, float dt);
-  bool may_enter(int i, int connector) const;
+  float junction_gap(int i, float dt, float bus_gap);
+  bool may_enter(int i, int connector, float bus_gap) const;
+  float way_through(int i) const;
   float acceleration(int i, float v0, float gap, float leader_speed, float dt) const;
   void advance(int i, float ds, Move& move);
   bool collides(int i, const Move& move, std::span<const Monitor> monitors) const;
