@@ -1,7 +1,13 @@
 // The web client against a real HTTP server on loopback: limits, schemes, status, reuse.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -220,6 +226,40 @@ TEST_F(WebClientTest, DesktopModePublishesWithoutBlocking) {
   desktop.frame_begin();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
   EXPECT_FALSE(req->done());
+}
+
+// Quitting never waits on the network: a client that ends while a host name is being looked up
+// (a name server that keeps silent for ten seconds) ends at once. The silent name server is
+// set for a child process only, in a private mount of the resolver's settings (root only).
+TEST(WebClientEnd, EndingDuringAHostNameLookupDoesNotWaitForIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private resolver configuration needs root";
+  test::TempDir dir;
+  const auto conf = dir.path() / "resolv.conf";
+  std::ofstream(conf) << "nameserver 127.0.0.66\noptions timeout:10 attempts:1\n";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+      _exit(3);
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(53);
+    inet_pton(AF_INET, "127.0.0.66", &at.sin_addr);
+    if (bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) _exit(4);
+    std::chrono::steady_clock::time_point ending;
+    {
+      CurlWebClient client(false);
+      auto request = client.get("http://never-answers.example/feed.json", WebLimits::feed());
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the lookup is under way
+      ending = std::chrono::steady_clock::now();
+    }
+    _exit(std::chrono::steady_clock::now() - ending < std::chrono::seconds(1) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the end waited for the lookup; 3, 4: the silent name server could not be set";
 }
 
 TEST(LinkChecks, OnlyPlainHttpLinksOpen) {
