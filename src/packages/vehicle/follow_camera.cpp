@@ -115,8 +115,10 @@ void FollowCamera::show_cockpit(bool on) {
     };
     part("Dashboard", {0.0f, -0.62f, 0.95f}, {2.4f, 0.35f, 0.5f}, {0.16f, 0.17f, 0.19f, 1});
     part("Wheel", {-0.35f, -0.45f, 0.75f}, {0.45f, 0.45f, 0.05f}, {0.08f, 0.08f, 0.09f, 1});
-    part("MirrorLeft", {-0.95f, 0.02f, 1.05f}, {0.16f, 0.3f, 0.03f}, {0.72f, 0.8f, 0.88f, 1});
-    part("MirrorRight", {0.95f, 0.02f, 1.05f}, {0.16f, 0.3f, 0.03f}, {0.72f, 0.8f, 0.88f, 1});
+    // The mirrors low in the side windows, where the minimap and the side buttons leave the
+    // view free (about a sixth of the width in from each edge, below the middle).
+    part("MirrorLeft", {-0.71f, -0.2f, 1.05f}, {0.12f, 0.18f, 0.03f}, {0.72f, 0.8f, 0.88f, 1});
+    part("MirrorRight", {0.71f, -0.2f, 1.05f}, {0.12f, 0.18f, 0.03f}, {0.72f, 0.8f, 0.88f, 1});
   }
   if (cockpit_->active_self() != on) on ? cockpit_->show() : cockpit_->hide();
 }
