@@ -36,13 +36,14 @@ void add_image(Scene& scene, GameObject& parent, std::string name, Rect rect, co
 
 void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   Scene& scene = w.scene;
-  // The mode choice: a free drive, or the missions.
-  GameObject& modes = w.dialog(canvas, "level_Panel", Rect{390, 180, 500, 360}, menu_panel);
+  // The mode choice: a free drive, or the missions. It stands above PLAY, which opens it, so a
+  // second click on PLAY lands on the shade and not on Back.
+  GameObject& modes = w.dialog(canvas, "level_Panel", Rect{390, 100, 500, 330}, menu_panel);
   menu.level_panel = &modes;
-  w.label(modes, "Mode_title", Rect{410, 200, 460, 60}, "How do you want to drive?", 32);
-  w.button(modes, "ModeFree_button", Rect{440, 290, 400, 70}, "Free drive", menu, "Free_Mode");
-  w.button(modes, "ModeMissions_button", Rect{440, 375, 400, 70}, "Missions", menu, "Open_Level_Panel");
-  w.button(modes, "ModeBack_button", Rect{540, 460, 200, 60}, "Back", menu, "Back_To_Garage");
+  w.label(modes, "Mode_title", Rect{410, 115, 460, 60}, "How do you want to drive?", 32);
+  w.button(modes, "ModeFree_button", Rect{440, 190, 400, 70}, "Free drive", menu, "Free_Mode");
+  w.button(modes, "ModeMissions_button", Rect{440, 275, 400, 70}, "Missions", menu, "Open_Level_Panel");
+  w.button(modes, "ModeBack_button", Rect{540, 358, 200, 56}, "Back", menu, "Back_To_Garage");
 
   GameObject& panel = w.panel(canvas, "levelCount_Panel", Rect{0, 0, 1280, 720}, menu_dark, false);
   menu.level_count_panel = &panel;

@@ -75,6 +75,19 @@ TEST_F(MenuClicksTest, TheExitDialogTakesEveryClickUntilItIsAnswered) {
   EXPECT_TRUE(object("LoadingPanel").showing()) << "with the dialog gone the menu answers again";
 }
 
+// PLAY's mode choice stands clear of PLAY: a second click there lands on the dialog's shade,
+// not on one of its buttons.
+TEST_F(MenuClicksTest, ASecondClickOnPlayLeavesTheModeChoiceOpen) {
+  start_at_main_menu();
+  click(middle("playButton"));
+  frames(120);
+  ASSERT_TRUE(object("level_Panel").showing());
+  click(middle("playButton"));
+  frames(120);
+  EXPECT_TRUE(object("level_Panel").showing());
+  EXPECT_FALSE(object("levelCount_Panel").showing());
+}
+
 TEST_F(MenuClicksTest, TheOptionsScreenOpensFromTheMenuAndItsStepsReachTheWindowAndTheFile) {
   start_at_main_menu({{"max-fps", ""}});  // no --max-fps: the player's frame cap paces the window
   EXPECT_DOUBLE_EQ(desktop().frame_cap(), 60.0);
