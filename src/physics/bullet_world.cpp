@@ -35,7 +35,13 @@ class PairFilter : public btOverlapFilterCallback {
 };
 
 BulletWorld::BulletWorld(const Clock* clock) : clock_(clock) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools of contact manifolds and pair algorithms are touched in full when made (4,096
+  // of each, 4 MiB of resident memory); a drive needs far fewer (kinematic traffic has none), and
+  // a pool that runs out takes more from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<QuietBroadphase>();
   // Moved bounds are matched against the others in one pass per step, not one search per move.
