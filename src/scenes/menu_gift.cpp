@@ -1,5 +1,6 @@
-// The gift box panel: the box, the gift video and the cash. The free-bus video grants no bus, so
-// the panel does not offer it.
+// The gift box panel: the box, the gift video, a cross-promotion banner and the cash. The
+// free-bus video grants no bus, so the panel does not offer it.
+#include "crosspromo/cross_promotion.h"
 #include "frontend/main_menu.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -26,6 +27,8 @@ void build_gift_panel(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
                            "WatchVideoAdForFreeGift");
   video.object().add_component<Animation>().set_enabled(false);
   menu.video_ad_for_gift = &video.object();
+  // The second screen's cross-promotion banner.
+  add_banner_view(w.scene, &panel, "GiftBanner", 2, false, Rect{680, 326, 260, 78});
 
   Text& congrats = w.label(panel, "congratx_Text", Rect{340, 470, 600, 50}, "Congratulations! +10 cash", 30);
   congrats.object().hide();

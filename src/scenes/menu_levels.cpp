@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "crosspromo/cross_promotion.h"
 #include "frontend/levelselection.h"
 #include "frontend/main_menu.h"
 #include "frontend/parking_levels_locking.h"
@@ -90,6 +91,8 @@ void build_level_choice(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
 
   w.button(panel, "FreeDrive_button", Rect{780, 580, 220, 80}, "Free drive", menu, "Free_Mode");
   w.button(panel, "LevelBack_button", Rect{280, 580, 220, 80}, "Back", menu, "Back_To_Garage");
+  // The third screen's cross-promotion banner, between the two buttons.
+  add_banner_view(scene, &panel, "LevelsBanner", 3, false, Rect{520, 584, 240, 72});
 
   // A dialog over the level list: the tiles beneath wait until it is answered.
   GameObject& description = w.dialog(panel, "MissionDescriptionObj", Rect{340, 160, 600, 400}, menu_panel);

@@ -2,6 +2,7 @@
 
 #include "ads/ad_objects.h"
 #include "crosspromo/cross_promotion.h"
+#include "crosspromo/ias_manager.h"
 #include "frontend/main_menu.h"
 #include "frontend/options_screen.h"
 #include "platform/audio.h"
@@ -32,8 +33,12 @@ void build_menu_scene(Scene& scene) {
   menu.store_page_url = store_page_url;
   menu.button_sound = scene.engine().audio().clip("button_sound");
 
-  // Cross-promotion for the menu's banner; it lives as long as the menu scene.
-  add_cross_promotion(scene);
+  // Cross-promotion for the menu's banners; it lives as long as the menu scene. Each screen
+  // that shows a main banner (1 the main menu, 2 the gift panel, 3 the level list) keeps its
+  // rotation, so every fetch shows that screen's next game; the exit dialog shows the
+  // backscreen set.
+  IAS_Manager& promotion = add_cross_promotion(scene);
+  promotion.isAd1 = promotion.isAd2 = promotion.isAd3 = true;
 
   MenuWidgets w{scene};
   build_garage_stage(w, menu);

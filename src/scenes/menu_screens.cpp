@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "crosspromo/cross_promotion.h"
 #include "frontend/main_menu.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -68,10 +69,15 @@ void build_menu_screens(MenuWidgets& w, MainMenu& menu, GameObject& canvas) {
   w.button(start, "HowToPlay_button", Rect{530, 560, 220, 60}, "How to play", menu, "How_To_Play");
   menu.startpanel = &start;
 
-  GameObject& quit = w.dialog(canvas, "Quit_panel", Rect{340, 220, 600, 280}, menu_panel);
-  w.label(quit, "Quit_text", Rect{360, 250, 560, 80}, "Do you want to leave the game?", 32);
-  w.button(quit, "QuitYes_button", Rect{400, 380, 220, 80}, "Yes", menu, "Quit_Yes").is_default = true;
-  w.button(quit, "QuitNo_button", Rect{660, 380, 220, 80}, "No", menu, "Quit");
+  GameObject& quit = w.dialog(canvas, "Quit_panel", Rect{290, 150, 700, 340}, menu_panel);
+  w.label(quit, "Quit_text", Rect{310, 165, 660, 60}, "Do you want to leave the game?", 32);
+  w.button(quit, "QuitYes_button", Rect{400, 240, 220, 80}, "Yes", menu, "Quit_Yes").is_default = true;
+  w.button(quit, "QuitNo_button", Rect{660, 240, 220, 80}, "No", menu, "Quit");
+  // Before leaving, a row of the publisher's other games: the backscreen banners.
+  w.label(quit, "MoreGames_title", Rect{310, 345, 660, 36}, "More games", 26);
+  for (int i = 1; i <= 3; ++i)
+    add_banner_view(w.scene, &quit, "MoreGames_" + std::to_string(i), i, true,
+                    Rect{315.0f + 220.0f * static_cast<float>(i - 1), 395, 210, 63});
   menu.quit_panel = &quit;
 
   menu.loading_panel = &overlay(w, canvas, "LoadingPanel", "Loading...");
