@@ -11,8 +11,8 @@ struct TrafficMap;
 
 // The HUD ("GamePlay"), minimap and odometer under `canvas`.
 void build_driving_hud(Scene& scene, GameObject& canvas, GameManager& gm);
-// Pause, quit, rate-us, unlock box, refuel, results, description, the covers and the tutorial's
-// pointers and caption, all hidden.
+// Pause, quit, refuel, results, description, the covers and the tutorial's pointers and
+// caption, all hidden.
 void build_driving_panels(Scene& scene, GameObject& canvas, GameManager& gm);
 // Route guidance over the city's roads (none without them): its arrow and message on the HUD and
 // its marks on the minimap. Call it after build_driving_hud.

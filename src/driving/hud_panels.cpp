@@ -55,16 +55,8 @@ void build_menus(Scene& scene, GameObject& canvas, GameManager& gm) {
   hud::button(scene, "QuitYesButton", &quit, {400, 400, 220, 70}, "Yes", gm, "Quit_Yes").is_default = true;
   hud::button(scene, "QuitNoButton", &quit, {660, 400, 220, 70}, "No", gm, "Quit");
   gm.quit_panel = &quit;
-
-  GameObject& rate = dialog(scene, "Rate_us_panel", canvas, "Enjoying the ride?");
-  hud::button(scene, "RateButton", &rate, {400, 400, 220, 70}, "Rate us", gm, "Rate_us");
-  hud::button(scene, "RateCloseButton", &rate, {660, 400, 220, 70}, "Later", gm, "rateUspopUp_close");
-  gm.rate_us_panel = &rate;
-
-  GameObject& box = dialog(scene, "Unlock_Box_panel", canvas, "Gift unlocked");
-  auto& ok = hud::button(scene, "UnlockBoxOkButton", &box, {540, 400, 200, 70}, "OK", gm, "GetBoxSound");
-  ok.bind(gm, "off");
-  gm.unlock_box_panel = &box;
+  // No rate-us popup or unlock box: nothing in a drive would ever open them (the menu has its
+  // Rate button and its gift box).
 }
 
 // Child 0 of the panel holds the continue button as its own child 0.
@@ -173,9 +165,8 @@ void build_driving_panels(Scene& scene, GameObject& canvas, GameManager& gm) {
   build_refuel(scene, canvas, gm);
   build_results(scene, canvas, gm);
   build_covers(scene, canvas, gm);
-  for (GameObject* p : {gm.pause_panel, gm.quit_panel, gm.rate_us_panel, gm.unlock_box_panel, gm.fuel_panel,
-                        gm.level_complete, gm.level_fail_object, gm.mission_description_obj,
-                        gm.loading_advert_panel, gm.start_dummy_loading, gm.black_screen})
+  for (GameObject* p : {gm.pause_panel, gm.quit_panel, gm.fuel_panel, gm.level_complete, gm.level_fail_object,
+                        gm.mission_description_obj, gm.loading_advert_panel, gm.start_dummy_loading, gm.black_screen})
     p->hide();
 }
 
