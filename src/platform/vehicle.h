@@ -135,6 +135,8 @@ class BusSounds : public Component {
   void update() override;
 
  private:
+  void repeat_while(bool on, float& due_in, float period, float dt, ClipRef clip, float volume);
+
   AudioSource* one_shots_ = nullptr;
   AudioSource* squeal_source_ = nullptr;
   float tick_in_ = 0.0f, beep_in_ = 0.0f;

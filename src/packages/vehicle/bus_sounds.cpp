@@ -29,6 +29,19 @@ void BusSounds::awake() {
   squeal_source_->loop = true;
 }
 
+// Plays `clip` at once when `on` becomes true and every `period` seconds while it stays true.
+void BusSounds::repeat_while(bool on, float& due_in, float period, float dt, ClipRef clip, float volume) {
+  if (!on) {
+    due_in = 0.0f;
+    return;
+  }
+  due_in -= dt;
+  if (due_in <= 0.0f) {
+    one_shots_->play_one_shot(clip, volume);
+    due_in += period;
+  }
+}
+
 void BusSounds::update() {
   auto* v = object().get_component<VehicleController>();
   if (!v || !one_shots_) return;
@@ -42,25 +55,8 @@ void BusSounds::update() {
     one_shots_->play_one_shot(air_brake, 0.8f);
   }
 
-  if (v->indicators != IndicatorState::Off) {
-    tick_in_ -= dt;
-    if (tick_in_ <= 0.0f) {
-      one_shots_->play_one_shot(tick, 0.6f);
-      tick_in_ += tick_period;
-    }
-  } else {
-    tick_in_ = 0.0f;
-  }
-
-  if (v->forward_speed_kmh() < -0.5f) {
-    beep_in_ -= dt;
-    if (beep_in_ <= 0.0f) {
-      one_shots_->play_one_shot(reverse_beep, 0.5f);
-      beep_in_ += beep_period;
-    }
-  } else {
-    beep_in_ = 0.0f;
-  }
+  repeat_while(v->indicators != IndicatorState::Off, tick_in_, tick_period, dt, tick, 0.6f);
+  repeat_while(v->forward_speed_kmh() < -0.5f, beep_in_, beep_period, dt, reverse_beep, 0.5f);
 
   // The tyres squeal when the bus slides sideways faster than `squeal_slip`.
   float slip = 0.0f;
