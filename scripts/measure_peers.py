@@ -300,7 +300,7 @@ def bench_rows(b):
          f"bare libcurl fetching the four files one by one and bare libpng decoding: {serial / 1000:.2f} ms; "
          f"curl alone {t('BM_CurlBaseline') / 1000:.2f} ms", "<= 1.0x; <= 2 frames after the feed",
          cold <= serial and after_feed <= 2,
-         "the headless frame waits on the web thread's and the decoders' hand-offs, slow on a loaded machine"),
+         "the headless frame's waits on the web thread's and the decoders' hand-offs, slow on a loaded machine"),
         ("BM_CrossPromoWarm", "the banners rebuilt from the warm cache",
          f"{t('BM_CrossPromoWarm'):.1f} us, {c('BM_CrossPromoWarm', 'requests'):.0f} requests, "
          f"{c('BM_CrossPromoWarm', 'file_ops'):.0f} file operations", "", "no requests or file operations",
