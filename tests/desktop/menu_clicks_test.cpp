@@ -75,6 +75,31 @@ TEST_F(MenuClicksTest, TheExitDialogTakesEveryClickUntilItIsAnswered) {
   EXPECT_TRUE(object("LoadingPanel").showing()) << "with the dialog gone the menu answers again";
 }
 
+// The F1 help over the menu: a press on it is the help's own (PLAY beneath it stays unpressed),
+// and its X closes it.
+TEST_F(MenuClicksTest, TheHelpWindowTakesItsClicksAndItsXClosesIt) {
+  start_at_main_menu();
+  SDL_Event f1{};
+  f1.type = SDL_KEYDOWN;
+  f1.key.keysym.sym = SDLK_F1;
+  push(f1);
+  frames(2);
+  ASSERT_TRUE(desktop().help_shown());
+  click(middle("playButton"));
+  frames(2);
+  EXPECT_FALSE(object("level_Panel").showing()) << "PLAY was pressed through the help";
+  ASSERT_TRUE(desktop().help_shown());
+
+  // The help's UI polls the real pointer, so it is moved there as well.
+  const Rect r = desktop().help_rect();
+  const Vec2 close{r.x + r.w - 16.0f, r.y + 12.0f};
+  SDL_WarpMouseInWindow(desktop().window(), static_cast<int>(close.x), static_cast<int>(close.y));
+  frames(2);
+  click(desktop().viewport().to_reference(close));
+  frames(3);
+  EXPECT_FALSE(desktop().help_shown());
+}
+
 // PLAY's mode choice stands clear of PLAY: a second click there lands on the dialog's shade,
 // not on one of its buttons.
 TEST_F(MenuClicksTest, ASecondClickOnPlayLeavesTheModeChoiceOpen) {

@@ -54,6 +54,24 @@ TEST(MissionClock, SpentTimeStopsTheGaugeAndTheTipsButTheTickGoesOn) {
   EXPECT_FALSE(gm.fail);
 }
 
+// Under 30 s the clock turns red; 30 s is not yet short, and a level that has reached its
+// finish (or ended) shows the clock as usual again.
+TEST(MissionClock, TheLastHalfMinuteTurnsTheClockRed) {
+  DriveApp d;
+  d.seconds(1.2);
+  GameManager& gm = d.gm();
+  const Color usual = gm.timer_text->color;
+  gm.time_of_game_play = 31;
+  gm.Timer_Start();
+  EXPECT_EQ(gm.timer_text->color, usual);
+  gm.Timer_Start();
+  EXPECT_EQ(gm.timer_text->text, "0:29");
+  EXPECT_NE(gm.timer_text->color, usual);
+  gm.final_reached = true;
+  gm.Timer_Start();
+  EXPECT_EQ(gm.timer_text->color, usual);
+}
+
 TEST(DriveTraffic, SeedsFiftyVehiclesAroundTheBus) {
   DriveApp d;
   EXPECT_EQ(d.app().traffic().total_vehicles(), drive_traffic_target);

@@ -49,6 +49,9 @@ class DesktopFrontEnd final : public FrontEnd {
   // The frame pacing the player's options (or the command line) asked for.
   bool vsync() const { return vsync_; }
   double frame_cap() const { return frame_cap_; }
+  // The F1 help window: whether it shows, and where it was last drawn (window points).
+  bool help_shown() const { return help_; }
+  Rect help_rect() const { return help_rect_; }
 
  private:
   void handle_event(const SDL_Event& e, Input& input);
