@@ -26,8 +26,8 @@ foreach(test_dir IN LISTS BL_TEST_DIRS)
   add_executable(test_${suite} ${suite_sources})
   target_link_libraries(test_${suite} PRIVATE busline_testsupport GTest::gmock_main)
   add_dependencies(test_${suite} busline)
-  # Slow suites are labelled "slow" instead: the dev runs include them, the sanitizer runs
-  # leave them out.
+  # Slow suites are labelled "slow" instead: every preset runs them, a quick run leaves them
+  # out with -LE slow.
   set(suite_labels ${suite})
   if(suite IN_LIST BL_SLOW_SUITES)
     set(suite_labels slow)
