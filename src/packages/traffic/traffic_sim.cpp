@@ -469,7 +469,10 @@ void TrafficSim::advance(int i, float ds, Move& m) {
   float side = std::min(std::abs(v_.shift[i]), ds * lane_change_slope);
   m.shift = v_.shift[i] - std::copysign(side, v_.shift[i]);
   if (std::abs(m.shift) < 0.01f) m.shift = 0.0f;
-  m.pos = net_->point_at(m.lane, m.s, m.segment, m.dir) + right_of_dir(m.dir) * m.shift;
+  // Two statements: point_at sets m.dir, which the sideways offset must read afterwards (the
+  // operands of one + may be evaluated in either order).
+  m.pos = net_->point_at(m.lane, m.s, m.segment, m.dir);
+  m.pos += right_of_dir(m.dir) * m.shift;
 }
 
 // Whether the move would take the vehicle's box deeper into the bus's or another vehicle's.
