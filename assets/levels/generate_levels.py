@@ -28,6 +28,7 @@ TURN_SPEED = 18.0   # km/h into a turn
 GATE = [6.0, 6.0, 8.0]     # a gate's trigger: 8 m deep, far more than 25 m/s x 0.02 s
 STOP = [3.5, 3.0, 16.0]    # a stop or finish zone along the lane
 COUNTDOWN = [7.0, 3.0, 8.0]
+CONE_MASS = 4          # kg
 
 
 def jid(name):
@@ -142,15 +143,17 @@ def passengers(route, s, name, tag, walk, count=2):
 def cones(route, spots, level):
     out = []
     # Higher levels set the cones a little closer to the bus's path (its sides are 1.25 m off
-    # the lane's centre). Cones stand on straights, well clear of the turns.
+    # the lane's centre). Cones stand on straights, well clear of the turns. A cone is a light
+    # frozen prop that damages: a bus that clips it knocks it aside and drives on.
     clearance = 2.7 - 0.02 * level
     for n, (s, right) in enumerate(spots):
         while near_junction(route, s, 45):
             s += 5
         side = clearance if right else -clearance
-        out.append({"name": "Cone%d" % (n + 1), "kind": "obstacle", "tag": "hits",
+        out.append({"name": "Cone%d" % (n + 1), "kind": "prop", "tag": "hits", "mass": CONE_MASS,
                     "position": round3(route.at(s, side, 0.4)), "size": [0.5, 0.8, 0.5],
-                    "mesh": mesh("cone", [0.5, 0.8, 0.5], "#e67e22")})
+                    "mesh": mesh("cone", [0.5, 0.8, 0.5], "#e67e22"),
+                    "components": [{"class": "UnfreezeOnCollision"}]})
     return {"name": "Cones", "children": out}
 
 
