@@ -19,19 +19,22 @@ struct BusLook {
   float top_speed_kmh;
   float engine_force;
   float max_steer_angle;
+  float eye_height;
 };
 
 // Looks and handling differ from bus to bus: the dearer ones are longer, taller and quicker.
 // Lengths and heights are those the models in assets/models were built for (a city bus, a
-// shuttle, a three-door liner, two coaches, a double-decker and a touring coach).
+// shuttle, a three-door liner, two coaches, a double-decker and a touring coach). The driver's
+// eye sits so far under each cab's roof that, with the view's top 24 degrees above level, the
+// sky through the windscreen fills the top of the driver's view rather than the roof.
 constexpr BusLook looks[bus_count] = {
-    {{0.95f, 0.75f, 0.15f, 1}, 11.0f, 3.0f, 11000.0f, 80.0f, 15000.0f, 34.0f},
-    {{0.2f, 0.45f, 0.85f, 1}, 11.5f, 3.1f, 11500.0f, 82.0f, 15500.0f, 33.0f},
-    {{0.85f, 0.2f, 0.2f, 1}, 12.0f, 3.2f, 12000.0f, 84.0f, 16000.0f, 32.0f},
-    {{0.2f, 0.65f, 0.35f, 1}, 12.0f, 3.4f, 12500.0f, 86.0f, 17000.0f, 32.0f},
-    {{0.9f, 0.9f, 0.92f, 1}, 12.5f, 3.5f, 13000.0f, 88.0f, 17500.0f, 32.0f},
-    {{0.55f, 0.3f, 0.7f, 1}, 12.5f, 4.2f, 13500.0f, 90.0f, 18500.0f, 31.0f},
-    {{0.15f, 0.15f, 0.18f, 1}, 13.0f, 3.8f, 14000.0f, 90.0f, 19500.0f, 31.0f},
+    {{0.95f, 0.75f, 0.15f, 1}, 11.0f, 3.0f, 11000.0f, 80.0f, 15000.0f, 34.0f, 1.95f},
+    {{0.2f, 0.45f, 0.85f, 1}, 11.5f, 3.1f, 11500.0f, 82.0f, 15500.0f, 33.0f, 1.7f},
+    {{0.85f, 0.2f, 0.2f, 1}, 12.0f, 3.2f, 12000.0f, 84.0f, 16000.0f, 32.0f, 1.9f},
+    {{0.2f, 0.65f, 0.35f, 1}, 12.0f, 3.4f, 12500.0f, 86.0f, 17000.0f, 32.0f, 2.2f},
+    {{0.9f, 0.9f, 0.92f, 1}, 12.5f, 3.5f, 13000.0f, 88.0f, 17500.0f, 32.0f, 2.15f},
+    {{0.55f, 0.3f, 0.7f, 1}, 12.5f, 4.2f, 13500.0f, 90.0f, 18500.0f, 31.0f, 1.9f},
+    {{0.15f, 0.15f, 0.18f, 1}, 13.0f, 3.8f, 14000.0f, 90.0f, 19500.0f, 31.0f, 2.35f},
 };
 // The body's width and its mirrors on both sides.
 constexpr float model_width = 2.5f + 2 * 0.17f;
@@ -52,7 +55,8 @@ void build_bus(GameObject& root, const BusLook& look, int index) {
   scene.create("ExitPoint", &root).set_local_position({3.2f, 0, door_z});
 
   const BusAppearance a = bus_appearance(index);
-  VehicleController& v = equip_bus(root, BusBuild{look.color, look.length, look.mass, a.model, a.size});
+  VehicleController& v =
+      equip_bus(root, BusBuild{look.color, look.length, look.mass, a.model, a.size, look.eye_height});
   v.top_speed_kmh = look.top_speed_kmh;
   v.engine_force = look.engine_force;
   v.max_steer_angle = look.max_steer_angle;

@@ -26,6 +26,7 @@ class VehicleController : public Component {
 
   // Tuning (scene data).
   float body_length = 12.0f;           // m: places the axles (read when the bus wakes)
+  float eye_height = 1.95f;            // m above the ground: the driver's eye in the cab
   float top_speed_kmh = 90.0f;
   float reverse_speed_kmh = 20.0f;
   float engine_force = 16000.0f;       // N at the driven wheels, whole bus
@@ -150,6 +151,7 @@ struct BusBuild {
   float mass = 12000.0f; // kg
   std::string model = "bus0";
   Vec3 model_size{2.84f, 3.0f, 12.0f};  // the box the model fills, its bottom on the ground
+  float eye_height = 1.95f;  // m: the driver's eye, low enough under the cab's roof to see the sky
 };
 
 // Equips `bus` (a template root) as a city bus: tag "Player", its rigid body, its body

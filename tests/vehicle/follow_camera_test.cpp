@@ -96,7 +96,9 @@ TEST(FollowCamera, DriversSeatOnVAndTheChoiceOutlivesTheCamera) {
   r.app.frames(1);
   EXPECT_EQ(r.follow.view(), FollowCamera::View::Driver);
   EXPECT_GT(r.cam.position().x, 5 + 3.0f) << "in the front of the bus";
-  EXPECT_NEAR(r.cam.position().y, 2.35f, 0.3f);
+  r.v->eye_height = 2.1f;
+  r.app.frames(1);
+  EXPECT_NEAR(r.cam.position().y, 2.1f, 0.1f) << "at the bus's own eye height";
   EXPECT_GT(forward_of(r.cam.rotation()).x, 0.9f) << "looks ahead";
   ASSERT_NE(r.cam.find_descendant("Dashboard"), nullptr);
   EXPECT_TRUE(r.cam.find_descendant("Dashboard")->showing());

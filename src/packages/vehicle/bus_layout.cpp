@@ -58,6 +58,7 @@ VehicleController& equip_bus(GameObject& bus, const BusBuild& build) {
   bus.add_component<AudioSource>();
   auto& v = bus.add_component<VehicleController>();
   v.body_length = build.length;
+  v.eye_height = build.eye_height;
   bus.add_component<VehicleParts>();
   bus.add_component<BusSounds>();
   return v;

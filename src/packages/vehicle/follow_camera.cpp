@@ -22,8 +22,9 @@ BL_REFLECT(FollowCamera) {
 }
 
 namespace {
-// The driver's eye in the bus's axes: above the floor, behind the windscreen.
-constexpr float eye_height = 2.35f, eye_from_front = 1.3f;
+// The driver's eye behind the windscreen, just ahead of the driver figure's head, which
+// would otherwise fill the left of the view.
+constexpr float eye_from_front = 0.9f;
 }  // namespace
 
 void FollowCamera::toggle_view() {
@@ -93,7 +94,8 @@ void FollowCamera::follow_behind(GameObject& t) {
 void FollowCamera::ride_in_seat(GameObject& t) {
   auto* v = t.get_component<VehicleController>();
   const float length = v ? v->body_length : 12.0f;
-  const Vec3 eye = t.position() + t.rotation() * Vec3(0, eye_height, length * 0.5f - eye_from_front);
+  const float eye_y = v ? v->eye_height : 1.95f;
+  const Vec3 eye = t.position() + t.rotation() * Vec3(0, eye_y, length * 0.5f - eye_from_front);
   // A touch down from level, so the dashboard sits at the bottom of the view.
   object().set_pose(eye, t.rotation() * euler_deg(6.0f, 0.0f, 0.0f));
   placed_ = false;

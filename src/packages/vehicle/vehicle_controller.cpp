@@ -39,6 +39,7 @@ struct VehicleController::Impl {
 
 BL_REFLECT(VehicleController) {
   b.field("body_length", &VehicleController::body_length)
+      .field("eye_height", &VehicleController::eye_height)
       .field("top_speed_kmh", &VehicleController::top_speed_kmh)
       .field("reverse_speed_kmh", &VehicleController::reverse_speed_kmh)
       .field("engine_force", &VehicleController::engine_force)
