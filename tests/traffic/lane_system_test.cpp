@@ -260,6 +260,7 @@ struct HeldUp {
   TrafficSim sim{net, 4};
   Monitor bus;
   int car = -1;
+  float longest_step = 0.0f;  // m the car moved in one update: a jump means it was recycled
 
   explicit HeldUp(int road_lane) {
     car = sim.spawn(0, road_lane, 2.2f, {}, 0, 0);
@@ -274,8 +275,10 @@ struct HeldUp {
   }
   void run(float seconds) {
     for (int n = 0; n < static_cast<int>(seconds / step_dt); ++n) {
+      const Vec3 before = sim.position(car);
       sim.recycle(std::span(&bus, 1), 1000.0f, 40.0f, 1000.0f, 8);
       sim.step(step_dt, std::span(&bus, 1));
+      longest_step = std::max(longest_step, glm::length(sim.position(car) - before));
     }
   }
   float ahead_of_bus() const { return glm::dot(sim.position(car) - bus.position, bus.forward); }
@@ -290,6 +293,7 @@ TEST(TrafficSim, AHeldUpVehicleChangesIntoTheFreeLaneAndPassesTheBus) {
     inner_lane = inner_lane || road.net.lane(road.sim.lane(road.car)).road_lane == 1;
   }
   EXPECT_GT(road.ahead_of_bus(), 10.0f) << "it went round the bus";
+  EXPECT_LT(road.longest_step, 1.0f) << "it drove round, rather than giving up and being moved";
   EXPECT_TRUE(inner_lane);
 }
 

@@ -12,6 +12,7 @@ constexpr float stop_line = 0.5f;          // and waits this far before the lane
 constexpr float box_margin = 0.15f;        // boxes never come closer than this
 constexpr float path_margin = 0.3f;        // kept sideways from the bus when passing it
 constexpr float touch_distance = 1.0f;     // the bus this near a standing vehicle holds it up
+constexpr float pull_out_room = 8.0f;      // m more kept behind the bus, to steer round it from standing
 constexpr float grid_cell = 12.0f;         // m, larger than any two vehicles' reach
 constexpr float lane_end_zone = 10.0f;     // m at a lane's ends where junction paths meet it
 constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
@@ -625,8 +626,10 @@ TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> m
     h.blocked = v_.blocked[leader] != 0 && h.gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
   }
   const float bus_gap = monitor_gap(i, monitors);
-  if (bus_gap < h.gap) {
-    h.gap = bus_gap;
+  // Where a lane beside is a way round, it stops far enough back to pull out into it.
+  const bool lane_beside = net_->beside(v_.lane[i], 1) >= 0 || net_->beside(v_.lane[i], -1) >= 0;
+  if (float keep_back = lane_beside ? pull_out_room : 0.0f; bus_gap - keep_back < h.gap) {
+    h.gap = bus_gap - keep_back;
     h.leader_speed = 0.0f;
     h.blocked = true;
   }
