@@ -30,6 +30,26 @@ int part_index(const ModelShape& s, std::string_view name) {
   return -1;
 }
 
+// A flat ground and a main camera at `at` looking at `target`: the stage of the pixel tests.
+Camera& ground_and_camera(Scene& s, Vec3 at, Vec3 target) {
+  GameObject& ground = s.create("Ground");
+  ground.set_position(Vec3(0, -0.5f, 0));
+  ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+  GameObject& cam = s.create("Main Camera");
+  cam.set_position(at);
+  Camera& camera = cam.add_component<Camera>();
+  camera.look_at(target);
+  return camera;
+}
+
+// The drawn colour of a world point in a 1280 x 720 frame.
+std::uint32_t pixel_of(const Picture& p, const Camera& camera, Vec3 world) {
+  CameraView view = camera_view(camera, 1280.0f / 720.0f);
+  Vec4 clip = view.projection * view.view * Vec4(world, 1.0f);
+  Vec3 ndc = Vec3(clip) / clip.w;
+  return p.rgb_at(static_cast<int>((ndc.x * 0.5f + 0.5f) * 1280), static_cast<int>((0.5f - ndc.y * 0.5f) * 720));
+}
+
 // A rear wheel's drawn matrix changes from one frame to the next at speed, and the wheel keeps
 // its place: it turns about its own axle.
 TEST(MovingParts, AWheelsNodeTurnsAboutItsAxleBetweenTwoFramesAtSpeed) {
@@ -69,24 +89,13 @@ TEST_F(DesktopTest, BrakeLightsAreRedWhileBraking) {
   VehicleController* v = nullptr;
   Camera* camera = nullptr;
   start([&](Scene& s) {
-    GameObject& ground = s.create("Ground");
-    ground.set_position(Vec3(0, -0.5f, 0));
-    ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+    camera = &ground_and_camera(s, Vec3(0, 1.2f, -14), Vec3(0, 1.0f, 0));
     Template t{"Bus", [](GameObject& root) { equip_bus(root); }};
     v = s.instantiate(t, Vec3(0, 0, 0), identity_rotation()).get_component<VehicleController>();
-    GameObject& cam = s.create("Main Camera");
-    cam.set_position(Vec3(0, 1.2f, -14));
-    camera = &cam.add_component<Camera>();
-    camera->look_at(Vec3(0, 1.0f, 0));
   });
   frames(30);
   // Where the left brake lamp is: 1 m left of the middle, 0.97 m up, on the back of a 12 m bus.
-  auto lamp_pixel = [&](const Picture& p) {
-    CameraView view = camera_view(*camera, 1280.0f / 720.0f);
-    Vec4 clip = view.projection * view.view * Vec4(-1.0f, 0.97f, -6.0f, 1.0f);
-    Vec3 ndc = Vec3(clip) / clip.w;
-    return p.rgb_at(static_cast<int>((ndc.x * 0.5f + 0.5f) * 1280), static_cast<int>((0.5f - ndc.y * 0.5f) * 720));
-  };
+  auto lamp_pixel = [&](const Picture& p) { return pixel_of(p, *camera, Vec3(-1.0f, 0.97f, -6.0f)); };
   const std::uint32_t off = lamp_pixel(frame());
   InputFeed(app().input()).set_drive({0, 0, 1});
   frames(2);
@@ -105,22 +114,13 @@ TEST_F(DesktopTest, DoorsAreOpenDuringBoardingAndClosedAfter) {
   GameObject* bus = nullptr;
   Camera* camera = nullptr;
   start([&](Scene& s) {
-    GameObject& ground = s.create("Ground");
-    ground.set_position(Vec3(0, -0.5f, 0));
-    ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+    camera = &ground_and_camera(s, Vec3(9, 1.2f, 0), Vec3(0, 1.2f, 0));
     bus = &s.instantiate(bus_templates()[0], Vec3(0), identity_rotation());
-    GameObject& cam = s.create("Main Camera");
-    cam.set_position(Vec3(9, 1.2f, 0));
-    camera = &cam.add_component<Camera>();
-    camera->look_at(Vec3(0, 1.2f, 0));
   });
   frames(10);
   // 0.7 m behind the door's middle (0.6 m ahead of the middle of an 11 m bus), below the windows.
   auto behind_door = [&](const Picture& p) {
-    CameraView view = camera_view(*camera, 1280.0f / 720.0f);
-    Vec4 clip = view.projection * view.view * (bus->world_matrix() * Vec4(1.3f, 0.85f, -0.1f, 1.0f));
-    Vec3 ndc = Vec3(clip) / clip.w;
-    return p.rgb_at(static_cast<int>((ndc.x * 0.5f + 0.5f) * 1280), static_cast<int>((0.5f - ndc.y * 0.5f) * 720));
+    return pixel_of(p, *camera, Vec3(bus->world_matrix() * Vec4(1.3f, 0.85f, -0.1f, 1.0f)));
   };
   auto yellow = [](std::uint32_t c) { return int(c >> 16) > 120 && int((c >> 8) & 0xFF) > 90 && int(c & 0xFF) < 80; };
   const std::uint32_t shut = behind_door(frame());
