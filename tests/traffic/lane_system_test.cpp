@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -74,6 +75,43 @@ TEST(LaneNetwork, BadRoadsAreLeftOut) {
   EXPECT_TRUE(net.road_lanes(2, -1).empty());
   EXPECT_EQ(net.road_lanes(3, -1).size(), 2u);
   EXPECT_TRUE(net.road_lanes(4, -1).empty());
+}
+
+TEST(LaneNetwork, JunctionPathsThatCrossConflictBothWaysAndFarCornersDoNot) {
+  LaneNetwork net = LaneNetwork::build(grid_map(3, 100.0f, 1));
+  const int centre = 4;  // four approaches
+  std::vector<int> paths;
+  for (int i = 0; i < net.lane_count(); ++i)
+    if (net.lane(i).junction == centre) paths.push_back(i);
+  auto conflicts = [&](int a, int b) {
+    auto c = net.conflicts(a);
+    return std::find(c.begin(), c.end(), b) != c.end();
+  };
+  auto dir_in = [&](int lane) {
+    auto p = net.points(lane);
+    return glm::normalize(Vec2(p[1].x - p[0].x, p[1].z - p[0].z));
+  };
+  int crossings = 0, far_corners = 0;
+  for (int a : paths)
+    for (int b : paths) {
+      if (a == b) continue;
+      const Lane &la = net.lane(a), &lb = net.lane(b);
+      EXPECT_EQ(conflicts(a, b), conflicts(b, a)) << a << " " << b;
+      if (la.from_lane == lb.from_lane) {
+        EXPECT_FALSE(conflicts(a, b));  // they part from one start
+      }
+      const float across = glm::dot(dir_in(a), dir_in(b));
+      if (la.turn == 0 && lb.turn == 0 && std::fabs(across) < 0.1f) {
+        EXPECT_TRUE(conflicts(a, b)) << "straight on across each other";
+        ++crossings;
+      }
+      if (la.turn == 1 && lb.turn == 1 && across < -0.9f) {
+        EXPECT_FALSE(conflicts(a, b)) << "right turns at opposite corners";
+        ++far_corners;
+      }
+    }
+  EXPECT_EQ(crossings, 8);
+  EXPECT_EQ(far_corners, 4);
 }
 
 TEST(TrafficSim, DeclinesWhenTheRoadIsFull) {

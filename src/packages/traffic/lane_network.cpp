@@ -100,13 +100,24 @@ float segment_distance(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
                    point_segment_distance(c, a, b), point_segment_distance(d, a, b)});
 }
 
-float polyline_distance(std::span<const Vec3> p, std::span<const Vec3> q) {
-  float best = 1e9f;
-  for (std::size_t i = 1; i < p.size(); ++i)
-    for (std::size_t k = 1; k < q.size(); ++k)
-      best = std::min(best, segment_distance(Vec2(p[i - 1].x, p[i - 1].z), Vec2(p[i].x, p[i].z),
-                                             Vec2(q[k - 1].x, q[k - 1].z), Vec2(q[k].x, q[k].z)));
-  return best;
+bool boxes_apart(Vec2 a_min, Vec2 a_max, Vec2 b_min, Vec2 b_max, float gap) {
+  return a_min.x - b_max.x >= gap || b_min.x - a_max.x >= gap || a_min.y - b_max.y >= gap ||
+         b_min.y - a_max.y >= gap;
+}
+
+// Whether two paths on the ground come closer than `limit` anywhere. Segment pairs whose
+// boxes lie that far apart cannot, so only the pairs near each other are measured.
+bool polylines_within(std::span<const Vec3> p, std::span<const Vec3> q, float limit) {
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    const Vec2 a(p[i - 1].x, p[i - 1].z), b(p[i].x, p[i].z);
+    const Vec2 a_min = glm::min(a, b), a_max = glm::max(a, b);
+    for (std::size_t k = 1; k < q.size(); ++k) {
+      const Vec2 c(q[k - 1].x, q[k - 1].z), d(q[k].x, q[k].z);
+      if (boxes_apart(a_min, a_max, glm::min(c, d), glm::max(c, d), limit)) continue;
+      if (segment_distance(a, b, c, d) < limit) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -295,16 +306,29 @@ void LaneNetwork::find_conflicts() {
   std::vector<std::vector<int>> by_junction(junctions_.size());
   for (int i = 0; i < lane_count(); ++i)
     if (lanes_[i].is_connector()) by_junction[lanes_[i].junction].push_back(i);
+  std::vector<char> near;
   for (const std::vector<int>& group : by_junction) {
-    for (int a : group) {
-      Lane& la = lanes_[a];
-      la.first_conflict = static_cast<int>(conflicts_.size());
-      for (int b : group) {
+    // Nearness is symmetric: each pair is measured once.
+    const std::size_t n = group.size();
+    near.assign(n * n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Lane& la = lanes_[group[i]];
+      for (std::size_t k = i + 1; k < n; ++k) {
+        const Lane& lb = lanes_[group[k]];
         // Paths out of the same lane part from one start: vehicles on them follow each other
         // there (TrafficSim::gap_ahead) until they have parted.
-        if (b == a || la.from_lane == lanes_[b].from_lane) continue;
-        if (polyline_distance(points(a), points(b)) < conflict_distance) conflicts_.push_back(b);
+        if (la.from_lane == lb.from_lane ||
+            boxes_apart(la.box_min, la.box_max, lb.box_min, lb.box_max, conflict_distance) ||
+            !polylines_within(points(group[i]), points(group[k]), conflict_distance))
+          continue;
+        near[i * n + k] = near[k * n + i] = 1;
       }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      Lane& la = lanes_[group[i]];
+      la.first_conflict = static_cast<int>(conflicts_.size());
+      for (std::size_t k = 0; k < n; ++k)
+        if (near[i * n + k]) conflicts_.push_back(group[k]);
       la.conflict_count = static_cast<int>(conflicts_.size()) - la.first_conflict;
     }
   }
