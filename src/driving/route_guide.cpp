@@ -81,12 +81,24 @@ std::string RouteGuide::target_name() const { return kind_name(kind_); }
 void RouteGuide::collect(GameObject& o, std::vector<Candidate>& out) {
   for (GameObject* c : o.children()) {
     if (!c->active_self()) continue;
-    if (c->get_component<checkPoint_course>()) out.push_back({c, TargetKind::Gate});
+    const TargetKind by_component = component_kind(*c);
+    if (by_component == TargetKind::Gate) out.push_back({c, TargetKind::Gate});
     else if (c->has_tag("park")) out.push_back({c, TargetKind::Stop});
     else if (c->has_tag("finish")) out.push_back({c, TargetKind::Finish});
-    else if (c->get_component<Timer>()) out.push_back({c, TargetKind::Countdown});
+    else if (by_component == TargetKind::Countdown) out.push_back({c, TargetKind::Countdown});
     collect(*c, out);
   }
+}
+
+// A mission object's components come with it from the level's data, so its kind by component
+// is looked up once per object rather than searched for every frame.
+RouteGuide::TargetKind RouteGuide::component_kind(const GameObject& o) {
+  auto [it, fresh] = component_kinds_.try_emplace(o.id(), TargetKind::None);
+  if (fresh) {
+    if (o.get_component<checkPoint_course>()) it->second = TargetKind::Gate;
+    else if (o.get_component<Timer>()) it->second = TargetKind::Countdown;
+  }
+  return it->second;
 }
 
 void RouteGuide::update() {

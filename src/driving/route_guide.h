@@ -3,9 +3,11 @@
 // countdown zone on the way, the finish), the shortest street route to it, an arrow at the top
 // of the screen pointing along the route with the distance, the route and the targets on the
 // minimap, and a short message whenever the target changes. Free drive guides nothing.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "driving/route_planner.h"
@@ -56,6 +58,8 @@ class RouteGuide : public Component {
     TargetKind kind;
   };
   void collect(GameObject& o, std::vector<Candidate>& out);
+  // Gate (a checkpoint), Countdown (a timer) or None, by the object's components.
+  TargetKind component_kind(const GameObject& o);
   void choose_target(GameObject& bus, const std::vector<Candidate>& found);
   void point_arrow(GameObject& bus);
   // Guided when the run allows it and the player's options want it.
@@ -69,6 +73,7 @@ class RouteGuide : public Component {
   ObjectRef target_;
   std::optional<PlannedRoute> route_;
   std::vector<ObjectRef> visited_countdowns_;
+  std::unordered_map<std::uint64_t, TargetKind> component_kinds_;  // by object id
   float arrow_degrees_ = 0.0f;
   float replan_in_ = 0.0f;
   float message_left_ = 0.0f;
