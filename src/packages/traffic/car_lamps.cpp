@@ -19,11 +19,18 @@ void CarLamps::awake() {
 void CarLamps::late_update() {
   if (!car_ || !mesh_) return;
   const TrafficLamps lamps = car_->lamps();
-  mesh_->pose("brake_lights").glow = lamps.braking ? 1.0f : 0.0f;
-  const double phase = std::fmod(engine().clock().time(), static_cast<double>(blink_period));
-  const bool lit = phase < blink_period * 0.5;
-  mesh_->pose("indicator_left").glow = lit && lamps.indicator < 0 ? 1.0f : 0.0f;
-  mesh_->pose("indicator_right").glow = lit && lamps.indicator > 0 ? 1.0f : 0.0f;
+  bool lit = false;
+  if (lamps.indicator != 0) {
+    const double t = engine().clock().time(), period = blink_period;
+    lit = t - std::floor(t / period) * period < period * 0.5;
+  }
+  const std::array<bool, 3> shown{lamps.braking, lit && lamps.indicator < 0, lit && lamps.indicator > 0};
+  // Only these lamps light the three poses, so an unchanged state needs no writing.
+  if (written_ && shown == shown_) return;
+  static constexpr std::array<const char*, 3> nodes{"brake_lights", "indicator_left", "indicator_right"};
+  for (std::size_t i = 0; i < nodes.size(); ++i) mesh_->pose(nodes[i]).glow = shown[i] ? 1.0f : 0.0f;
+  shown_ = shown;
+  written_ = true;
 }
 
 }  // namespace bl::traffic

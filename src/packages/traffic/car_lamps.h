@@ -1,6 +1,8 @@
 #pragma once
 // A traffic car's lamps on its model, read from the traffic system each frame: the brake lights
 // show the car braking or standing on the brake, an indicator blinks while the car indicates.
+#include <array>
+
 #include "platform/object.h"
 
 namespace bl {
@@ -21,6 +23,8 @@ class CarLamps : public Component {
  private:
   TrafficCar* car_ = nullptr;
   MeshRenderer* mesh_ = nullptr;
+  std::array<bool, 3> shown_{};  // brake lights, left and right indicator as last written
+  bool written_ = false;
 };
 
 }  // namespace bl::traffic
