@@ -114,6 +114,9 @@ void MobileControls::steer_left_pulse() { left_pulse_ = click_hold; }
 void MobileControls::steer_right_pulse() { right_pulse_ = click_hold; }
 
 float MobileControls::held(GameObject* button, float& pulse) {
+  const Input& in = engine().input();
+  // Nothing can hold it: answered before the dearer test of whether the button shows.
+  if (pulse <= 0.0f && in.touches().empty() && !in.mouse_held(0)) return 0.0f;
   Button* b = button_of(button);
   if (!b || !b->clickable() || !widget_visible(*b)) {
     pulse = 0.0f;
@@ -123,7 +126,6 @@ float MobileControls::held(GameObject* button, float& pulse) {
     pulse -= engine().clock().delta_time();
     return 1.0f;
   }
-  const Input& in = engine().input();
   for (const Touch& t : in.touches())
     if (b->rect.contains(t.position)) return 1.0f;
   return in.mouse_held(0) && b->rect.contains(in.mouse_position()) ? 1.0f : 0.0f;
