@@ -1,5 +1,7 @@
 #include "physics/raycast.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -24,6 +26,54 @@ struct Candidates : btBroadphaseRayCallback {
   }
   std::vector<const btCollisionObject*>& out_;
 };
+
+// The leaves of one broadphase tree whose boxes touch the box `lo`..`hi`, depth first in the
+// order Bullet's own ray test visits them. A box test per node is far cheaper than Bullet's
+// slab test, and lets through every leaf that test does (a few more, which the exact box test
+// after it turns away), so the nearest hit and the order of equal ones stay the same.
+void touching_leaves(const btDbvt& tree, const btVector3& lo, const btVector3& hi,
+                     std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
+  if (!tree.m_root) return;
+  stack.clear();
+  stack.push_back(tree.m_root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    const btVector3& mins = node->volume.Mins();
+    const btVector3& maxs = node->volume.Maxs();
+    if (mins.x() > hi.x() || maxs.x() < lo.x() || mins.y() > hi.y() || maxs.y() < lo.y() || mins.z() > hi.z() ||
+        maxs.z() < lo.z())
+      continue;
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+    } else {
+      out.push_back(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+    }
+  }
+}
+
+// The broadphase's candidates for the segment from..to grown by `grow` on every side: the
+// moving objects' tree first, then the resting ones', as Bullet's ray test gives them.
+void find_candidates(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar grow,
+                     std::vector<const btCollisionObject*>& out) {
+  const btVector3 reach(grow, grow, grow);
+  auto* dbvt = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+  if (!dbvt) {
+    Candidates cb(from, to, out);
+    world.getBroadphase()->rayTest(from, to, cb, -reach, reach);
+    return;
+  }
+  // A hair over the grown segment's box, so rounding never keeps out a leaf Bullet would take.
+  const btVector3 slack = reach + btVector3(1e-4f, 1e-4f, 1e-4f);
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  lo -= slack;
+  hi += slack;
+  thread_local std::vector<const btDbvtNode*> stack;
+  for (const btDbvt& tree : dbvt->m_sets) touching_leaves(tree, lo, hi, stack, out);
+}
 
 bool wanted(const btCollisionObject* obj, bool hit_triggers, const btCollisionObject* skip) {
   if (obj == skip) return false;
@@ -80,9 +130,8 @@ RayResult nearest_box(btCollisionWorld& world, const btVector3& from, const btVe
                       const std::function<bool(const btCollisionObject*)>& wanted_object) {
   thread_local std::vector<const btCollisionObject*> candidates;
   candidates.clear();
-  Candidates cb(from, to, candidates);
+  find_candidates(world, from, to, grow, candidates);
   const btVector3 reach(grow, grow, grow);
-  world.getBroadphase()->rayTest(from, to, cb, -reach, reach);
   RayResult best;
   for (const btCollisionObject* obj : candidates) {
     if (!wanted_object(obj)) continue;
