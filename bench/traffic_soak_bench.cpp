@@ -1,8 +1,8 @@
 // Ten simulated minutes of the city with 50 vehicles while the autopilot drives level 3's
 // route again and again (the level is reloaded after each end). Every frame it counts the
-// pairs of boxes (vehicle and vehicle, vehicle and bus) that overlap, how long any vehicle
-// has stood still other than at a red light or behind the standing bus, and the vehicles that
-// stand off the paved roads and junctions.
+// pairs of boxes (vehicle and vehicle, vehicle and parked car, vehicle and bus) that overlap,
+// how long any vehicle has stood still other than at a red light or behind the standing bus,
+// and the vehicles and parked cars that stand off the paved roads and junctions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -118,6 +118,8 @@ void BM_TrafficSoak(benchmark::State& state) {
         for (int k = i + 1; k < sim->count(); ++k)
           if (glm::length(car.centre - sim->footprint(k).centre) < 8.0f)
             overlapping_pairs += bl::traffic::overlap_depth(car, sim->footprint(k)) > 0.0f;
+        for (const bl::traffic::Monitor& parked : sim->parked())
+          overlapping_pairs += bl::traffic::overlap_depth(car, parked.footprint()) > 0.0f;
         off_road += !paving.on_road(car.centre);
         // Standing at a light or behind the standing bus is waiting as it should.
         const bl::traffic::Light light = sim->light(sim->lane(i));
@@ -127,6 +129,7 @@ void BM_TrafficSoak(benchmark::State& state) {
         s = sim->speed(i) > 0.1f ? 0.0 : s + (at_light || behind_bus ? 0.0 : frame_time);
         longest_stand = std::max(longest_stand, s);
       }
+      for (const bl::traffic::Monitor& parked : sim->parked()) off_road += !paving.on_road(bl::traffic::ground(parked.position));
     }
     app->shutdown();
   }

@@ -211,7 +211,8 @@ void GameManager::seed_traffic() {
   // The command line's --traffic wins for its run; else the player's traffic density.
   std::string wanted = engine().app().option("traffic");
   if (wanted.empty()) wanted = std::to_string(engine().app().player_options().options().traffic);
-  seed_drive_traffic(engine().traffic(), *player, engine().log(), drive_traffic_wanted(wanted, engine().log()));
+  seed_drive_traffic(engine().traffic(), *player, engine().log(), drive_traffic_wanted(wanted, engine().log()),
+                     drive_parking(*player, current_mission, level_route));
 }
 
 // The level's environment was built with the scene (hidden); it comes to life here.

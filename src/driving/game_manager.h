@@ -108,6 +108,8 @@ class GameManager : public Component {
 
   // The environment the scene built for this level (hidden until the mission is set up).
   ObjectRef prepared_mission;
+  // The level's route (the points its autopilot drives through): parked cars keep off it.
+  std::vector<Vec3> level_route;
 
   void awake() override;
   void start() override;

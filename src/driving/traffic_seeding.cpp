@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/traffic.h"
+#include "platform/object.h"
 
 namespace bl {
 
@@ -27,7 +27,24 @@ std::optional<int> parse_drive_traffic(const std::string& option) {
   return n;
 }
 
-int seed_drive_traffic(TrafficSystem& traffic, GameObject& bus, Log& log, int wanted) {
+namespace {
+void add_positions(const GameObject& o, std::vector<Vec3>& out) {
+  out.push_back(o.position());
+  for (const GameObject* c : o.children()) add_positions(*c, out);
+}
+}  // namespace
+
+TrafficParking drive_parking(const GameObject& bus, const GameObject* mission, std::vector<Vec3> route) {
+  TrafficParking parking;
+  parking.cars = drive_parked_cars;
+  parking.keep_clear.push_back(bus.position());
+  if (mission) add_positions(*mission, parking.keep_clear);
+  if (!route.empty()) route.insert(route.begin(), bus.position());
+  parking.route = std::move(route);
+  return parking;
+}
+
+int seed_drive_traffic(TrafficSystem& traffic, GameObject& bus, Log& log, int wanted, const TrafficParking& parking) {
   traffic.set_active_map(0);
   traffic.add_monitored_transform(bus);
   int requests = 0;
@@ -35,6 +52,7 @@ int seed_drive_traffic(TrafficSystem& traffic, GameObject& bus, Log& log, int wa
     traffic.spawn_random_vehicle(-1, -1);
     ++requests;
   }
+  if (wanted > 0) traffic.park_vehicles(parking);
   const int vehicles = traffic.total_vehicles();
   if (vehicles < wanted)
     log.line("traffic: " + std::to_string(vehicles) + " vehicles after " + std::to_string(requests) +

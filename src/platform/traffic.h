@@ -54,6 +54,17 @@ class PreparedTrafficMap {
   virtual ~PreparedTrafficMap() = default;
 };
 
+// Cars parked at the kerb for a drive, and where none may stand. A parked car stands in the
+// kerbside lane of a road with a lane beside it (so traffic can pass), well back from the
+// junctions at both ends of its lane.
+struct TrafficParking {
+  int cars = 0;
+  std::vector<Vec3> keep_clear;  // the bus's start, the stops and targets of the level
+  float clear_distance = 25.0f;  // m kept from each of those points
+  std::vector<Vec3> route;       // the bus's way through the level, as a line of points
+  float route_distance = 12.0f;  // m kept from that line: both kerbs of a road it runs along
+};
+
 // What a traffic vehicle's lamps show, for drawing them.
 struct TrafficLamps {
   int indicator = 0;     // -1 left, 0 off, 1 right
@@ -80,6 +91,11 @@ class TrafficSystem {
   // no free spot or the vehicle limit is reached.
   virtual bool spawn_random_vehicle(int forced_road, int forced_lane) = 0;
   virtual int total_vehicles() const = 0;
+  // Parks up to `parking.cars` standing cars (lamps off) on free kerbside spots of the active
+  // map, chosen the same way for the same seed without changing the moving traffic's choices.
+  // Traffic stops for them and goes round them; they stay until the map changes. Returns how
+  // many stand. They are not counted in total_vehicles.
+  virtual int park_vehicles(const TrafficParking& parking) = 0;
   // The lamps of a traffic vehicle's object (all off for any other object).
   virtual TrafficLamps lamps_of(const GameObject& vehicle) const = 0;
   virtual TrafficSettings& settings() = 0;

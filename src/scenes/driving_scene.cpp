@@ -113,6 +113,7 @@ void add_mission(Scene& scene, GameManager& gm, DrivingSceneData& data) {
   if (GameObject* env = build_mission_environment(scene, level, *file)) {
     env->hide();
     gm.prepared_mission = env;
+    for (const AutopilotPoint& p : file->autopilot) gm.level_route.push_back(p.position);
   }
 }
 

@@ -18,6 +18,18 @@ constexpr int recycle_budget = 8;  // vehicles looked at per step
 constexpr float signal_height = 3.2f;
 constexpr float ground_clearance = 0.2f;  // metres between the road and a car's body
 
+constexpr float parking_clearance = 6.0f;  // m of free space kept round a parked car
+
+// xorshift32: cheap, and the same sequence for the same seed.
+std::uint32_t next_pick(std::uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+const CarModel& model_of(std::uint32_t pick) { return car_models()[pick % car_models().size()]; }
+
 Color light_colour(Light light) {
   switch (light) {
     case Light::green: return {0.1f, 0.9f, 0.2f, 1.0f};
@@ -51,6 +63,12 @@ TrafficSignalHead::~TrafficSignalHead() {
 
 BL_REFLECT(TrafficSignalHead) { b.property("lane", &TrafficSignalHead::lane); }
 
+ParkedCar::~ParkedCar() {
+  if (manager_) manager_->forget(*this);
+}
+
+BL_REFLECT(ParkedCar) { (void)b; }
+
 TrafficWatch::~TrafficWatch() {
   if (manager_) manager_->forget(*this);
 }
@@ -64,6 +82,7 @@ TrafficManager::TrafficManager(Engine& engine, std::uint32_t seed)
 
 TrafficManager::~TrafficManager() {
   for (TrafficCar* c : cars_) c->manager_ = nullptr;
+  for (ParkedCar* c : parked_) c->manager_ = nullptr;
   for (TrafficWatch* w : watches_) w->manager_ = nullptr;
   for (TrafficSignalHead* h : heads_) h->manager_ = nullptr;
 }
@@ -117,6 +136,11 @@ void TrafficManager::clear_vehicles() {
     if (!c->object().destroyed()) c->object().scene().destroy(c->object());
   }
   cars_.clear();
+  for (ParkedCar* c : parked_) {
+    c->manager_ = nullptr;
+    if (!c->object().destroyed()) c->object().scene().destroy(c->object());
+  }
+  parked_.clear();
   for (TrafficSignalHead* h : heads_) {
     h->manager_ = nullptr;
     if (!h->object().destroyed()) h->object().scene().destroy(h->object());
@@ -124,6 +148,7 @@ void TrafficManager::clear_vehicles() {
   heads_.clear();
   signals_up_ = false;
   while (sim_ && sim_->count() > 0) sim_->remove(sim_->count() - 1);
+  while (sim_ && !sim_->parked().empty()) sim_->unpark(static_cast<int>(sim_->parked().size()) - 1);
 }
 
 void TrafficManager::add_monitored_transform(GameObject& object) {
@@ -184,13 +209,24 @@ void TrafficManager::show_signals() {
   for (TrafficSignalHead* h : heads_) h->lamp_->color = light_colour(sim_->light(h->lane_));
 }
 
-void TrafficManager::forget(TrafficCar& car) {
+// Takes a car out of its list by index, as `remove` takes it out of the lane system: the last
+// one takes its index.
+template <class Car, class Remove>
+void TrafficManager::forget_car(std::vector<Car*>& list, Car& car, Remove remove) {
   int i = car.index_;
-  if (!sim_ || i < 0 || i >= static_cast<int>(cars_.size()) || cars_[i] != &car) return;
-  int moved = sim_->remove(i);
-  cars_[i] = cars_.back();
-  cars_.pop_back();
-  if (moved >= 0) cars_[moved]->index_ = moved;
+  if (i < 0 || i >= static_cast<int>(list.size()) || list[i] != &car) return;
+  int moved = remove(i);
+  list[i] = list.back();
+  list.pop_back();
+  if (moved >= 0) list[moved]->index_ = moved;
+}
+
+void TrafficManager::forget(TrafficCar& car) {
+  if (sim_) forget_car(cars_, car, [&](int i) { return sim_->remove(i); });
+}
+
+void TrafficManager::forget(ParkedCar& car) {
+  if (sim_) forget_car(parked_, car, [&](int i) { return sim_->unpark(i); });
 }
 
 void TrafficManager::gather_monitors() {
@@ -211,24 +247,13 @@ void TrafficManager::gather_monitors() {
   }
 }
 
-bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
-  if (!sim_ || sim_->count() >= settings_.max_vehicles) return false;
-  // xorshift: a shape and a paint, the same for the same run.
-  pick_ ^= pick_ << 13;
-  pick_ ^= pick_ >> 17;
-  pick_ ^= pick_ << 5;
-  const CarModel& model = car_models()[pick_ % car_models().size()];
-  const Color& colour = car_colours()[(pick_ >> 8) % car_colours().size()];
-  gather_monitors();
-  int i = sim_->spawn(forced_road, forced_lane, 0.5f * model.size.z, monitors_,
-                      settings_.spawn_min_distance, settings_.spawn_max_distance, 0.5f * model.size.x);
-  if (i < 0) return false;
-
+GameObject& TrafficManager::create_car(const char* name, Vec3 position, Vec3 direction, std::uint32_t pick) {
+  const CarModel& model = model_of(pick);
   Scene& scene = engine_.scenes().current();
-  GameObject& o = scene.create("TrafficCar");
+  GameObject& o = scene.create(name);
   o.set_tag("traffic");
   if (int layer = layer_from_name("Traffic"); layer >= 0) o.set_layer(layer);
-  o.set_pose(sim_->position(i), look_rotation(sim_->direction(i)));
+  o.set_pose(position, look_rotation(direction));
   auto& body = o.add_component<Rigidbody>();
   body.is_kinematic = true;
   body.use_gravity = false;
@@ -242,16 +267,76 @@ bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
   mesh.mesh = model.mesh;
   mesh.size = model.size;
   mesh.offset = Vec3(0.0f, 0.5f * model.size.y, 0.0f);
-  mesh.color = colour;
+  mesh.color = car_colours()[(pick >> 8) % car_colours().size()];
+  return o;
+}
+
+bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
+  if (!sim_ || sim_->count() >= settings_.max_vehicles) return false;
+  // A shape and a paint, the same for the same run.
+  const std::uint32_t pick = next_pick(pick_);
+  const CarModel& model = model_of(pick);
+  gather_monitors();
+  int i = sim_->spawn(forced_road, forced_lane, 0.5f * model.size.z, monitors_,
+                      settings_.spawn_min_distance, settings_.spawn_max_distance, 0.5f * model.size.x);
+  if (i < 0) return false;
+
+  GameObject& o = create_car("TrafficCar", sim_->position(i), sim_->direction(i), pick);
   auto& car = o.add_component<TrafficCar>();
   car.manager_ = this;
-  car.body_ = &body;
+  car.body_ = o.get_component<Rigidbody>();
   car.index_ = i;
   o.add_component<CarLamps>();
   o.add_component<CarSounds>();
   cars_.push_back(&car);
   sim_->take_teleported(i);
   return true;
+}
+
+bool TrafficManager::spot_taken(const KerbSpot& spot, float half_length) const {
+  const Vec2 at = ground(spot.position);
+  auto near = [&](Vec3 p, float other_half_length) {
+    return glm::length(ground(p) - at) < half_length + other_half_length + parking_clearance;
+  };
+  for (const Monitor& m : monitors_)
+    if (near(m.position, m.half_length)) return true;
+  for (const Monitor& m : sim_->parked())
+    if (near(m.position, m.half_length)) return true;
+  for (int i = 0; i < sim_->count(); ++i)
+    if (near(sim_->position(i), sim_->half_length(i))) return true;
+  return false;
+}
+
+int TrafficManager::park_vehicles(const TrafficParking& parking) {
+  if (!sim_ || parking.cars <= 0) return 0;
+  // A random stream of its own, from the run's seed and the map, so the moving traffic draws
+  // exactly what it would without parked cars.
+  std::uint32_t stream = (seed_ + static_cast<std::uint32_t>(active_)) * 0x9E3779B1u ^ 0x6C8E9CF5u;
+  if (stream == 0) stream = 0x6C8E9CF5u;
+  float longest = 0.0f;
+  for (const CarModel& m : car_models()) longest = std::max(longest, 0.5f * m.size.z);
+  std::vector<KerbSpot> spots = kerb_spots(sim_->network(), parking, longest);
+  for (std::size_t k = spots.size(); k > 1; --k) std::swap(spots[k - 1], spots[next_pick(stream) % k]);
+  gather_monitors();
+  // One car a road at most, so the few there are spread over the city.
+  std::vector<int> roads;
+  int parked = 0;
+  for (const KerbSpot& spot : spots) {
+    if (parked >= parking.cars) break;
+    const int road = sim_->network().lane(spot.lane).road;
+    if (std::find(roads.begin(), roads.end(), road) != roads.end()) continue;
+    const std::uint32_t pick = next_pick(stream);
+    const CarModel& model = model_of(pick);
+    if (spot_taken(spot, 0.5f * model.size.z)) continue;
+    GameObject& o = create_car("ParkedCar", spot.position, spot.direction, pick);
+    auto& car = o.add_component<ParkedCar>();
+    car.manager_ = this;
+    car.index_ = sim_->park({spot.position, spot.direction, 0.5f * model.size.z, 0.5f * model.size.x});
+    parked_.push_back(&car);
+    roads.push_back(road);
+    ++parked;
+  }
+  return parked;
 }
 
 void TrafficManager::write_poses() {

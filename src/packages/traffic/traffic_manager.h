@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/subsystem.h"
+#include "packages/traffic/kerb_parking.h"
 #include "packages/traffic/lane_network.h"
 #include "packages/traffic/traffic_sim.h"
 #include "platform/object.h"
@@ -51,6 +52,18 @@ class TrafficSignalHead : public Component {
   int lane_ = -1;  // the kerbside lane of the approach
 };
 
+// On each parked car: ties the scene object to its box in the lane system.
+class ParkedCar : public Component {
+  BL_COMPONENT(ParkedCar)
+ public:
+  ~ParkedCar() override;
+
+ private:
+  friend class TrafficManager;
+  TrafficManager* manager_ = nullptr;
+  int index_ = -1;
+};
+
 // On each monitored object, so the manager forgets it when it goes.
 class TrafficWatch : public Component {
   BL_COMPONENT(TrafficWatch)
@@ -75,6 +88,7 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   void add_monitored_transform(GameObject& object) override;
   bool spawn_random_vehicle(int forced_road, int forced_lane) override;
   int total_vehicles() const override { return sim_ ? sim_->count() : 0; }
+  int park_vehicles(const TrafficParking& parking) override;
   TrafficLamps lamps_of(const GameObject& vehicle) const override;
   TrafficSettings& settings() override { return settings_; }
 
@@ -83,18 +97,27 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   // For tests and benchmarks.
   TrafficSim* sim() { return sim_.get(); }
   const std::vector<TrafficCar*>& cars() const { return cars_; }
+  const std::vector<ParkedCar*>& parked_cars() const { return parked_; }
   const std::vector<TrafficSignalHead*>& signal_heads() const { return heads_; }
 
  private:
   friend class TrafficCar;
   friend class TrafficWatch;
   friend class TrafficSignalHead;
+  friend class ParkedCar;
+  template <class Car, class Remove>
+  static void forget_car(std::vector<Car*>& list, Car& car, Remove remove);
   void forget(TrafficCar& car);
+  void forget(ParkedCar& car);
   void forget(TrafficWatch& watch);
   void forget(TrafficSignalHead& head);
   void put_up_signals();
   void show_signals();
   void clear_vehicles();
+  // A car's scene object with its kinematic body, box and paint, the model and colour chosen by
+  // `pick`.
+  GameObject& create_car(const char* name, Vec3 position, Vec3 direction, std::uint32_t pick);
+  bool spot_taken(const KerbSpot& spot, float half_length) const;
   void store_map(int index, std::unique_ptr<LaneNetwork> lanes);
   void gather_monitors();
   void write_poses();
@@ -108,6 +131,7 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   int active_ = -1;
   std::unique_ptr<TrafficSim> sim_;
   std::vector<TrafficCar*> cars_;  // by vehicle index
+  std::vector<ParkedCar*> parked_;  // by parked index
   std::vector<TrafficWatch*> watches_;
   std::vector<TrafficSignalHead*> heads_;
   bool signals_up_ = false;

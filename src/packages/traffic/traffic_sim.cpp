@@ -145,6 +145,8 @@ bool TrafficSim::find_spot(int road, int road_lane, float half_length, std::span
     Vec3 dir;
     Vec3 p = net_->point_at(lane, s, seg, dir);
     bool near_one = !ring;
+    for (const Monitor& m : parked_)
+      if (glm::length(ground(p) - ground(m.position)) < m.half_length + half_length + clearance) return false;
     for (const Monitor& m : monitors) {
       float d = glm::length(Vec3(p.x - m.position.x, 0.0f, p.z - m.position.z));
       if (d < m.half_length + half_length + clearance) return false;
@@ -602,8 +604,29 @@ bool TrafficSim::change_lane(int i, std::span<const Monitor> monitors) {
   return false;
 }
 
+int TrafficSim::park(const Monitor& box) {
+  parked_.push_back(box);
+  return static_cast<int>(parked_.size()) - 1;
+}
+
+int TrafficSim::unpark(int index) {
+  const int last = static_cast<int>(parked_.size()) - 1;
+  parked_[static_cast<std::size_t>(index)] = parked_.back();
+  parked_.pop_back();
+  return index == last ? -1 : index;
+}
+
+// What vehicles stop for and go round in this update: the monitors, then the parked cars.
+std::span<const Monitor> TrafficSim::with_parked(std::span<const Monitor> monitors) {
+  if (parked_.empty()) return monitors;
+  obstacles_.assign(monitors.begin(), monitors.end());
+  obstacles_.insert(obstacles_.end(), parked_.begin(), parked_.end());
+  return obstacles_;
+}
+
 void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
   if (dt <= 0.0f) return;
+  monitors = with_parked(monitors);
   time_ += dt;
   sort_order();
   count_junction_use();

@@ -75,6 +75,14 @@ class TrafficSim {
   // One update of every vehicle over `dt` seconds.
   void step(float dt, std::span<const Monitor> monitors);
 
+  // Parked cars: standing boxes that vehicles stop for and go round as they do the bus, and
+  // that new and moved vehicles are not put on. They are not vehicles of the update: nothing
+  // moves them and they take nothing from its random sequence. Returns the new one's index.
+  int park(const Monitor& box);
+  // Removes a parked car; the last one takes its index (returned, or -1 if it was the last).
+  int unpark(int index);
+  std::span<const Monitor> parked() const { return parked_; }
+
   // The light a road lane meets at its end.
   Light light(int lane) const;
 
@@ -110,6 +118,7 @@ class TrafficSim {
   void place(int i, int lane, float s);
   int pick_next(int lane);
   void sort_order();
+  std::span<const Monitor> with_parked(std::span<const Monitor> monitors);
   // First position in `order_` whose vehicle is on `lane` (or later lanes).
   int lower_bound_lane(int lane) const;
   int front_vehicle(int lane) const;
@@ -141,6 +150,9 @@ class TrafficSim {
   std::uint32_t rng_;
   double time_ = 0.0;
   int recycle_cursor_ = 0;
+
+  std::vector<Monitor> parked_;
+  std::vector<Monitor> obstacles_;  // the monitors and the parked cars, for one update
 
   VehicleColumns v_;
   std::vector<int> order_;       // vehicle indices by lane, then by distance along it
