@@ -13,7 +13,6 @@ constexpr float box_margin = 0.15f;        // boxes never come closer than this
 constexpr float path_margin = 0.3f;        // kept sideways from the bus when passing it
 constexpr float touch_distance = 1.0f;     // the bus this near a standing vehicle holds it up
 constexpr float pull_out_room = 8.0f;      // m more kept behind the bus, to steer round it from standing
-constexpr float grid_cell = 12.0f;         // m, larger than any two vehicles' reach
 constexpr float lane_end_zone = 10.0f;     // m at a lane's ends where junction paths meet it
 constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
 constexpr float give_way_time = 3.0f;      // s: a straight-on vehicle this near has the right of way
@@ -21,12 +20,6 @@ constexpr float indicate_distance = 30.0f; // m before a turn the indicator goes
 constexpr float junction_offset = 7.3f;    // s between the cycles of neighbouring lights
 
 Vec3 right_of_dir(Vec3 d) { return Vec3(d.z, 0.0f, -d.x); }
-
-std::uint32_t cell_of(float x, float z, int dx, int dz) {
-  auto cx = static_cast<std::uint32_t>(static_cast<int>(std::floor(x / grid_cell)) + dx + 32768);
-  auto cz = static_cast<std::uint32_t>(static_cast<int>(std::floor(z / grid_cell)) + dz + 32768);
-  return (cx & 0xffffu) << 16 | (cz & 0xffffu);
-}
 
 }  // namespace
 
@@ -74,11 +67,16 @@ void TrafficSim::sort_order() {
   }
   order_lane_.resize(order_.size());
   for (std::size_t a = 0; a < order_.size(); ++a) order_lane_[a] = v_.lane[order_[a]];
+  // Where each lane's run starts, so the queries by lane need no search.
+  lane_start_.resize(static_cast<std::size_t>(net_->lane_count()) + 1);
+  int a = 0;
+  for (int l = 0; l <= net_->lane_count(); ++l) {
+    while (a < count() && order_lane_[a] < l) ++a;
+    lane_start_[l] = a;
+  }
 }
 
-int TrafficSim::lower_bound_lane(int lane) const {
-  return static_cast<int>(std::lower_bound(order_lane_.begin(), order_lane_.end(), lane) - order_lane_.begin());
-}
+int TrafficSim::lower_bound_lane(int lane) const { return lane_start_[static_cast<std::size_t>(lane)]; }
 
 int TrafficSim::front_vehicle(int lane) const {
   int p = lower_bound_lane(lane + 1) - 1;
@@ -261,9 +259,7 @@ void TrafficSim::count_junction_use() {
 }
 
 void TrafficSim::build_grid() {
-  grid_.resize(static_cast<std::size_t>(count()));
-  for (int i = 0; i < count(); ++i) grid_[i] = {cell_of(v_.pos[i].x, v_.pos[i].z, 0, 0), i};
-  std::sort(grid_.begin(), grid_.end());
+  grid_.rebuild(v_.pos);
   // The lanes where a vehicle is still moving across from a lane change, and those beside them.
   lane_changing_.assign(static_cast<std::size_t>(net_->lane_count()), 0);
   for (int i = 0; i < count(); ++i) {
@@ -499,21 +495,14 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
   if (!lane.is_connector() && m.shift == 0.0f && m.s > lane_end_zone && lane.length - m.s > lane_end_zone &&
       !lane_changing_[static_cast<std::size_t>(m.lane)])
     return false;
-  for (int dx = -1; dx <= 1; ++dx)
-    for (int dz = -1; dz <= 1; ++dz) {
-      std::uint32_t cell = cell_of(m.pos.x, m.pos.z, dx, dz);
-      auto it = std::lower_bound(grid_.begin(), grid_.end(), std::pair<std::uint32_t, int>(cell, -1));
-      for (; it != grid_.end() && it->first == cell; ++it) {
-        int k = it->second;
-        if (k == i) continue;
-        Vec3 d = v_.pos[k] - m.pos;
-        float reach = v_.half_len[k] + v_.half_width[k] + hl + hw + box_margin;
-        if (d.x * d.x + d.z * d.z > reach * reach) continue;
-        const float ohl = v_.half_len[k] + 0.5f * box_margin, ohw = v_.half_width[k] + 0.5f * box_margin;
-        if (worse(footprint_of(v_.pos[k], v_.dir[k], ohl, ohw))) return true;
-      }
-    }
-  return false;
+  return grid_.any_near(m.pos, [&](int k) {
+    if (k == i) return false;
+    Vec3 d = v_.pos[k] - m.pos;
+    float reach = v_.half_len[k] + v_.half_width[k] + hl + hw + box_margin;
+    if (d.x * d.x + d.z * d.z > reach * reach) return false;
+    const float ohl = v_.half_len[k] + 0.5f * box_margin, ohw = v_.half_width[k] + 0.5f * box_margin;
+    return worse(footprint_of(v_.pos[k], v_.dir[k], ohl, ohw));
+  });
 }
 
 // A standing vehicle the bus is pressed against (or all but) is held up by it, whatever it

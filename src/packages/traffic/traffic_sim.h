@@ -13,6 +13,7 @@
 #include "packages/traffic/footprint.h"
 #include "packages/traffic/lane_network.h"
 #include "packages/traffic/vehicle_columns.h"
+#include "packages/traffic/vehicle_grid.h"
 
 namespace bl::traffic {
 
@@ -157,11 +158,12 @@ class TrafficSim {
   VehicleColumns v_;
   std::vector<int> order_;       // vehicle indices by lane, then by distance along it
   std::vector<int> order_lane_;  // the lane of each entry of order_ when it was sorted
+  std::vector<int> lane_start_;  // by lane: its first entry in order_ (one more for the end)
 
   // Junction connectors: how many vehicles hold each, and who has claimed it.
   std::vector<int> connector_use_, connector_claim_;
   // Vehicles by ground cell, for the box check.
-  std::vector<std::pair<std::uint32_t, int>> grid_;
+  VehicleGrid grid_;
   std::vector<std::uint8_t> lane_changing_;  // by lane
 };
 

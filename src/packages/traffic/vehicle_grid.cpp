@@ -1,0 +1,47 @@
+#include "packages/traffic/vehicle_grid.h"
+
+#include <algorithm>
+
+namespace bl::traffic {
+
+void VehicleGrid::rebuild(std::span<const Vec3> positions) {
+  auto key_at = [&](int i) { return key_of(cell_index(positions[i].x), cell_index(positions[i].z)); };
+  const int n = static_cast<int>(positions.size());
+  if (static_cast<int>(entries_.size()) != n) {
+    // Vehicles came or went: their indices changed, so file every one afresh.
+    entries_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) entries_[i] = {key_at(i), i};
+    std::sort(entries_.begin(), entries_.end());
+  } else {
+    for (auto& e : entries_) e.first = key_at(e.second);
+    for (std::size_t a = 1; a < entries_.size(); ++a) {
+      const auto e = entries_[a];
+      std::size_t b = a;
+      for (; b > 0 && e < entries_[b - 1]; --b) entries_[b] = entries_[b - 1];
+      entries_[b] = e;
+    }
+  }
+  // Open addressing at most half full: a lookup probes one or two slots.
+  unsigned bits = 4;
+  while ((std::size_t{1} << bits) < 2 * entries_.size()) ++bits;
+  hash_shift_ = 32 - bits;
+  table_.assign(std::size_t{1} << bits, {0u, -1});
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t a = 0; a < entries_.size(); ++a) {
+    if (a > 0 && entries_[a].first == entries_[a - 1].first) continue;
+    std::size_t slot = slot_of(entries_[a].first);
+    while (table_[slot].second >= 0) slot = (slot + 1) & mask;
+    table_[slot] = {entries_[a].first, static_cast<int>(a)};
+  }
+}
+
+int VehicleGrid::first_entry(std::uint32_t key) const {
+  if (table_.empty()) return -1;
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t slot = slot_of(key);; slot = (slot + 1) & mask) {
+    if (table_[slot].second < 0) return -1;
+    if (table_[slot].first == key) return table_[slot].second;
+  }
+}
+
+}  // namespace bl::traffic

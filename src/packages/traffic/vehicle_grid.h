@@ -1,0 +1,50 @@
+#pragma once
+// Vehicles by square ground cell, for the checks that need what stands near a point. The
+// entries stay sorted by cell from one update to the next (a vehicle rarely changes cell in
+// one, so sorting again is close to linear), and a small hash table finds a cell's run of
+// entries without a search.
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace bl::traffic {
+
+class VehicleGrid {
+ public:
+  static constexpr float cell_size = 12.0f;  // m, larger than any two vehicles' reach
+
+  // Files vehicle i at positions[i], for every i.
+  void rebuild(std::span<const Vec3> positions);
+
+  // Calls f(k) for every vehicle k filed in the 3 x 3 cells round `p`, until f returns true;
+  // returns whether it did.
+  template <class F>
+  bool any_near(Vec3 p, F&& f) const {
+    const int cx = cell_index(p.x), cz = cell_index(p.z);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz) {
+        const std::uint32_t key = key_of(cx + dx, cz + dz);
+        for (int a = first_entry(key); a >= 0 && a < static_cast<int>(entries_.size()) && entries_[a].first == key; ++a)
+          if (f(entries_[a].second)) return true;
+      }
+    return false;
+  }
+
+ private:
+  static int cell_index(float x) { return static_cast<int>(std::floor(x / cell_size)); }
+  static std::uint32_t key_of(int cx, int cz) {
+    return (static_cast<std::uint32_t>(cx + 32768) & 0xffffu) << 16 | (static_cast<std::uint32_t>(cz + 32768) & 0xffffu);
+  }
+  std::size_t slot_of(std::uint32_t key) const { return (key * 0x9e3779b1u) >> hash_shift_; }
+  int first_entry(std::uint32_t key) const;
+
+  std::vector<std::pair<std::uint32_t, int>> entries_;  // (cell, vehicle), sorted
+  std::vector<std::pair<std::uint32_t, int>> table_;    // (cell, its first entry), -1 when empty
+  unsigned hash_shift_ = 28;
+};
+
+}  // namespace bl::traffic

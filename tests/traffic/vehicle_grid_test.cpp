@@ -1,0 +1,63 @@
+// The vehicle grid against a plain search: the same vehicles near every point, whatever the
+// signs of the coordinates, after vehicles move between cells and after the count changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "packages/traffic/vehicle_grid.h"
+
+namespace bl::traffic {
+namespace {
+
+std::set<int> near_by_search(const std::vector<Vec3>& positions, Vec3 p) {
+  auto cell = [](float x) { return static_cast<int>(std::floor(x / VehicleGrid::cell_size)); };
+  std::set<int> found;
+  for (int k = 0; k < static_cast<int>(positions.size()); ++k)
+    if (std::abs(cell(positions[k].x) - cell(p.x)) <= 1 && std::abs(cell(positions[k].z) - cell(p.z)) <= 1)
+      found.insert(k);
+  return found;
+}
+
+std::set<int> near_by_grid(const VehicleGrid& grid, Vec3 p) {
+  std::set<int> found;
+  grid.any_near(p, [&](int k) { return !found.insert(k).second; });  // stops on a repeat
+  return found;
+}
+
+TEST(VehicleGrid, FindsWhatAPlainSearchFinds) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> coord(-60.0f, 60.0f), step(-3.0f, 3.0f);
+  std::vector<Vec3> positions(300);
+  for (auto& p : positions) p = Vec3(coord(rng), 0.0f, coord(rng));
+  VehicleGrid grid;
+  for (int update = 0; update < 6; ++update) {
+    if (update == 3) positions.resize(120);  // vehicles removed: indices refiled
+    if (update == 4) positions.emplace_back(-0.01f, 0.0f, 12.0f);  // on cell borders
+    if (update == 5) positions[7] = Vec3(500.0f, 0.0f, -500.0f);   // a jump across the city
+    grid.rebuild(positions);
+    for (int q = 0; q < 60; ++q) {
+      Vec3 p(coord(rng), 0.0f, coord(rng));
+      if (q == 0) p = positions[7];
+      ASSERT_EQ(near_by_grid(grid, p), near_by_search(positions, p)) << "update " << update << ", query " << q;
+    }
+    for (auto& p : positions) p += Vec3(step(rng), 0.0f, step(rng));
+  }
+}
+
+TEST(VehicleGrid, EmptyAndStoppedEarly) {
+  VehicleGrid grid;
+  EXPECT_FALSE(grid.any_near(Vec3(0, 0, 0), [](int) { return true; }));  // never built
+  grid.rebuild({});
+  EXPECT_FALSE(grid.any_near(Vec3(0, 0, 0), [](int) { return true; }));
+  std::vector<Vec3> two{Vec3(1, 0, 1), Vec3(2, 0, 2)};
+  grid.rebuild(two);
+  int calls = 0;
+  EXPECT_TRUE(grid.any_near(Vec3(0, 0, 0), [&](int) { return ++calls == 1; }));
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace bl::traffic
