@@ -5,6 +5,8 @@
 namespace bl::physics {
 
 namespace {
+constexpr btScalar kinematic_lookahead = 6;  // moves
+
 const BodyRec* body_of(const btCollisionObject* o) {
   const auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
   return info ? info->body : nullptr;
@@ -47,7 +49,10 @@ void QuietBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabb_m
     proxy->stage = STAGECOUNT;
     list_append(proxy, m_stageRoots[STAGECOUNT]);
   } else {
-    m_sets[1].update(proxy->leaf, volume, gDbvtMargin);  // a small move stays inside its margin
+    // A car moves on a little at a time: its leaf reaches that move's length a few times over
+    // ahead of it, so the tree changes once every few moves rather than at every one.
+    const btVector3 move = (aabb_min + aabb_max - proxy->m_aabbMin - proxy->m_aabbMax) * btScalar(0.5);
+    m_sets[1].update(proxy->leaf, volume, move * kinematic_lookahead, gDbvtMargin);
   }
   proxy->m_aabbMin = aabb_min;
   proxy->m_aabbMax = aabb_max;
