@@ -1,6 +1,7 @@
 #include "packages/traffic/traffic_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "packages/traffic/car_lamps.h"
 #include "packages/traffic/car_sounds.h"
@@ -342,6 +343,7 @@ int TrafficManager::park_vehicles(const TrafficParking& parking) {
 void TrafficManager::write_poses() {
   ++steps_;
   const float near2 = settings_.physics_near_distance * settings_.physics_near_distance;
+  rotations_.resize(static_cast<std::size_t>(sim_->count()), {Vec3(std::numeric_limits<float>::quiet_NaN()), Quat(1, 0, 0, 0)});
   for (int i = 0; i < sim_->count(); ++i) {
     TrafficCar* car = cars_[i];
     Vec3 p = sim_->position(i);
@@ -357,7 +359,12 @@ void TrafficManager::write_poses() {
       }
       if (!near) continue;
     }
-    Quat q = look_rotation(sim_->direction(i));
+    // Most vehicles keep their heading from one step to the next.
+    auto& [heading, q] = rotations_[static_cast<std::size_t>(i)];
+    if (Vec3 dir = sim_->direction(i); dir != heading) {
+      heading = dir;
+      q = look_rotation(dir);
+    }
     if (teleported) {
       car->object().set_pose(p, q);  // a jump, not a sweep through whatever lies between
     } else {

@@ -132,6 +132,9 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   std::unique_ptr<TrafficSim> sim_;
   std::vector<TrafficCar*> cars_;  // by vehicle index
   std::vector<ParkedCar*> parked_;  // by parked index
+  // By vehicle index: the last heading turned into a rotation, and that rotation. A rotation
+  // depends on the heading alone, so an index that passes to another vehicle needs no reset.
+  std::vector<std::pair<Vec3, Quat>> rotations_;
   std::vector<TrafficWatch*> watches_;
   std::vector<TrafficSignalHead*> heads_;
   bool signals_up_ = false;

@@ -69,11 +69,10 @@ void TrafficSim::sort_order() {
   for (std::size_t a = 0; a < order_.size(); ++a) order_lane_[a] = v_.lane[order_[a]];
   // Where each lane's run starts, so the queries by lane need no search.
   lane_start_.resize(static_cast<std::size_t>(net_->lane_count()) + 1);
-  int a = 0;
-  for (int l = 0; l <= net_->lane_count(); ++l) {
-    while (a < count() && order_lane_[a] < l) ++a;
-    lane_start_[l] = a;
-  }
+  int l = 0;
+  for (int a = 0; a < count(); ++a)
+    while (l <= order_lane_[a]) lane_start_[l++] = a;
+  while (l <= net_->lane_count()) lane_start_[l++] = count();
 }
 
 int TrafficSim::lower_bound_lane(int lane) const { return lane_start_[static_cast<std::size_t>(lane)]; }
@@ -509,8 +508,11 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
 // waits for itself.
 bool TrafficSim::touches_monitor(int i, std::span<const Monitor> monitors) const {
   const Footprint near = footprint_of(v_.pos[i], v_.dir[i], v_.half_len[i] + touch_distance, v_.half_width[i] + touch_distance);
-  for (const Monitor& m : monitors)
-    if (overlap_depth(near, m.footprint()) > 0.0f) return true;
+  for (const Monitor& m : monitors) {
+    Vec3 d = m.position - v_.pos[i];
+    float reach = near.half_length + near.half_width + m.half_length + m.half_width;
+    if (d.x * d.x + d.z * d.z < reach * reach && overlap_depth(near, m.footprint()) > 0.0f) return true;
+  }
   return false;
 }
 
