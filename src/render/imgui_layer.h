@@ -17,6 +17,11 @@ class ImGuiLayer {
   void begin_frame();
   // Renders what was built since begin_frame into the bound framebuffer.
   void end_frame();
+
+ private:
+  void create_device_objects();
+
+  unsigned font_texture_ = 0;
 };
 
 }  // namespace bl
