@@ -75,9 +75,8 @@ void ImGuiLayer::begin_frame() {
   ImGui::NewFrame();
 }
 
-void ImGuiLayer::end_frame() {
-  ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
+void ImGuiLayer::end_frame() { ImGui::Render(); }
+
+void ImGuiLayer::render() { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); }
 
 }  // namespace bl

@@ -15,8 +15,10 @@ class ImGuiLayer {
   ~ImGuiLayer();
   void process_event(const SDL_Event& event);
   void begin_frame();
-  // Renders what was built since begin_frame into the bound framebuffer.
+  // Ends the frame begun: lays out ImGui's windows and builds its vertex lists (no GL yet).
   void end_frame();
+  // Draws what end_frame built into the bound framebuffer.
+  void render();
 
  private:
   void create_device_objects();

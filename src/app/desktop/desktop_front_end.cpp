@@ -335,6 +335,11 @@ std::vector<GameObject*> DesktopFrontEnd::roots() const { return ui_roots(app_.s
 
 
 void DesktopFrontEnd::draw() {
+  // The main thread's own work is timed by stage; what the GL driver does on this thread and
+  // the pacing's wait are left out.
+  double t = thread_cpu_ms();
+  StageTimes stages{};
+  stages[static_cast<std::size_t>(FrameStage::Game)] = t - last_frame_cpu_;
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   viewport_ = fit_reference_screen(width_, height_, app_.options().ui_scale);
   std::vector<GameObject*> top = roots();
@@ -374,16 +379,16 @@ void DesktopFrontEnd::draw() {
   // see each press and release.
   if (!options_.bench_seconds && !due && !redraw_ && !help_ && drawn_signature_ == sig.value()) {
     take_due_screenshots();  // the quit time still counts
-    finish_frame(0.0, false);
+    // No present to pace: a plain sleep keeps the idle window's CPU low.
+    if (limiter_) limiter_->wait(false);
+    last_frame_cpu_ = thread_cpu_ms();
     return;
   }
   drawn_signature_ = sig.value();
   redraw_ = false;
   ++frames_drawn_;
+  stages[static_cast<std::size_t>(FrameStage::Gather)] = thread_cpu_ms() - t;
 
-  // What the GL driver does on this thread is counted apart from the thread's own work.
-  double gl_ms = 0.0;
-  double t = thread_cpu_ms();
   if (camera) renderer_->draw(draw_list_, view, width_, height_);
   else renderer_->clear(Color{0.08f, 0.09f, 0.11f, 1}, width_, height_);
   view_textures_.clear();
@@ -391,21 +396,18 @@ void DesktopFrontEnd::draw() {
     if (unsigned tex = renderer_->draw_offscreen(m.view, m.list, m.camera_view, m.width, m.height))
       view_textures_[m.view] = tex;
   renderer_->drop_unused_offscreen();
-  gl_ms += thread_cpu_ms() - t;
 
+  t = thread_cpu_ms();
   imgui_->begin_frame();
   painter_->paint(items_, viewport_, hovered, held, *textures_, view_textures_);
   draw_overlays();
-  t = thread_cpu_ms();
   imgui_->end_frame();
-  gl_ms += thread_cpu_ms() - t;
+  stages[static_cast<std::size_t>(FrameStage::Paint)] = thread_cpu_ms() - t;
+  imgui_->render();
   textures_->collect();
 
   take_due_screenshots();
-  t = thread_cpu_ms();
-  SDL_GL_SwapWindow(window_);
-  gl_ms += thread_cpu_ms() - t;
-  finish_frame(gl_ms, true);
+  present(stages);
 }
 
 // Each shown minimap view gets its camera's picture, drawn offscreen at the view's window size.
@@ -513,20 +515,24 @@ void DesktopFrontEnd::save_screenshot(const std::filesystem::path& path) {
     app_.log().line("Screenshot failed: " + error);
 }
 
-void DesktopFrontEnd::finish_frame(double gl_cpu_ms, bool swapped) {
-  if (limiter_ && (!vsync_ || !swapped)) limiter_->wait();
+void DesktopFrontEnd::present(const StageTimes& stages) {
+  // The driver starts drawing the frame while the pacing waits, and the swap shows it at the
+  // frame's moment rather than whenever its drawing happened to end.
+  if (limiter_ && !vsync_) {
+    glFlush();
+    limiter_->wait(true);
+  }
+  SDL_GL_SwapWindow(window_);
+  const SteadyClock::time_point now = SteadyClock::now();
+  last_frame_cpu_ = thread_cpu_ms();
   if (!options_.bench_seconds) return;
-  SteadyClock::time_point now = SteadyClock::now();
   // The first second warms caches and the driver's shader compiles up; it is not counted.
   if (bench_start_ == SteadyClock::time_point{}) bench_start_ = now + std::chrono::seconds(1);
-  if (now > bench_start_ && last_frame_end_ > bench_start_) {
-    double frame_ms = std::chrono::duration<double, std::milli>(now - last_frame_end_).count();
-    stats_.add(frame_ms, std::max(0.0, thread_cpu_ms() - last_frame_cpu_ - gl_cpu_ms));
-  }
-  last_frame_end_ = now;
-  last_frame_cpu_ = thread_cpu_ms();
+  if (now > bench_start_ && last_present_ > bench_start_)
+    stats_.add(std::chrono::duration<double, std::milli>(now - last_present_).count(), stages);
+  last_present_ = now;
   if (std::chrono::duration<double>(now - bench_start_).count() >= *options_.bench_seconds) {
-    std::printf("render bench: %s\n", stats_.summary().c_str());
+    std::printf("render bench: %s\n%s\n", stats_.summary().c_str(), stats_.stage_summary().c_str());
     std::fflush(stdout);
     options_.bench_seconds.reset();
     app_.quit();

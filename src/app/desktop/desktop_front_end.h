@@ -69,9 +69,9 @@ class DesktopFrontEnd final : public FrontEnd {
   void close_advert();
   void take_due_screenshots();
   void save_screenshot(const std::filesystem::path& path);
-  // Paces the frame and, benchmarking, records it; `gl_cpu_ms` is this thread's CPU time in the
-  // GL driver during the frame.
-  void finish_frame(double gl_cpu_ms, bool swapped);
+  // Paces and shows the drawn frame and, benchmarking, records it with the main thread's own
+  // work by stage.
+  void present(const StageTimes& stages);
   Vec2 to_reference(int x, int y) const;
   float overlay_scale() const;
 
@@ -122,8 +122,8 @@ class DesktopFrontEnd final : public FrontEnd {
   // The render benchmark.
   FrameStats stats_;
   std::chrono::steady_clock::time_point bench_start_{};
-  std::chrono::steady_clock::time_point last_frame_end_{};
-  double last_frame_cpu_ = 0.0;
+  std::chrono::steady_clock::time_point last_present_{};
+  double last_frame_cpu_ = 0.0;  // this thread's CPU time when the last frame ended
 };
 
 }  // namespace bl

@@ -3,19 +3,35 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <thread>
 
 namespace bl {
+
+namespace {
+// How long before a present's moment a precise wait stops sleeping and spins: past the OS's
+// usual wake-up lateness, short enough to cost little CPU.
+constexpr auto spin_margin = std::chrono::microseconds(1500);
+}  // namespace
 
 FrameLimiter::FrameLimiter(double frames_per_second)
     : period_(std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(1.0 / std::clamp(frames_per_second, 1.0, 1000.0)))) {}
 
-void FrameLimiter::wait() {
-  Clock::time_point now = Clock::now();
-  if (next_ == Clock::time_point{} || now > next_ + period_) next_ = now;
-  next_ += period_;
-  std::this_thread::sleep_until(next_);
+FrameLimiter::Clock::time_point FrameLimiter::next_due(Clock::time_point now) {
+  if (next_ != Clock::time_point{}) next_ += period_;
+  if (next_ == Clock::time_point{} || next_ < now) next_ = now;
+  return next_;
+}
+
+void FrameLimiter::wait(bool precise) {
+  const Clock::time_point due = next_due(Clock::now());
+  if (!precise) {
+    std::this_thread::sleep_until(due);
+    return;
+  }
+  std::this_thread::sleep_until(due - spin_margin);
+  while (Clock::now() < due) std::this_thread::yield();
 }
 
 double percentile(std::vector<double> samples, double p) {
@@ -26,9 +42,10 @@ double percentile(std::vector<double> samples, double p) {
   return samples[index];
 }
 
-void FrameStats::add(double frame_ms, double own_ms) {
+void FrameStats::add(double frame_ms, const StageTimes& own_ms) {
   frame_ms_.push_back(frame_ms);
-  own_ms_.push_back(own_ms);
+  own_ms_.push_back(std::accumulate(own_ms.begin(), own_ms.end(), 0.0));
+  for (std::size_t i = 0; i < own_ms.size(); ++i) stage_ms_[i].push_back(own_ms[i]);
 }
 
 std::string FrameStats::summary() const {
@@ -39,6 +56,20 @@ std::string FrameStats::summary() const {
                 "frames %zu, frame p50 %.3f ms, p99 %.3f ms, p99/p50 %.3f, longest %.3f ms, main thread p99 %.3f ms",
                 frames(), p50, p99, p50 > 0 ? p99 / p50 : 0.0, longest, own_p99());
   return text;
+}
+
+std::string FrameStats::stage_summary() const {
+  const double total = std::accumulate(own_ms_.begin(), own_ms_.end(), 0.0);
+  std::string out = "main thread:";
+  for (std::size_t i = 0; i < stage_ms_.size(); ++i) {
+    const auto& ms = stage_ms_[i];
+    const double share = total > 0 ? 100.0 * std::accumulate(ms.begin(), ms.end(), 0.0) / total : 0.0;
+    char text[80];
+    std::snprintf(text, sizeof text, "%s %s %.0f%% (p99 %.3f ms)", i ? "," : "", frame_stage_names[i], share,
+                  percentile(ms, 0.99));
+    out += text;
+  }
+  return out;
 }
 
 }  // namespace bl
