@@ -1,6 +1,8 @@
 #include "render/scene_renderer.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <filesystem>
 
 #include "platform/assets.h"
@@ -15,9 +17,12 @@ namespace {
 constexpr int floats_per_instance = 21;  // model matrix, colour, glow
 constexpr int shadow_map_size = 2048;
 
-// Flat shading comes from the screen-space derivatives of the world position, so meshes need
-// no normals and non-uniform scales light correctly.
-const char* mesh_vs = R"(#version 330 core
+// Flat shading: each vertex carries its face's normal, turned by the instance's cofactor
+// matrix (the inverse transpose up to scale), so non-uniform scales light correctly. The light
+// is the same over a face, so it is worked out per vertex; only the fog (by distance) and the
+// sun's shadow are per pixel, which keeps the pixel work small on software renderers. The
+// program is built twice: with the shadow lookups (SHADOWS 1) and without them.
+const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_color;
 layout(location = 2) in float a_tint;
@@ -25,31 +30,45 @@ layout(location = 3) in mat4 i_model;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec3 a_emissive;
 layout(location = 9) in float i_glow;
+layout(location = 10) in vec3 a_normal;
 uniform mat4 u_view_proj;
+uniform vec3 u_camera;
+uniform vec3 u_light;
 out vec3 v_world;
-out vec4 v_color;
-out vec3 v_glow;
+out vec4 v_base;  // ambient light and glow; alpha
+out vec3 v_sun;   // what the sun adds where it is not shadowed
+#if SHADOWS
+flat out vec3 v_normal;
+#endif
 void main() {
   vec4 world = i_model * vec4(a_position, 1.0);
+  mat3 m = mat3(i_model);
+  vec3 n = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * a_normal);
+  // Lit from whichever side faces the eye (the same for the whole face: it is a plane).
+  if (dot(n, u_camera - world.xyz) < 0.0) n = -n;
+  vec3 color = mix(a_color, a_color * i_color.rgb, a_tint);
+  float sky = 0.5 + 0.5 * n.y;
+  v_base = vec4(color * (0.45 + 0.15 * sky) + a_emissive * i_glow, i_color.a);
+  v_sun = color * (0.45 * max(dot(n, u_light), 0.0));
+#if SHADOWS
+  v_normal = n;
+#endif
   v_world = world.xyz;
-  v_color = vec4(mix(a_color, a_color * i_color.rgb, a_tint), i_color.a);
-  v_glow = a_emissive * i_glow;
   gl_Position = u_view_proj * world;
 }
 )";
 
-const char* mesh_fs = R"(#version 330 core
+const char* mesh_fs = R"(
 in vec3 v_world;
-in vec4 v_color;
-in vec3 v_glow;
+in vec4 v_base;
+in vec3 v_sun;
 uniform vec3 u_camera;
-uniform vec3 u_light;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
-uniform bool u_shadows;
+#if SHADOWS
+flat in vec3 v_normal;
 uniform mat4 u_light_view_proj;
 uniform sampler2DShadow u_shadow_map;
-out vec4 o_color;
 // How much of the sun reaches this point: four filtered lookups half a texel apart.
 float sunlight(vec3 n) {
   vec4 p = u_light_view_proj * vec4(v_world + n * 0.06, 1.0);
@@ -62,18 +81,27 @@ float sunlight(vec3 n) {
             + texture(u_shadow_map, vec3(s.xy + vec2(t.x, t.y), s.z));
   return lit * 0.25;
 }
+#endif
+out vec4 o_color;
 void main() {
-  vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
-  vec3 to_eye = u_camera - v_world;
-  if (dot(n, to_eye) < 0.0) n = -n;
-  float sun = max(dot(n, u_light), 0.0);
-  if (u_shadows && sun > 0.0) sun *= sunlight(n);
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = v_color.rgb * (0.45 + 0.15 * sky + 0.45 * sun) + v_glow;
-  float fog = clamp((length(to_eye) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
-  o_color = vec4(mix(lit, u_fog_color, fog * fog), v_color.a);
+  vec3 lit = v_base.rgb + v_sun;
+#if SHADOWS
+  if (v_sun != vec3(0.0)) lit = v_base.rgb + v_sun * sunlight(v_normal);
+#endif
+  float fog = clamp((length(u_camera - v_world) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+  o_color = vec4(mix(lit, u_fog_color, fog * fog), v_base.a);
 }
 )";
+
+std::string with_header(const char* source, bool shadows) {
+  return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n" + source;
+}
+
+// A vertex as the GPU gets it: the model's, and its face's normal.
+struct GpuVertex {
+  MeshVertex vertex;
+  Vec3 normal;
+};
 
 // One triangle covering the screen at the far plane, shaded from the horizon colour at the
 // bottom to the top; with `u_sun` set, by view direction instead: a haze band along the
@@ -119,23 +147,27 @@ Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
 
 }  // namespace
 
+bool SceneRenderer::MeshProgram::build(bool shadows) {
+  if (!program.build(with_header(mesh_vs, shadows).c_str(), with_header(mesh_fs, shadows).c_str())) return false;
+  view_proj = program.uniform("u_view_proj");
+  camera = program.uniform("u_camera");
+  light = program.uniform("u_light");
+  fog_color = program.uniform("u_fog_color");
+  fog_range = program.uniform("u_fog_range");
+  light_view_proj = program.uniform("u_light_view_proj");
+  shadow_map = program.uniform("u_shadow_map");
+  return true;
+}
+
 SceneRenderer::SceneRenderer(Log& log, RenderQuality quality) : log_(log), quality_(quality) {
-  if (!mesh_program_.build(mesh_vs, mesh_fs)) {
-    log_.line("Renderer: mesh shaders failed: " + mesh_program_.error());
+  if (!mesh_program_.build(false) || !sunlit_program_.build(true)) {
+    log_.line("Renderer: mesh shaders failed: " + mesh_program_.program.error() + sunlit_program_.program.error());
     return;
   }
   if (!sky_program_.build(sky_vs, sky_fs)) {
     log_.line("Renderer: sky shaders failed: " + sky_program_.error());
     return;
   }
-  u_view_proj_ = mesh_program_.uniform("u_view_proj");
-  u_camera_ = mesh_program_.uniform("u_camera");
-  u_light_ = mesh_program_.uniform("u_light");
-  u_fog_color_ = mesh_program_.uniform("u_fog_color");
-  u_fog_range_ = mesh_program_.uniform("u_fog_range");
-  u_shadows_ = mesh_program_.uniform("u_shadows");
-  u_light_view_proj_ = mesh_program_.uniform("u_light_view_proj");
-  u_shadow_map_ = mesh_program_.uniform("u_shadow_map");
   u_sky_top_ = sky_program_.uniform("u_top");
   u_sky_horizon_ = sky_program_.uniform("u_horizon");
   u_sky_sun_ = sky_program_.uniform("u_sun");
@@ -184,23 +216,31 @@ void SceneRenderer::make_quality_targets() {
 void SceneRenderer::add_model(const std::string& name, const Model& model) {
   ModelShape shape;
   for (const ModelNode& node : model.nodes) {
+    const auto& vertices = node.mesh.vertices;
+    std::vector<GpuVertex> upload(vertices.size());
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+      const Vec3 a = vertices[i].position, b = vertices[i + 1].position, c = vertices[i + 2].position;
+      const Vec3 n = glm::cross(b - a, c - a);
+      const float len = glm::length(n);
+      for (std::size_t k = i; k < i + 3; ++k) upload[k] = {vertices[k], len > 0.0f ? n / len : Vec3(0, 1, 0)};
+    }
     GpuMesh m;
-    m.vertex_count = static_cast<int>(node.mesh.vertices.size());
+    m.vertex_count = static_cast<int>(upload.size());
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, node.mesh.vertices.size() * sizeof(MeshVertex), node.mesh.vertices.data(),
-                 GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glBufferData(GL_ARRAY_BUFFER, upload.size() * sizeof(GpuVertex), upload.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
     auto attribute = [&](int index, int size, std::size_t offset) {
       glEnableVertexAttribArray(index);
       glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
     };
-    attribute(0, 3, offsetof(MeshVertex, position));
-    attribute(1, 3, offsetof(MeshVertex, color));
-    attribute(2, 1, offsetof(MeshVertex, tint));
-    attribute(8, 3, offsetof(MeshVertex, emissive));
+    attribute(0, 3, offsetof(GpuVertex, vertex.position));
+    attribute(1, 3, offsetof(GpuVertex, vertex.color));
+    attribute(2, 1, offsetof(GpuVertex, vertex.tint));
+    attribute(8, 3, offsetof(GpuVertex, vertex.emissive));
+    attribute(10, 3, offsetof(GpuVertex, normal));
     for (int i : {3, 4, 5, 6, 7, 9}) {
       glEnableVertexAttribArray(i);
       glVertexAttribDivisor(i, 1);
@@ -258,6 +298,17 @@ void SceneRenderer::draw_batch(const GpuMesh& mesh, std::size_t first, std::size
   glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(base + 20 * sizeof(float)));
   glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(count));
+}
+
+void SceneRenderer::use(const MeshProgram& p, const CameraView& view, const Mat4& view_proj, Vec3 light,
+                        Vec3 fog_color) {
+  glUseProgram(p.program.id());
+  const Vec2 fog_range(view.far_clip * 0.45f, view.far_clip);
+  glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+  glUniform3fv(p.camera, 1, &view.position.x);
+  glUniform3fv(p.light, 1, &light.x);
+  glUniform3fv(p.fog_color, 1, &fog_color.x);
+  glUniform2fv(p.fog_range, 1, &fog_range.x);
 }
 
 void SceneRenderer::draw(const DrawList& list, const CameraView& view, int width, int height) {
@@ -347,19 +398,12 @@ void SceneRenderer::draw_view(const DrawList& list, const CameraView& view, int 
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glUseProgram(mesh_program_.id());
-  Mat4 view_proj = view.projection * view.view;
-  Vec2 fog_range(view.far_clip * 0.45f, view.far_clip);
-  glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, &view_proj[0][0]);
-  glUniform3fv(u_camera_, 1, &view.position.x);
-  glUniform3fv(u_light_, 1, &light.x);
-  glUniform3fv(u_fog_color_, 1, &horizon.x);
-  glUniform2fv(u_fog_range_, 1, &fog_range.x);
-  glUniform1i(u_shadows_, shadows ? 1 : 0);
-  glUniform1i(u_shadow_map_, 0);
-  glActiveTexture(GL_TEXTURE0);
+  const Mat4 view_proj = view.projection * view.view;
+  use(shadows ? sunlit_program_ : mesh_program_, view, view_proj, light, horizon);
   if (shadows) {
-    glUniformMatrix4fv(u_light_view_proj_, 1, GL_FALSE, &shadow_->light_view_proj()[0][0]);
+    glUniformMatrix4fv(sunlit_program_.light_view_proj, 1, GL_FALSE, &shadow_->light_view_proj()[0][0]);
+    glUniform1i(sunlit_program_.shadow_map, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_->depth_texture());
   }
   std::size_t first = draw_opaque();
@@ -382,12 +426,11 @@ void SceneRenderer::draw_view(const DrawList& list, const CameraView& view, int 
   glDepthFunc(GL_LESS);
 
   // See-through meshes last, blended over the opaque ones without hiding each other.
-  glUseProgram(mesh_program_.id());
+  use(mesh_program_, view, view_proj, light, horizon);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glUniform1i(u_shadows_, 0);
   for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
     if (!batches[i].blended.empty()) draw_batch(meshes_[i], first, batches[i].blended.size());
     first += batches[i].blended.size();

@@ -47,6 +47,13 @@ class SceneRenderer {
   void drop_unused_offscreen();
 
  private:
+  // The mesh program and its uniforms' locations; `shadows` adds the sun's shadow lookups.
+  struct MeshProgram {
+    GlProgram program;
+    int view_proj = -1, camera = -1, light = -1, fog_color = -1, fog_range = -1;
+    int light_view_proj = -1, shadow_map = -1;
+    bool build(bool shadows);
+  };
   struct GpuMesh {
     unsigned vao = 0;
     unsigned vbo = 0;
@@ -66,6 +73,7 @@ class SceneRenderer {
   void upload_instances(const DrawList& list);
   static void release(Offscreen& target);
   void draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count);
+  void use(const MeshProgram& p, const CameraView& view, const Mat4& view_proj, Vec3 light, Vec3 fog_color);
 
   Log& log_;
   RenderQuality quality_;
@@ -73,7 +81,8 @@ class SceneRenderer {
   std::unique_ptr<ShadowPass> shadow_;  // high quality, where the driver can
   int msaa_samples_ = 0;                // 0: no anti-aliasing
   Offscreen multisampled_;
-  GlProgram mesh_program_;
+  MeshProgram mesh_program_;
+  MeshProgram sunlit_program_;  // with the shadows of the high preset
   GlProgram sky_program_;
   unsigned sky_vao_ = 0;
   unsigned instance_vbo_ = 0;
@@ -83,8 +92,6 @@ class SceneRenderer {
   std::set<std::string, std::less<>> unknown_logged_;
   std::vector<float> staging_;
   std::map<const void*, Offscreen> offscreen_;
-  int u_view_proj_ = -1, u_camera_ = -1, u_light_ = -1, u_fog_color_ = -1, u_fog_range_ = -1;
-  int u_shadows_ = -1, u_light_view_proj_ = -1, u_shadow_map_ = -1;
   int u_sky_top_ = -1, u_sky_horizon_ = -1, u_sky_sun_ = -1, u_sky_light_ = -1, u_sky_inverse_ = -1;
 };
 
