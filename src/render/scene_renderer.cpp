@@ -1,9 +1,13 @@
 #include "render/scene_renderer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 #include <filesystem>
+
+#include <glm/gtx/norm.hpp>
 
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -35,9 +39,9 @@ uniform mat4 u_view_proj;
 uniform vec3 u_camera;
 uniform vec3 u_light;
 out vec3 v_world;
-out vec4 v_base;  // ambient light and glow; alpha
-out vec3 v_sun;   // what the sun adds where it is not shadowed
+out vec4 v_base;  // the lit colour (without the sun where shadows apply); alpha
 #if SHADOWS
+out vec3 v_sun;   // what the sun adds where it is not shadowed
 flat out vec3 v_normal;
 #endif
 void main() {
@@ -48,10 +52,13 @@ void main() {
   if (dot(n, u_camera - world.xyz) < 0.0) n = -n;
   vec3 color = mix(a_color, a_color * i_color.rgb, a_tint);
   float sky = 0.5 + 0.5 * n.y;
+  vec3 sun = color * (0.45 * max(dot(n, u_light), 0.0));
   v_base = vec4(color * (0.45 + 0.15 * sky) + a_emissive * i_glow, i_color.a);
-  v_sun = color * (0.45 * max(dot(n, u_light), 0.0));
 #if SHADOWS
+  v_sun = sun;
   v_normal = n;
+#else
+  v_base.rgb += sun;
 #endif
   v_world = world.xyz;
   gl_Position = u_view_proj * world;
@@ -61,11 +68,11 @@ void main() {
 const char* mesh_fs = R"(
 in vec3 v_world;
 in vec4 v_base;
-in vec3 v_sun;
 uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 #if SHADOWS
+in vec3 v_sun;
 flat in vec3 v_normal;
 uniform mat4 u_light_view_proj;
 uniform sampler2DShadow u_shadow_map;
@@ -84,9 +91,9 @@ float sunlight(vec3 n) {
 #endif
 out vec4 o_color;
 void main() {
-  vec3 lit = v_base.rgb + v_sun;
+  vec3 lit = v_base.rgb;
 #if SHADOWS
-  if (v_sun != vec3(0.0)) lit = v_base.rgb + v_sun * sunlight(v_normal);
+  if (v_sun != vec3(0.0)) lit += v_sun * sunlight(v_normal);
 #endif
   float fog = clamp((length(u_camera - v_world) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
   o_color = vec4(mix(lit, u_fog_color, fog * fog), v_base.a);
@@ -285,6 +292,30 @@ void SceneRenderer::upload_instances(const DrawList& list) {
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
 }
 
+// Opaque batches go nearest first, so the depth test turns away most of the pixels hidden
+// behind them before they are shaded (a software renderer pays for every shaded pixel).
+void SceneRenderer::order_opaque(const DrawList& list, Vec3 eye) {
+  opaque_order_.clear();
+  std::size_t first = 0;
+  const auto& batches = list.batches();
+  for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
+    const auto& instances = batches[i].opaque;
+    if (instances.empty()) continue;
+    float nearest = std::numeric_limits<float>::max();
+    for (const MeshInstance& inst : instances) nearest = std::min(nearest, glm::distance2(Vec3(inst.model[3]), eye));
+    opaque_order_.push_back({i, first, nearest});
+    first += instances.size();
+  }
+  std::sort(opaque_order_.begin(), opaque_order_.end(),
+            [](const OpaqueRun& a, const OpaqueRun& b) { return a.distance2 < b.distance2; });
+}
+
+std::size_t SceneRenderer::list_opaque_count(const DrawList& list) const {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < list.batches().size() && i < meshes_.size(); ++i) n += list.batches()[i].opaque.size();
+  return n;
+}
+
 void SceneRenderer::draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count) {
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -373,13 +404,10 @@ void SceneRenderer::draw_view(const DrawList& list, const CameraView& view, int 
   Vec3 horizon = glm::mix(rgb(view.background), Vec3(1.0f), 0.35f);
   const Vec3 light = glm::normalize(Vec3(0.35f, 0.85f, -0.4f));
   const auto& batches = list.batches();
+  order_opaque(list, view.position);
   auto draw_opaque = [&] {
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < batches.size() && i < meshes_.size(); ++i) {
-      if (!batches[i].opaque.empty()) draw_batch(meshes_[i], first, batches[i].opaque.size());
-      first += batches[i].opaque.size();
-    }
-    return first;
+    for (const OpaqueRun& run : opaque_order_) draw_batch(meshes_[run.mesh], run.first, batches[run.mesh].opaque.size());
+    return list_opaque_count(list);
   };
 
   glDisable(GL_BLEND);

@@ -73,6 +73,14 @@ class SceneRenderer {
   void upload_instances(const DrawList& list);
   static void release(Offscreen& target);
   void draw_batch(const GpuMesh& mesh, std::size_t first, std::size_t count);
+  // An opaque batch in drawing order: its mesh, its first instance in the upload and how near
+  // its nearest instance is to the eye (squared).
+  struct OpaqueRun {
+    std::size_t mesh = 0, first = 0;
+    float distance2 = 0.0f;
+  };
+  void order_opaque(const DrawList& list, Vec3 eye);
+  std::size_t list_opaque_count(const DrawList& list) const;
   void use(const MeshProgram& p, const CameraView& view, const Mat4& view_proj, Vec3 light, Vec3 fog_color);
 
   Log& log_;
@@ -91,6 +99,7 @@ class SceneRenderer {
   std::map<std::string, ModelShape, std::less<>> shapes_;
   std::set<std::string, std::less<>> unknown_logged_;
   std::vector<float> staging_;
+  std::vector<OpaqueRun> opaque_order_;
   std::map<const void*, Offscreen> offscreen_;
   int u_sky_top_ = -1, u_sky_horizon_ = -1, u_sky_sun_ = -1, u_sky_light_ = -1, u_sky_inverse_ = -1;
 };
