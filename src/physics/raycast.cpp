@@ -1,31 +1,11 @@
 #include "physics/raycast.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace bl::physics {
 
 namespace {
-
-struct Candidates : btBroadphaseRayCallback {
-  Candidates(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out) : out_(out) {
-    btVector3 dir = to - from;
-    m_lambda_max = dir.length();
-    if (m_lambda_max > 0) dir /= m_lambda_max;
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
-    }
-  }
-  bool process(const btBroadphaseProxy* proxy) override {
-    out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-  std::vector<const btCollisionObject*>& out_;
-};
 
 // The leaves of one broadphase tree whose boxes touch the box `lo`..`hi`, depth first in the
 // order Bullet's own ray test visits them. A box test per node is far cheaper than Bullet's
@@ -55,24 +35,17 @@ void touching_leaves(const btDbvt& tree, const btVector3& lo, const btVector3& h
 
 // The broadphase's candidates for the segment from..to grown by `grow` on every side: the
 // moving objects' tree first, then the resting ones', as Bullet's ray test gives them.
-void find_candidates(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar grow,
+void find_candidates(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, btScalar grow,
                      std::vector<const btCollisionObject*>& out) {
-  const btVector3 reach(grow, grow, grow);
-  auto* dbvt = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
-  if (!dbvt) {
-    Candidates cb(from, to, out);
-    world.getBroadphase()->rayTest(from, to, cb, -reach, reach);
-    return;
-  }
   // A hair over the grown segment's box, so rounding never keeps out a leaf Bullet would take.
-  const btVector3 slack = reach + btVector3(1e-4f, 1e-4f, 1e-4f);
+  const btVector3 slack(grow + btScalar(1e-4), grow + btScalar(1e-4), grow + btScalar(1e-4));
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
   lo -= slack;
   hi += slack;
   thread_local std::vector<const btDbvtNode*> stack;
-  for (const btDbvt& tree : dbvt->m_sets) touching_leaves(tree, lo, hi, stack, out);
+  for (const btDbvt& tree : broadphase.m_sets) touching_leaves(tree, lo, hi, stack, out);
 }
 
 bool wanted(const btCollisionObject* obj, bool hit_triggers, const btCollisionObject* skip) {
@@ -126,11 +99,12 @@ namespace {
 
 // The nearest box hit along from..to among the broadphase's candidates, each box grown by
 // `grow` on every side.
-RayResult nearest_box(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar grow,
-                      const std::function<bool(const btCollisionObject*)>& wanted_object) {
+template <class Wanted>
+RayResult nearest_box(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, btScalar grow,
+                      Wanted wanted_object) {
   thread_local std::vector<const btCollisionObject*> candidates;
   candidates.clear();
-  find_candidates(world, from, to, grow, candidates);
+  find_candidates(broadphase, from, to, grow, candidates);
   const btVector3 reach(grow, grow, grow);
   RayResult best;
   for (const btCollisionObject* obj : candidates) {
@@ -162,14 +136,15 @@ RayResult nearest_box(btCollisionWorld& world, const btVector3& from, const btVe
 
 }  // namespace
 
-RayResult cast_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, bool hit_triggers,
+RayResult cast_ray(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, bool hit_triggers,
                    const btCollisionObject* skip) {
-  return nearest_box(world, from, to, 0,
+  return nearest_box(broadphase, from, to, 0,
                      [&](const btCollisionObject* obj) { return wanted(obj, hit_triggers, skip); });
 }
 
-RayResult cast_sphere_static(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar radius) {
-  return nearest_box(world, from, to, radius, [](const btCollisionObject* obj) {
+RayResult cast_sphere_static(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                             btScalar radius) {
+  return nearest_box(broadphase, from, to, radius, [](const btCollisionObject* obj) {
     auto* info = static_cast<const ObjectInfo*>(obj->getUserPointer());
     return info && !info->trigger && !info->moving && info->single && info->single->collider;
   });

@@ -4,6 +4,7 @@
 // a bus over a low trigger pad would count its wheels as in the air; and its convex casts miss
 // by centimetres on large boxes such as a city's ground, so boxes are hit exactly here, slab by
 // slab, after the broadphase has picked the candidates.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "physics/records.h"
@@ -19,22 +20,23 @@ struct RayResult {
   bool hit() const { return object != nullptr; }
 };
 
-RayResult cast_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, bool hit_triggers,
+RayResult cast_ray(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, bool hit_triggers,
                    const btCollisionObject* skip);
 
 // A sphere of `radius` swept from `from` to `to` against static solid boxes only (moving bodies
 // and triggers are passed through). Each box is grown by the radius on every side, so the
 // sweep stops a little early near a box's edges and corners, never late: a camera moved to the
 // result stays outside every box. A sweep that starts inside a grown box ignores that box.
-RayResult cast_sphere_static(btCollisionWorld& world, const btVector3& from, const btVector3& to, btScalar radius);
+RayResult cast_sphere_static(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                             btScalar radius);
 
 class SolidRaycaster : public btVehicleRaycaster {
  public:
-  SolidRaycaster(btCollisionWorld& world, const btCollisionObject* chassis)
-      : world_(world), chassis_(chassis) {}
+  SolidRaycaster(const btDbvtBroadphase& broadphase, const btCollisionObject* chassis)
+      : broadphase_(broadphase), chassis_(chassis) {}
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    RayResult r = cast_ray(world_, from, to, false, chassis_);
+    RayResult r = cast_ray(broadphase_, from, to, false, chassis_);
     if (!r.hit()) return nullptr;
     result.m_hitPointInWorld = r.point;
     result.m_hitNormalInWorld = r.normal;
@@ -43,7 +45,7 @@ class SolidRaycaster : public btVehicleRaycaster {
   }
 
  private:
-  btCollisionWorld& world_;
+  const btDbvtBroadphase& broadphase_;
   const btCollisionObject* chassis_;
 };
 

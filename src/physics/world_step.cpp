@@ -171,7 +171,7 @@ void BulletWorld::build_vehicles() {
     }
     v->built_for_ = rb;
     if (!rb) continue;
-    v->raycaster_ = std::make_unique<SolidRaycaster>(*world_, rb);
+    v->raycaster_ = std::make_unique<SolidRaycaster>(*broadphase_, rb);
     btRaycastVehicle::btVehicleTuning tuning;
     v->vehicle_ = std::make_unique<btRaycastVehicle>(tuning, rb, v->raycaster_.get());
     v->vehicle_->setCoordinateSystem(0, 1, 2);
