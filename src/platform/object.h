@@ -111,8 +111,16 @@ class GameObject {
   }
   template <class T>
   T* get_component() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+      // Nothing derives from a final class, so its own reflection table tells it apart: a
+      // pointer comparison in place of a dynamic cast, which the hot lookups would pay for
+      // every component before the one they want.
+      if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        if (&info_of(*c) == &T::static_class_info()) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
+    }
     return nullptr;
   }
   // The component on this object or its descendants (depth first); hidden ones only when asked.
@@ -158,6 +166,7 @@ class GameObject {
     return m;
   }
   void attach(std::unique_ptr<Component> c, unsigned frame_callbacks);
+  static const ClassInfo& info_of(const Component& c);  // defined below Component
   void mark_transform_dirty();
   void update_showing(bool parent_showing);
   bool showing_walk() const;  // every object up to the root is active
@@ -271,6 +280,8 @@ class Component {
   bool enabled_notified_ = false;  // on_enable has been called and on_disable not since
   std::uint64_t creation_index_ = 0;
 };
+
+inline const ClassInfo& GameObject::info_of(const Component& c) { return c.class_info(); }
 
 // A reference to a component on another object that reads null once that object is gone, as
 // ObjectRef does (a component lives exactly as long as its object).

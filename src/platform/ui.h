@@ -58,7 +58,7 @@ struct ButtonBinding {
   Value arg;
 };
 
-class Button : public Widget {
+class Button final : public Widget {
   BL_COMPONENT(Button)
  public:
   bool interactable = true;
@@ -79,7 +79,7 @@ class Button : public Widget {
 };
 
 // Switching a canvas off hides every widget below its object without hiding the objects.
-class Canvas : public Component {
+class Canvas final : public Component {
   BL_COMPONENT(Canvas)
 };
 

@@ -18,7 +18,7 @@ class Scene;
 
 enum class IndicatorState { Off, Left, Right, All };
 
-class VehicleController : public Component {
+class VehicleController final : public Component {
   BL_COMPONENT(VehicleController)
  public:
   VehicleController();

@@ -24,7 +24,7 @@ namespace traffic {
 class TrafficManager;
 
 // On each traffic vehicle: ties the scene object to its place in the lane system.
-class TrafficCar : public Component {
+class TrafficCar final : public Component {
   BL_COMPONENT(TrafficCar)
  public:
   ~TrafficCar() override;
