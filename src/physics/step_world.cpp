@@ -59,6 +59,13 @@ void QuietBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabb_m
   m_needcleanup = true;
 }
 
+void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  if (body->isKinematicObject() && m_nonStaticRigidBodies.size() > 0 &&
+      m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1] == body)
+    m_nonStaticRigidBodies.pop_back();
+}
+
 void StepWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];

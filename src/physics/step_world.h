@@ -19,9 +19,14 @@ class QuietBroadphase final : public btDbvtBroadphase {
                btDispatcher* dispatcher) override;
 };
 
+// Kinematic bodies are also kept off Bullet's list of moving bodies: its passes over that list
+// (forces, motion, sleep, motion states) leave a kinematic body alone, and with thousands of
+// cars they read each car's body several times a step for nothing.
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  using btDiscreteDynamicsWorld::addRigidBody;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
   void updateAabbs() override;
   void saveKinematicState(btScalar dt) override;
 };
