@@ -1,4 +1,5 @@
-// Entering the driving scene from the menu: the menu loads level 3 in the background, the
+// Entering the driving scene from the menu: the menu loads level 3 in the background (the
+// mission chosen while the menu runs, as it is by the time an advert break ends), the
 // player presses play, and the frame that lets the held load in is timed (wall time; the menu
 // frames before it run at the real frame rate, so a background worker gets the time it would
 // have in the game). Reported beside it: the slowest menu frame while the load ran in the
@@ -31,10 +32,13 @@ std::unique_ptr<bl::App> menu_app(const bl::test::TempDir& dir) {
   config.data_dir = dir.path();
   config.log_to_stderr = false;
   config.log_to_file = false;
-  auto app = bl::make_app(config);
-  bl::keys::level_mode.set(app->store(), 1);
-  bl::keys::levels.set(app->store(), level);
-  return app;
+  return bl::make_app(config);
+}
+
+// The menu starts in free drive; the player then picks the mission.
+void choose_mission(bl::App& app) {
+  bl::keys::level_mode.set(app.store(), 1);
+  bl::keys::levels.set(app.store(), level);
 }
 
 double timed_frame(bl::App& app) {
@@ -64,6 +68,7 @@ void BM_SceneActivation(benchmark::State& state) {
     auto next = Clock::now();
     for (int i = 0; i < 90; ++i) {
       worst_menu_frame = std::max(worst_menu_frame, frame_cpu_ms(*app));
+      if (i == 0) choose_mission(*app);
       next += std::chrono::microseconds(16667);
       std::this_thread::sleep_until(next);
     }
@@ -80,6 +85,7 @@ void BM_SceneActivation(benchmark::State& state) {
     auto plain = menu_app(plain_dir);
     plain->start(0);
     plain->run_frame(frame_time);
+    choose_mission(*plain);
     plain->scenes().load(1);
     full_build += timed_frame(*plain);
     plain->shutdown();

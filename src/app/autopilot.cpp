@@ -268,12 +268,13 @@ void install_autopilot(App& app) {
   std::vector<AutopilotPoint> route;
   if (auto file = load_level_file(level_path(*level), app.log())) route = file->autopilot;
   app.scenes().register_prepared_scene(1, "GamePlay", [level = *level, route](SceneSources& sources) {
-    return [build = prepare_driving_scene(sources), level, route](Scene& scene) {
-      build(scene);
+    PreparedScene prepared = prepare_driving_scene(sources);
+    prepared.steps.emplace_back([level, route](Scene& scene) {
       auto& pilot = scene.create("Autopilot").add_component<Autopilot>();
       pilot.level = level;
       pilot.route = route;
-    };
+    });
+    return prepared;
   });
 }
 

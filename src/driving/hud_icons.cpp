@@ -44,6 +44,13 @@ void lamp_icons(GameObject* lamp, const char* icon) {
 
 }  // namespace
 
+void load_driving_hud_images() {
+  for (const char* name : {"horn", "reset", "pause", "engine", "indicator_left", "indicator_right", "hazard",
+                           "mode_buttons", "mode_tilt", "mode_wheel", "fuel", "star", "star_empty", "arrow", "dial",
+                           "needle"})
+    ui_image(name);
+}
+
 void dress_driving_hud(Scene& scene, GameManager& gm) {
   icon_on_button(scene, "HornButton", "horn");
   icon_on_button(scene, "ResetButton", "reset");

@@ -54,7 +54,7 @@ App::App(AppConfig config) : config_(std::move(config)), dirs_(resolve_data_dirs
   player_options_ = load_player_options(dirs_.options_file, *log_);
   audio_->set_player_volume(player_options_.master_volume * player_options_.effects_volume);
   scheduler_ = std::make_unique<Scheduler>(clock_, *log_);
-  scenes_ = std::make_unique<SceneRuntime>(*this, *scheduler_);
+  scenes_ = std::make_unique<SceneRuntime>(*this, *scheduler_, *log_);
 }
 
 App::~App() {

@@ -26,7 +26,17 @@ EngineLog::~EngineLog() {
   end_repeats();
 }
 
+void EngineLog::divert_this_thread(Log* to) {
+  divert_thread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  divert_.store(to, std::memory_order_release);
+}
+
 void EngineLog::line(std::string_view text) {
+  if (Log* to = divert_.load(std::memory_order_acquire);
+      to && divert_thread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    to->line(text);
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (options_.keep_in_memory) memory_.emplace_back(text);
   if (!last_.empty() && text == last_) {

@@ -1,5 +1,7 @@
 #include "engine/scene_preparation.h"
 
+#include <chrono>
+
 namespace bl {
 
 ScenePreparation::ScenePreparation(ScenePreparer prepare, const TrafficSystem& traffic) {
@@ -13,26 +15,15 @@ ScenePreparation::~ScenePreparation() {
   if (result_.valid()) result_.wait();
 }
 
-SceneBuilder ScenePreparation::take(Log& log) {
+bool ScenePreparation::ready() const {
+  return !result_.valid() || result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+PreparedScene ScenePreparation::take(Log& log) {
   if (!result_.valid()) return {};
-  SceneBuilder builder = result_.get();
-  for (const std::string& line : log_.lines()) log.line(line);
-  return builder;
-}
-
-void ScenePreparation::HeldLog::line(std::string_view text) {
-  std::lock_guard lock(mutex_);
-  lines_.emplace_back(text);
-}
-
-std::vector<std::string> ScenePreparation::HeldLog::lines() const {
-  std::lock_guard lock(mutex_);
-  return lines_;
-}
-
-std::size_t ScenePreparation::HeldLog::line_count() const {
-  std::lock_guard lock(mutex_);
-  return lines_.size();
+  PreparedScene prepared = result_.get();
+  log_.pass_on(log);
+  return prepared;
 }
 
 }  // namespace bl

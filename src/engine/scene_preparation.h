@@ -1,13 +1,10 @@
 #pragma once
 // A scene's preparation running ahead on a worker thread while the current scene plays on.
-// Its log lines are held back and passed on when the builder is taken, so the game's log reads
+// Its log lines are held back and passed on when the result is taken, so the game's log reads
 // the same whether the worker finished early or the build had to wait for it.
 #include <future>
-#include <mutex>
-#include <string>
-#include <vector>
 
-#include "platform/log.h"
+#include "engine/held_log.h"
 #include "platform/scene.h"
 
 namespace bl {
@@ -20,24 +17,15 @@ class ScenePreparation {
   ScenePreparation(const ScenePreparation&) = delete;
   ScenePreparation& operator=(const ScenePreparation&) = delete;
 
+  // The worker has finished: taking the result will not wait.
+  bool ready() const;
   // Waits for the worker if it is still busy, passes its log lines on to `log` and returns the
-  // builder (once; a second call returns an empty one).
-  SceneBuilder take(Log& log);
+  // prepared scene (once; a second call returns an empty one).
+  PreparedScene take(Log& log);
 
  private:
-  class HeldLog final : public Log {
-   public:
-    void line(std::string_view text) override;
-    std::vector<std::string> lines() const override;
-    std::size_t line_count() const override;
-
-   private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-  };
-
   HeldLog log_;
-  std::future<SceneBuilder> result_;
+  std::future<PreparedScene> result_;
 };
 
 }  // namespace bl

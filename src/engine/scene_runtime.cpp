@@ -1,8 +1,9 @@
 #include "engine/scene_runtime.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "engine/scene_preparation.h"
+#include "engine/pending_load.h"
 #include "engine/scheduler.h"
 #include "platform/check.h"
 #include "platform/camera.h"
@@ -43,6 +44,13 @@ GameObject& SceneImpl::instantiate(const Template& t, Vec3 position, Quat rotati
 
 void SceneImpl::destroy(GameObject& object) { runtime_.mark_destroyed(object); }
 
+void SceneImpl::when_current(std::function<void()> action) {
+  if (ahead_)
+    when_current_.push_back(std::move(action));
+  else
+    action();
+}
+
 std::vector<GameObject*> SceneImpl::objects() const {
   std::vector<GameObject*> out;
   for (auto& o : objects_)
@@ -67,19 +75,8 @@ GameObject* SceneImpl::find_with_tag(std::string_view tag) const {
 
 // ---- SceneRuntime ----
 
-class SceneRuntime::PendingLoad final : public AsyncLoad {
- public:
-  explicit PendingLoad(int index) : index(index) {}
-  bool is_done() const override { return done; }
-  // Like a held-back load, progress stops short of 1 until the scene is swapped in.
-  float progress() const override { return done ? 1.0f : 0.9f; }
-  int index;
-  bool done = false;
-  std::unique_ptr<ScenePreparation> preparation;  // a prepared scene's data, read ahead
-};
-
-SceneRuntime::SceneRuntime(Engine& engine, Scheduler& scheduler)
-    : engine_(engine), scheduler_(scheduler) {
+SceneRuntime::SceneRuntime(Engine& engine, Scheduler& scheduler, EngineLog& log)
+    : engine_(engine), scheduler_(scheduler), log_(log) {
   survivors_ = std::make_unique<SceneImpl>(*this, -1, "DontDestroyOnLoad");
   current_ = std::make_unique<SceneImpl>(*this, -2, "Empty");
 }
@@ -89,6 +86,7 @@ SceneRuntime::~SceneRuntime() {
   // for in the app's last moment (or by an ending component) is dropped, never built.
   closing_ = true;
   pending_index_.reset();
+  if (pending_async_) drop_ahead(*pending_async_);
   for (auto* scene : {current_.get(), survivors_.get()})
     for (auto& o : scene->objects_)
       if (!o->destroyed()) mark_destroyed(*o);
@@ -122,7 +120,9 @@ AsyncLoad& SceneRuntime::load_async(int index) {
   // A newer load replaces this one, which never activates; its holder may still read it, so
   // its shell is kept (a few bytes, without its prepared data) for the runtime's life.
   if (pending_async_) {
+    drop_ahead(*pending_async_);
     pending_async_->preparation.reset();
+    pending_async_->prepared.reset();
     superseded_loads_.push_back(std::move(pending_async_));
   }
   pending_async_ = std::make_unique<PendingLoad>(index);
@@ -339,19 +339,19 @@ void SceneRuntime::end_frame() {
     for (auto* o : doomed)
       if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
     // One sweep per list, before the objects go: a scene change ends thousands at once.
-    auto ended = [](const Component* c) { return !c || c->object_->destroyed_; };
-    for (auto* list : {&components_, &to_start_, &fixed_updaters_, &updaters_, &late_updaters_})
-      std::erase_if(*list, ended);
-    std::erase_if(meshes_, ended);
-    listening_meshes_dirty_ = true;
-    std::erase_if(cameras_, ended);
+    erase_components([](const Component* c) { return !c || c->object_->destroyed_; });
     for (auto* scene : {current_.get(), survivors_.get()})
       std::erase_if(scene->objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   }
+  if (std::exchange(nulls_left_, false)) erase_components([](const Component* c) { return !c; });
   if (closing_) return;
-  if (pending_async_ && pending_async_->allow_scene_activation && !pending_async_->done) {
-    pending_async_->done = true;
-    pending_index_ = pending_async_->index;
+  if (pending_async_ && !pending_async_->done) {
+    if (pending_async_->allow_scene_activation) {
+      pending_async_->done = true;
+      pending_index_ = pending_async_->index;
+    } else {
+      build_ahead(*pending_async_);
+    }
   }
   if (pending_index_) {
     const int index = *pending_index_;
@@ -366,20 +366,17 @@ void SceneRuntime::swap_scene(int index) {
   if (!BL_CHECK(it != registered_.end(), "the scene to switch to is registered")) return;
   for (auto& o : current_->objects_) mark_destroyed(*o);
   end_frame();
-  SceneBuilder builder = builder_for(index, it->second);
+  // A background load of this scene lets in what it built ahead (finishing it first).
+  if (pending_async_ && pending_async_->index == index && let_in_ahead(*pending_async_)) return;
+  const PreparedScene prepared = prepared_for(it->second);
   current_ = std::make_unique<SceneImpl>(*this, index, it->second.name);
   begin_build();
-  if (builder) builder(*current_);
+  for (const SceneBuilder& step : prepared.steps) step(*current_);
   end_build();
 }
 
-// A prepared scene is built from the data its background load read ahead, when there is one.
-SceneBuilder SceneRuntime::builder_for(int index, const Registered& scene) {
-  if (!scene.prepare) return scene.builder;
-  if (pending_async_ && pending_async_->index == index && pending_async_->preparation) {
-    auto preparation = std::move(pending_async_->preparation);
-    return preparation->take(engine_.log());
-  }
+PreparedScene SceneRuntime::prepared_for(const Registered& scene) {
+  if (!scene.prepare) return PreparedScene(scene.builder);
   SceneSources sources{engine_.log(), engine_.traffic()};
   return scene.prepare(sources);
 }

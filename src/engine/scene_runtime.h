@@ -2,6 +2,7 @@
 // The scenes and their objects: creation, the component life cycle, the per-frame passes in
 // creation order, destruction at the end of the frame and scene changes.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 namespace bl {
 
 class Camera;
+class EngineLog;
 class MeshRenderer;
 class Scheduler;
 class SceneRuntime;
@@ -36,6 +38,7 @@ class SceneImpl final : public Scene {
   std::vector<GameObject*> find_all(std::string_view name) const override;
   GameObject* find(std::string_view name) const override;
   GameObject* find_with_tag(std::string_view tag) const override;
+  void when_current(std::function<void()> action) override;
 
   SceneRuntime& runtime() const { return runtime_; }
 
@@ -45,11 +48,13 @@ class SceneImpl final : public Scene {
   int index_;
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  bool ahead_ = false;  // built ahead, not let in yet
+  std::vector<std::function<void()>> when_current_;  // held while built ahead
 };
 
 class SceneRuntime final : public SceneManager {
  public:
-  SceneRuntime(Engine& engine, Scheduler& scheduler);
+  SceneRuntime(Engine& engine, Scheduler& scheduler, EngineLog& log);
   ~SceneRuntime() override;
 
   // SceneManager
@@ -102,6 +107,7 @@ class SceneRuntime final : public SceneManager {
 
  private:
   class PendingLoad;
+  struct Ahead;
   struct Registered {
     std::string name;
     SceneBuilder builder;
@@ -110,12 +116,24 @@ class SceneRuntime final : public SceneManager {
   static bool runs(const Component* c);  // gets per-frame calls
   void run_pending_starts();
   void swap_scene(int index);
-  SceneBuilder builder_for(int index, const Registered& scene);
+  PreparedScene prepared_for(const Registered& scene);
   void wake_built();
   void end_object(GameObject& o);
+  // Takes the components `ended` accepts off every per-frame list.
+  template <class Ended>
+  void erase_components(Ended ended);
+  // A background load's scene, built ahead a slice a frame (scene_ahead.cpp).
+  void build_ahead(PendingLoad& load);
+  void start_ahead(PendingLoad& load, std::string settings);
+  void run_ahead_step(PendingLoad& load);
+  bool take_prepared(PendingLoad& load, bool wait);
+  std::string settings_read(const PendingLoad& load);
+  void drop_ahead(PendingLoad& load);
+  bool let_in_ahead(PendingLoad& load);
 
   Engine& engine_;
   Scheduler& scheduler_;
+  EngineLog& log_;
   std::map<int, Registered> registered_;
   std::unique_ptr<SceneImpl> current_;
   std::unique_ptr<SceneImpl> survivors_;
@@ -136,6 +154,7 @@ class SceneRuntime final : public SceneManager {
   std::uint64_t component_ids_ = 0;
   int building_ = 0;
   bool closing_ = false;  // the app is ending: no scene is built any more
+  bool nulls_left_ = false;  // entries of dropped components wait to be swept
 };
 
 template <class Match>

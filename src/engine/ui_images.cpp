@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/assets.h"
@@ -11,9 +12,15 @@
 
 namespace bl {
 
+// A background load decodes the drive's pictures on its worker while the menu uses the same
+// cache on the frame thread: the cache is locked, the decoding is not.
 TexturePtr ui_image(std::string_view name) {
+  static std::mutex mutex;
   static std::map<std::string, TexturePtr, std::less<>> loaded;
-  if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+  }
   if (name.empty() || name.size() > 40 ||
       !std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }))
     return nullptr;
@@ -21,8 +28,8 @@ TexturePtr ui_image(std::string_view name) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TexturePtr texture = bytes.empty() ? nullptr : decode_image(bytes);
-  loaded.emplace(std::string(name), texture);
-  return texture;
+  std::lock_guard lock(mutex);
+  return loaded.emplace(std::string(name), texture).first->second;
 }
 
 }  // namespace bl

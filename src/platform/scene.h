@@ -14,6 +14,7 @@ namespace bl {
 class Engine;
 class GameObject;
 class Log;
+class SettingsStore;
 class TrafficSystem;
 
 // A template fills in a new root object (its name is the template's name) with children and
@@ -47,9 +48,29 @@ class Scene {
   virtual GameObject* find(std::string_view name) const = 0;
   // The first showing object with this tag, in creation order.
   virtual GameObject* find_with_tag(std::string_view tag) const = 0;
+
+  // Runs `action` once this scene is the one being played: at once for a scene built in one
+  // go, and, for a scene built ahead, when it is let in, before any of its components wake.
+  // For what a build changes outside the scene (the traffic system's map, say).
+  virtual void when_current(std::function<void()> action) = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
+
+// What a preparation hands over: the scene's build in steps, run in order. A background load
+// runs a few steps a frame ahead of the scene being let in, so the steps must be small; a
+// build made ahead and then thrown away (its load replaced, or the player's settings it read
+// changed) is made again by the same steps, so a step must not use up the data it reads.
+struct PreparedScene {
+  PreparedScene() = default;
+  PreparedScene(SceneBuilder builder) {  // NOLINT(google-explicit-constructor): one step
+    if (builder) steps.push_back(std::move(builder));
+  }
+  std::vector<SceneBuilder> steps;
+  // What the steps read of the player's settings, as text: a build made ahead is let in only
+  // if this still reads the same then, and is made again whenever it changes meanwhile.
+  std::function<std::string(SettingsStore&)> settings_read;
+};
 
 // What a scene's preparation may use. A background load prepares on a worker thread, so it
 // gets nothing of the engine but these: a log whose lines reach the game's log, in order, when
@@ -58,12 +79,12 @@ struct SceneSources {
   Log& log;
   const TrafficSystem& traffic;
 };
-// Reads and parses what a scene is built from, then returns the builder that makes its objects
+// Reads and parses what a scene is built from, then returns the steps that make its objects
 // from that data. It must not touch the store: the player may still change what it holds.
-using ScenePreparer = std::function<SceneBuilder(SceneSources&)>;
+using ScenePreparer = std::function<PreparedScene(SceneSources&)>;
 
-// A background load: the scene is prepared ahead and held until activation is allowed, then it
-// is built and replaces the current scene at the end of that frame.
+// A background load: the scene is prepared ahead and built ahead in slices, unseen, and held
+// until activation is allowed; then it replaces the current scene at the end of that frame.
 class AsyncLoad {
  public:
   virtual ~AsyncLoad() = default;
@@ -76,8 +97,8 @@ class SceneManager {
  public:
   virtual ~SceneManager() = default;
   virtual void register_scene(int index, std::string name, SceneBuilder builder) = 0;
-  // A scene with a preparation: a background load runs it ahead on a worker thread, so only
-  // the builder runs on the frame thread; a plain load runs both in turn.
+  // A scene with a preparation: a background load runs it ahead on a worker thread and then
+  // builds the scene a slice a frame on the frame thread; a plain load does all in one frame.
   virtual void register_prepared_scene(int index, std::string name, ScenePreparer prepare) = 0;
   // Replaces the current scene at the end of this frame.
   virtual void load(int index) = 0;

@@ -27,6 +27,7 @@ TexturePtr make_blank_texture(int width, int height);
 
 // One of the game's own HUD images ("arrow", "star", "lock", ...: assets/ui/NAME.png), decoded
 // once and shared; null for a name that is not one (only lower-case letters, digits and '_').
+// Safe on any thread.
 TexturePtr ui_image(std::string_view name);
 
 }  // namespace bl

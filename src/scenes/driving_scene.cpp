@@ -1,5 +1,6 @@
 #include "scenes/driving_scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -99,59 +100,107 @@ void fill_game_manager(Scene& scene, GameManager& gm, const DrivingSceneData& da
   gm.store_page_url = store_page_url;
 }
 
+// The mission level the settings ask for; 0 for free drive.
+int mission_level(SettingsStore& store) {
+  if (keys::level_mode.get(store) == 0) return 0;
+  return std::max(drive_level(keys::levels.get(store), mission_levels), 0);
+}
+
 // Missions build the level's environment now, hidden: the controller brings it to life when
 // it sets up the mission.
-void add_mission(Scene& scene, GameManager& gm, DrivingSceneData& data) {
-  SettingsStore& store = scene.engine().store();
-  if (keys::level_mode.get(store) == 0) return;
-  const int level = drive_level(keys::levels.get(store), mission_levels);
+void add_mission(Scene& scene, GameManager& gm, const DrivingSceneData& data) {
+  const int level = mission_level(scene.engine().store());
   if (level < 1) return;
-  std::optional<LevelFile>& file = data.levels[static_cast<std::size_t>(level - 1)];
+  std::optional<LevelFile> reread;
+  const std::optional<LevelFile>* file = &data.levels[static_cast<std::size_t>(level - 1)];
   // A level without a file: reading it again logs why there is no environment.
-  if (!file) file = load_level_file(level_path(level), scene.engine().log());
-  if (!file) return;
-  if (GameObject* env = build_mission_environment(scene, level, *file)) {
+  if (!*file) file = &(reread = load_level_file(level_path(level), scene.engine().log()));
+  if (!*file) return;
+  if (GameObject* env = build_mission_environment(scene, level, **file)) {
     env->hide();
     gm.prepared_mission = env;
-    for (const AutopilotPoint& p : file->autopilot) gm.level_route.push_back(p.position);
+    for (const AutopilotPoint& p : (*file)->autopilot) gm.level_route.push_back(p.position);
   }
 }
 
-void build_driving_scene(Scene& scene, DrivingSceneData& data) {
-  Engine& engine = scene.engine();
-  build_city(scene, engine.traffic(), data.world ? &*data.world : nullptr, std::move(data.roads));
-  add_camera(scene);
+// The scene in steps of well under a millisecond each (the city's blocks a few at a time), so
+// a background load can build it ahead over several frames. Each step starts from what the
+// ones before it made, and none uses up the data: a build thrown away is made again.
+struct DrivingBuild {
+  DrivingSceneData data;
+  WorldParts world{};
+  GameManager* gm = nullptr;
+  GameObject* canvas = nullptr;
+};
 
-  GameObject& manager = scene.create("GameManager");
-  auto& gm = manager.add_component<GameManager>();
-  fill_game_manager(scene, gm, data);
-  add_mission(scene, gm, data);
+constexpr std::size_t blocks_per_step = 6;
 
-  GameObject& canvas = scene.create("Canvas");
-  canvas.add_component<Canvas>();
-  build_driving_hud(scene, canvas, gm);
-  build_route_guide(scene, gm, data.world ? &data.world->roads : nullptr);
-  build_driving_panels(scene, canvas, gm);
-  dress_driving_hud(scene, gm);
-  // The options screen, over every panel, opened by a button on the pause panel.
-  OptionsScreen& options = build_options_panel(scene, canvas);
-  if (gm.pause_panel)
-    MenuWidgets{scene}.button(*gm.pause_panel, "PauseOptionsButton", Rect{440, 506, 400, 44}, "Options", options,
-                              "Open");
-  add_drive_behaviours(scene, gm);
+void add_city_steps(PreparedScene& prepared, const std::shared_ptr<DrivingBuild>& b) {
+  prepared.steps.emplace_back([b](Scene& scene) {
+    if (b->data.world)
+      b->world = build_world_ground(scene, *b->data.world);
+    else
+      build_plain_ground(scene);
+  });
+  const std::size_t blocks = b->data.world ? b->data.world->blocks.size() : 0;
+  for (std::size_t first = 0; first < blocks; first += blocks_per_step)
+    prepared.steps.emplace_back([b, first](Scene& scene) {
+      build_world_blocks(scene, b->world, *b->data.world, first, first + blocks_per_step);
+    });
+  prepared.steps.emplace_back([b](Scene& scene) {
+    if (b->data.world) build_world_depot(scene, b->world, *b->data.world);
+    // The roads become the traffic's map only when the drive begins: the menu plays on till then.
+    scene.when_current([b, &traffic = scene.engine().traffic()] {
+      give_city_roads(traffic, b->data.world ? &*b->data.world : nullptr, std::move(b->data.roads));
+    });
+  });
+}
+
+void add_drive_steps(PreparedScene& prepared, const std::shared_ptr<DrivingBuild>& b) {
+  prepared.steps.emplace_back([b](Scene& scene) {
+    add_camera(scene);
+    GameObject& manager = scene.create("GameManager");
+    b->gm = &manager.add_component<GameManager>();
+    fill_game_manager(scene, *b->gm, b->data);
+  });
+  prepared.steps.emplace_back([b](Scene& scene) { add_mission(scene, *b->gm, b->data); });
+  prepared.steps.emplace_back([b](Scene& scene) {
+    b->canvas = &scene.create("Canvas");
+    b->canvas->add_component<Canvas>();
+    build_driving_hud(scene, *b->canvas, *b->gm);
+    build_route_guide(scene, *b->gm, b->data.world ? &b->data.world->roads : nullptr);
+  });
+  prepared.steps.emplace_back([b](Scene& scene) {
+    GameManager& gm = *b->gm;
+    build_driving_panels(scene, *b->canvas, gm);
+    dress_driving_hud(scene, gm);
+    // The options screen, over every panel, opened by a button on the pause panel.
+    OptionsScreen& options = build_options_panel(scene, *b->canvas);
+    if (gm.pause_panel)
+      MenuWidgets{scene}.button(*gm.pause_panel, "PauseOptionsButton", Rect{440, 506, 400, 44}, "Options", options,
+                                "Open");
+    add_drive_behaviours(scene, gm);
+  });
 }
 }  // namespace
 
-SceneBuilder prepare_driving_scene(SceneSources& sources) {
-  auto data = std::make_shared<DrivingSceneData>();
-  data->world = load_world_file(default_world_path(), sources.log);
-  if (data->world) data->roads = sources.traffic.prepare_map(data->world->roads);
+PreparedScene prepare_driving_scene(SceneSources& sources) {
+  auto b = std::make_shared<DrivingBuild>();
+  DrivingSceneData& data = b->data;
+  data.world = load_world_file(default_world_path(), sources.log);
+  if (data.world) data.roads = sources.traffic.prepare_map(data.world->roads);
   for (int level = 1; level <= mission_levels; ++level) {
     const std::filesystem::path file = level_path(level);
     std::error_code ec;
-    data->levels.push_back(std::filesystem::exists(file, ec) ? load_level_file(file, sources.log) : std::nullopt);
+    data.levels.push_back(std::filesystem::exists(file, ec) ? load_level_file(file, sources.log) : std::nullopt);
   }
-  return [data](Scene& scene) { build_driving_scene(scene, *data); };
+  load_driving_hud_images();
+  PreparedScene prepared;
+  add_city_steps(prepared, b);
+  add_drive_steps(prepared, b);
+  // Only the mission environment depends on the settings: free drive, or which level.
+  prepared.settings_read = [](SettingsStore& store) { return std::to_string(mission_level(store)); };
+  return prepared;
 }
 
 }  // namespace bl

@@ -5,7 +5,7 @@
 namespace bl {
 
 // Reads the city and the level files (on a worker thread when loaded in the background) and
-// returns the builder of the scene's objects.
-SceneBuilder prepare_driving_scene(SceneSources& sources);
+// returns the steps that build the scene's objects.
+PreparedScene prepare_driving_scene(SceneSources& sources);
 
 }  // namespace bl

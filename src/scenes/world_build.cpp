@@ -1,4 +1,6 @@
 // Building the city's static objects from a WorldFile.
+#include <algorithm>
+
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -7,6 +9,9 @@
 
 namespace bl {
 namespace {
+
+const Color asphalt{0.22f, 0.23f, 0.25f, 1.0f}, pavement{0.62f, 0.62f, 0.6f, 1.0f}, grass{0.35f, 0.55f, 0.3f, 1.0f},
+    trunk{0.3f, 0.5f, 0.25f, 1.0f};
 
 GameObject& child(Scene& scene, GameObject& parent, std::string name, Vec3 position, float yaw = 0.0f) {
   GameObject& o = scene.create(std::move(name), &parent);
@@ -53,11 +58,8 @@ void add_street_lights(Scene& scene, GameObject& block, Vec2 size, int layer) {
 
 }  // namespace
 
-GameObject& build_world(Scene& scene, const WorldFile& w) {
+WorldParts build_world_ground(Scene& scene, const WorldFile& w) {
   GameObject& root = scene.create("World");
-  const Color asphalt{0.22f, 0.23f, 0.25f, 1.0f}, pavement{0.62f, 0.62f, 0.6f, 1.0f},
-      grass{0.35f, 0.55f, 0.3f, 1.0f}, trunk{0.3f, 0.5f, 0.25f, 1.0f};
-
   // The ground's top is at y = 0.
   Vec2 gsize = w.ground_max - w.ground_min, gmid = (w.ground_max + w.ground_min) * 0.5f;
   GameObject& ground = child(scene, root, "Ground", Vec3(gmid.x, -0.5f, gmid.y));
@@ -85,12 +87,16 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
     GameObject& jo = child(scene, roads, w.junction_ids[j], w.roads.junctions[j].position + Vec3(0, 0.025f, 0));
     add_mesh(jo, "junction", Vec3(16.0f, 0.02f, 16.0f), asphalt);
   }
+  return WorldParts{&root, &child(scene, root, "Blocks", Vec3(0))};
+}
 
-  GameObject& blocks = child(scene, root, "Blocks", Vec3(0));
+void build_world_blocks(Scene& scene, const WorldParts& parts, const WorldFile& w, std::size_t first,
+                        std::size_t last) {
   const int buildings_layer = layer_from_name("Buildings");
-  for (const WorldBlock& b : w.blocks) {
+  for (std::size_t k = first; k < std::min(last, w.blocks.size()); ++k) {
+    const WorldBlock& b = w.blocks[k];
     Vec2 size = b.max - b.min, mid = (b.max + b.min) * 0.5f;
-    GameObject& bo = child(scene, blocks, b.id.empty() ? "Block" : b.id, Vec3(mid.x, 0.0f, mid.y));
+    GameObject& bo = child(scene, *parts.blocks, b.id.empty() ? "Block" : b.id, Vec3(mid.x, 0.0f, mid.y));
     add_mesh(bo, "pavement", Vec3(size.x, 0.15f, size.y), b.kind == "park" ? grass : pavement);
     for (std::size_t i = 0; i < b.buildings.size(); ++i) {
       const WorldBuilding& h = b.buildings[i];
@@ -107,8 +113,17 @@ GameObject& build_world(Scene& scene, const WorldFile& w) {
       add_mesh(to, "tree", Vec3(3.0f, 6.0f, 3.0f), trunk);
     }
   }
-  child(scene, root, "Depot", w.depot.position, w.depot.yaw);
-  return root;
+}
+
+void build_world_depot(Scene& scene, const WorldParts& parts, const WorldFile& w) {
+  child(scene, *parts.root, "Depot", w.depot.position, w.depot.yaw);
+}
+
+GameObject& build_world(Scene& scene, const WorldFile& w) {
+  const WorldParts parts = build_world_ground(scene, w);
+  build_world_blocks(scene, parts, w, 0, w.blocks.size());
+  build_world_depot(scene, parts, w);
+  return *parts.root;
 }
 
 std::optional<WorldFile> build_city(Scene& scene, TrafficSystem& traffic, Log& log,
@@ -120,16 +135,26 @@ std::optional<WorldFile> build_city(Scene& scene, TrafficSystem& traffic, Log& l
 
 void build_city(Scene& scene, TrafficSystem& traffic, const WorldFile* world,
                 std::unique_ptr<PreparedTrafficMap> roads) {
-  if (!world) {
-    GameObject& root = scene.create("World");
-    GameObject& ground = child(scene, root, "Ground", Vec3(0, -0.5f, 0));
-    add_box(ground, Vec3(2000.0f, 1.0f, 2000.0f));
-    add_mesh(ground, "box", Vec3(2000.0f, 1.0f, 2000.0f), Color{0.35f, 0.55f, 0.3f, 1.0f});
-    traffic.load_map(0, TrafficMap{});
-    return;
+  if (world) {
+    build_world(scene, *world);
+  } else {
+    build_plain_ground(scene);
   }
-  build_world(scene, *world);
-  traffic.load_prepared_map(0, std::move(roads));
+  give_city_roads(traffic, world, std::move(roads));
+}
+
+void build_plain_ground(Scene& scene) {
+  GameObject& root = scene.create("World");
+  GameObject& ground = child(scene, root, "Ground", Vec3(0, -0.5f, 0));
+  add_box(ground, Vec3(2000.0f, 1.0f, 2000.0f));
+  add_mesh(ground, "box", Vec3(2000.0f, 1.0f, 2000.0f), grass);
+}
+
+void give_city_roads(TrafficSystem& traffic, const WorldFile* world, std::unique_ptr<PreparedTrafficMap> roads) {
+  if (world)
+    traffic.load_prepared_map(0, std::move(roads));
+  else
+    traffic.load_map(0, TrafficMap{});
 }
 
 }  // namespace bl

@@ -65,6 +65,20 @@ std::filesystem::path default_world_path();
 // Builds the city's static objects (ground, road surfaces, buildings, trees, the depot) under
 // a new top-level object "World". Buildings, trees and the ground carry static box colliders.
 GameObject& build_world(Scene& scene, const WorldFile& world);
+// The same in parts, for a scene built in small steps: the ground and the roads, then the
+// blocks from `first` up to `last`, then the depot, in that order.
+struct WorldParts {
+  GameObject* root;    // "World"
+  GameObject* blocks;  // its "Blocks"
+};
+WorldParts build_world_ground(Scene& scene, const WorldFile& world);
+void build_world_blocks(Scene& scene, const WorldParts& parts, const WorldFile& world, std::size_t first,
+                        std::size_t last);
+void build_world_depot(Scene& scene, const WorldParts& parts, const WorldFile& world);
+// The ground alone, where there is no city to build.
+void build_plain_ground(Scene& scene);
+// Gives the city's roads to the traffic system as map 0 (an empty map when there is no city).
+void give_city_roads(TrafficSystem& traffic, const WorldFile* world, std::unique_ptr<PreparedTrafficMap> roads);
 
 // Sets a scene in the city: builds the world from `file` and gives its roads to the traffic
 // system as map 0. A missing or bad file is logged; the scene then gets a plain ground (so

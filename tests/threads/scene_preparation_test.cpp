@@ -82,22 +82,31 @@ TEST(ScenePreparation, AnAppEndingWhileTheWorkerReadsWaitsForIt) {
 }
 
 // The driving scene of a mission level, entered from the menu after its background load, has
-// every object a plain load builds, in the same order.
-std::vector<std::string> driving_scene_objects(bool from_background) {
+// every object a plain load builds, in the same order: whether the level was chosen while the
+// menu ran (built ahead as a mission) or only as play was pressed (built again then).
+enum class Entry { Plain, ChosenEarly, ChosenAtPlay };
+
+std::vector<std::string> driving_scene_objects(Entry entry) {
   TempDir dir;
   AppConfig config;
   config.data_dir = dir.path();
   config.log_to_stderr = false;
   config.log_to_file = false;
   auto app = make_app(config);
-  keys::level_mode.set(app->store(), 1);
-  keys::levels.set(app->store(), 3);
   app->start(0);
+  auto choose_mission = [&] {
+    keys::level_mode.set(app->store(), 1);
+    keys::levels.set(app->store(), 3);
+  };
+  app->run_frame(1.0f / 60.0f);  // the menu starts in free drive
+  if (entry != Entry::ChosenAtPlay) choose_mission();
   for (int i = 0; i < 30; ++i) app->run_frame(1.0f / 60.0f);
-  if (from_background)
-    MainMenu::Instance->gameplay_active();
-  else
+  if (entry == Entry::Plain) {
     app->scenes().load(1);
+  } else {
+    if (entry == Entry::ChosenAtPlay) choose_mission();
+    MainMenu::Instance->gameplay_active();
+  }
   app->run_frame(1.0f / 60.0f);
   std::vector<std::string> names;
   for (GameObject* o : app->scenes().current().objects()) names.push_back(o->name());
@@ -106,10 +115,12 @@ std::vector<std::string> driving_scene_objects(bool from_background) {
 }
 
 TEST(ScenePreparation, TheDrivingSceneFromItsBackgroundLoadIsTheSceneAPlainLoadBuilds) {
-  const auto plain = driving_scene_objects(false);
+  const auto plain = driving_scene_objects(Entry::Plain);
   EXPECT_TRUE(std::find(plain.begin(), plain.end(), "GameManager") != plain.end());
   EXPECT_GT(plain.size(), 500u) << "the city, the level and the HUD";
-  EXPECT_EQ(driving_scene_objects(true), plain);
+  EXPECT_TRUE(std::find(plain.begin(), plain.end(), "Mission3") != plain.end()) << "the mission's environment";
+  EXPECT_EQ(driving_scene_objects(Entry::ChosenEarly), plain);
+  EXPECT_EQ(driving_scene_objects(Entry::ChosenAtPlay), plain);
 }
 
 }  // namespace
