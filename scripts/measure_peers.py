@@ -272,7 +272,8 @@ def bench_rows(b):
         ("BM_PhysicsTrafficStep/2000", "the same with 2,000 vehicles and the same spawn settings",
          f"{step2k / 1000:.2f} ms = {step2k / step50:.0f}x; CPU {cpu2k / 1000:.2f} ms = {cpu2k / cpu50:.0f}x",
          "the 50-vehicle step, as above", "<= 30x", step2k / step50 <= 30,
-         "the traffic's own update and Bullet's broadphase, both bound by memory at 2,000 cars"),
+         "each car's share of the lane update and of the physics sync, bounds and kinematic velocities, "
+         "bound by memory at 2,000 cars"),
         ("BM_TrafficSoak", "10 simulated minutes, 50 vehicles, the autopilot playing level 3 again and again",
          f"{soak.get('overlapping_pairs', NAN):.0f} overlapping vehicle pairs, "
          f"{soak.get('traffic_into_bus', NAN):.0f} moves of traffic into the bus, "
