@@ -285,7 +285,7 @@ def bench_rows(b):
         ("BM_MissionHeadless", "level 3 won by the autopilot, 60 frames a second, 50 vehicles",
          f"{c('BM_MissionHeadless', 'sim_s_per_wall_s'):.0f}x real time ({mission_cpu:.0f}x of CPU time)",
          "real time", ">= 1000x", c("BM_MissionHeadless", "sim_s_per_wall_s") >= 1000,
-         "the physics step (Bullet's broadphase and wheel rays), the traffic's update and the scene's build"),
+         "the physics step (Bullet's collision detection and AABB updates, the bodies' and colliders' sync) and the traffic's per-step update, two thirds of the run's instructions"),
         ("BM_SceneActivation", "the frame that lets the menu's held load of level 3 in",
          f"{activation:.2f} ms; slowest menu frame meanwhile {worst_menu:.2f} ms of the frame thread",
          f"the whole build in one frame: {full:.1f} ms", "<= 1 ms; no menu frame over 4 ms",
