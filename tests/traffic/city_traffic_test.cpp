@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <map>
 
+#include "driving/game_manager.h"
 #include "engine/log.h"
 #include "packages/traffic/footprint.h"
+#include "packages/traffic/kerb_parking.h"
 #include "packages/traffic/traffic_manager.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "progress/keys.h"
+#include "scenes/level_file.h"
 #include "scenes/world_file.h"
 #include "support/test_app.h"
 
@@ -74,6 +78,32 @@ TEST(CityTraffic, FiftyVehiclesFlowAroundTheBusAndWaitBehindItOnlyAWhile) {
   // and then goes round it or gives up and is moved elsewhere.
   EXPECT_LT(longest_wait, traffic.sim()->params().give_up_after + 1.0f);
   EXPECT_GT(speeds / (1200.0 * traffic.total_vehicles()), 2.0) << "the rest of the traffic flows";
+}
+
+// Every level's drive parks its handful of cars away from the bus's start, from everything of
+// the level's environment and from the level's route.
+TEST(CityTraffic, ParkedCarsKeepClearOfEveryLevelsStartTargetsAndRoute) {
+  for (int level = 1; level <= 20; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    test::TestApp app;
+    keys::level_mode.set(app->store(), 1);
+    keys::levels.set(app->store(), level);
+    app->scenes().load(1);
+    app.frames(2);
+    auto& traffic = dynamic_cast<traffic::TrafficManager&>(app->traffic());
+    auto file = load_level_file(level_path(level), app->log());
+    ASSERT_TRUE(file);
+    std::vector<Vec3> route{file->start_position}, targets{file->start_position};
+    for (const AutopilotPoint& p : file->autopilot) route.push_back(p.position);
+    GameObject* mission = GameManager::instance->current_mission;
+    ASSERT_NE(mission, nullptr);
+    for (GameObject* o : mission->children()) targets.push_back(o->position());
+    EXPECT_GE(traffic.sim()->parked().size(), 3u);
+    for (const traffic::Monitor& car : traffic.sim()->parked()) {
+      EXPECT_GE(traffic::distance_to_line(car.position, route), 12.0f);
+      for (Vec3 t : targets) EXPECT_GE(glm::length(traffic::ground(t - car.position)), 25.0f);
+    }
+  }
 }
 
 }  // namespace
