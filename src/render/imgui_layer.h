@@ -1,10 +1,14 @@
 #pragma once
 // Dear ImGui over SDL2 and OpenGL 3: one context for the window's life. The game's widgets are
 // drawn into ImGui's background list; ImGui's own windows (help, adverts) sit on top.
+#include <memory>
+
 struct SDL_Window;
 union SDL_Event;
 
 namespace bl {
+
+class ImGuiRenderer;
 
 class ImGuiLayer {
  public:
@@ -21,9 +25,7 @@ class ImGuiLayer {
   void render();
 
  private:
-  void create_device_objects();
-
-  unsigned font_texture_ = 0;
+  std::unique_ptr<ImGuiRenderer> renderer_;  // made on the first frame, once the fonts are added
 };
 
 }  // namespace bl

@@ -1,5 +1,7 @@
 #include "desktop/desktop_fixture.h"
 
+#include <fstream>
+
 #include "platform/object.h"
 #include "platform/ui.h"
 
@@ -122,6 +124,34 @@ TEST_F(UiDrawingTest, AStillFrameIsNotDrawnAgainButAnyChangeIsDrawn) {
   const auto before = desktop().frames_drawn();
   frames(3);
   EXPECT_EQ(desktop().frames_drawn(), before + 3) << "a pulse changes every frame";
+}
+
+// Linked programs are kept in the data folder: a later start loads them instead of compiling,
+// and one that finds them damaged compiles again, both drawing the very same picture.
+TEST_F(UiDrawingTest, KeptShaderProgramsDrawTheSamePictureAndDamagedOnesAreBuiltAgain) {
+  auto scene = [&](Scene& s) {
+    Text& t = widget<Text>(s, "Title", {100, 100, 500, 80});
+    t.text = "BUS LINE";
+    t.font_size = 48;
+    t.color = {1, 1, 1, 1};
+    widget<Image>(s, "Panel", {100, 300, 300, 100}).color = {0.2f, 0.4f, 0.8f, 0.5f};
+  };
+  const auto kept = [&] {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir() / "shaders")) files.push_back(e.path());
+    return files;
+  };
+  start(scene);
+  const std::vector<std::uint8_t> cold = frame().rgba;
+  ASSERT_FALSE(kept().empty());
+
+  start(scene);
+  EXPECT_EQ(frame().rgba, cold) << "loaded from the kept binaries";
+
+  for (const auto& file : kept()) std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a program";
+  start(scene);
+  EXPECT_EQ(frame().rgba, cold) << "compiled again";
+  for (const auto& file : kept()) EXPECT_GT(std::filesystem::file_size(file), 64u) << "and kept again";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "render/gl.h"
+#include "render/gl_program.h"
 #include "render/imgui_layer.h"
 #include "render/scene_renderer.h"
 #include "render/screenshot.h"
@@ -122,6 +123,10 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
   // The picture's quality: --quality for this run, else the GL renderer decides at start
   // (software renderers start on low); the player's option applies once they change it.
 
+  // Linked shader programs are kept beside the banner cache, never in it (its clean-up deletes
+  // every old file there): from the second start on, no shader is compiled.
+  if (!app_.persistent_data_dir().empty())
+    GlProgram::keep_binaries_in(app_.persistent_data_dir().parent_path() / "shaders");
   imgui_ = std::make_unique<ImGuiLayer>(window_, gl_);
   painter_ = std::make_unique<UiPainter>(log);
   const auto* gl_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -141,6 +146,7 @@ DesktopFrontEnd::~DesktopFrontEnd() {
   renderer_.reset();
   painter_.reset();
   imgui_.reset();
+  GlProgram::keep_binaries_in({});
   if (pad_) SDL_GameControllerClose(pad_);
   if (gl_) SDL_GL_DeleteContext(gl_);
   if (window_) SDL_DestroyWindow(window_);
