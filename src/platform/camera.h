@@ -47,7 +47,7 @@ struct NodePose {
 
 // A drawn shape: one of the game's models, by name ("box", "bus0", "saloon", "person", "tree",
 // "cylinder", "road", ...), fitted into a box of `size` and coloured.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   BL_COMPONENT(MeshRenderer)
  public:
   std::string mesh = "box";

@@ -44,16 +44,20 @@ void DrawList::add(int mesh, const MeshInstance& instance, bool blended) {
   ++count_;
 }
 
-bool sphere_in_view(const CameraView& view, Vec3 center, float radius) {
-  Mat4 m = view.projection * view.view;
+ViewVolume::ViewVolume(const CameraView& view) {
+  const Mat4 m = view.projection * view.view;
   auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
   const Vec4 w = row(3);
-  const Vec4 planes[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
-  for (const Vec4& p : planes) {
-    float len = glm::length(Vec3(p));
-    if (len <= 0.0f) continue;
-    if ((glm::dot(Vec3(p), center) + p.w) / len < -radius) return false;
+  const Vec4 raw[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
+  for (const Vec4& p : raw) {
+    const float len = glm::length(Vec3(p));
+    if (len > 0.0f) planes_[count_++] = p / len;
   }
+}
+
+bool ViewVolume::holds(Vec3 center, float radius) const {
+  for (int i = 0; i < count_; ++i)
+    if (glm::dot(Vec3(planes_[i]), center) + planes_[i].w < -radius) return false;
   return true;
 }
 
@@ -77,20 +81,24 @@ void add_parts(const MeshRenderer& mr, const Mat4& base, const ModelShape& shape
   }
 }
 
-void collect_object(const GameObject& obj, const Camera& camera, const CameraView& view,
+void collect_object(const GameObject& obj, const Camera& camera, const ViewVolume& volume,
                     const MeshLookup& lookup, DrawList& out) {
   if (!obj.active_self()) return;
+  // The class's table tells a MeshRenderer (a final class) apart with one call: no
+  // dynamic_cast for each component of every object, every frame.
+  const ClassInfo& mesh_class = MeshRenderer::static_class_info();
   for (const auto& c : obj.components()) {
-    auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
-    if (!mr || !mr->enabled() || mr->color.a <= 0.0f) continue;
-    Mat4 world = obj.world_matrix();
+    if (&c->class_info() != &mesh_class) continue;
+    const auto* mr = static_cast<const MeshRenderer*>(c.get());
+    if (!mr->enabled() || mr->color.a <= 0.0f) continue;
+    const Mat4 world = obj.world_matrix();
     Vec3 center = Vec3(world * Vec4(mr->offset, 1.0f));
     float radius = 0.5f * glm::length(mr->size * obj.lossy_scale());
     if (!camera.within_distance(obj.layer(), center)) continue;
-    if (!sphere_in_view(view, center, radius)) continue;
+    if (!volume.holds(center, radius)) continue;
     add_parts(*mr, glm::translate(world, mr->offset), *lookup(mr->mesh), out);
   }
-  for (const GameObject* child : obj.children()) collect_object(*child, camera, view, lookup, out);
+  for (const GameObject* child : obj.children()) collect_object(*child, camera, volume, lookup, out);
 }
 
 }  // namespace
@@ -98,8 +106,9 @@ void collect_object(const GameObject& obj, const Camera& camera, const CameraVie
 void collect_draws(const std::vector<GameObject*>& roots, const Camera& camera,
                    const CameraView& view, const MeshLookup& lookup, DrawList& out) {
   out.clear();
+  const ViewVolume volume(view);
   for (const GameObject* root : roots)
-    if (root && !root->destroyed()) collect_object(*root, camera, view, lookup, out);
+    if (root && !root->destroyed()) collect_object(*root, camera, volume, lookup, out);
 }
 
 }  // namespace bl

@@ -64,8 +64,17 @@ struct ModelShape {
 // Maps a model name to its shape (never null: unknown names give the box).
 using MeshLookup = std::function<const ModelShape*(std::string_view)>;
 
-// True when the sphere at `center` of `radius` (world units) is at least partly in the view.
-bool sphere_in_view(const CameraView& view, Vec3 center, float radius);
+// The six planes that bound a view, worked out once for all the spheres tested against it.
+class ViewVolume {
+ public:
+  explicit ViewVolume(const CameraView& view);
+  // True when the sphere at `center` of `radius` (world units) is at least partly inside.
+  bool holds(Vec3 center, float radius) const;
+
+ private:
+  Vec4 planes_[6];
+  int count_ = 0;
+};
 
 // Gathers every enabled MeshRenderer on a showing object below `roots` that `camera` draws.
 void collect_draws(const std::vector<GameObject*>& roots, const Camera& camera,

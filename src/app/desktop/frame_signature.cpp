@@ -1,16 +1,24 @@
 #include "app/desktop/frame_signature.h"
 
+#include <cstring>
+
 #include "platform/minimap.h"
 #include "platform/object.h"
 
 namespace bl {
 
 FrameSignature& FrameSignature::bytes(const void* data, std::size_t size) {
+  // Eight bytes a step: the drive's draw list is tens of kilobytes a frame, and a step's
+  // multiply waits for the one before it.
   const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) {
-    hash_ ^= p[i];
-    hash_ *= 1099511628211ull;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    hash_ = (hash_ ^ word) * 1099511628211ull;
+    hash_ ^= hash_ >> 29;  // folds the high bits back, which the multiply alone never lowers
   }
+  for (; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
   return *this;
 }
 

@@ -28,7 +28,7 @@ class FrameSignature {
 
  private:
   FrameSignature& bytes(const void* data, std::size_t size);
-  std::uint64_t hash_ = 1469598103934665603ull;  // FNV-1a
+  std::uint64_t hash_ = 1469598103934665603ull;  // FNV offset basis; mixed a word at a time
 };
 
 }  // namespace bl
