@@ -186,16 +186,19 @@ def bench_results(args):
 
 RENDER = re.compile(r"frame p50 ([0-9.]+) ms, p99 ([0-9.]+) ms, p99/p50 ([0-9.]+), longest ([0-9.]+) ms, "
                     r"main thread p99 ([0-9.]+) ms")
+STAGES = re.compile(r"^main thread: (.*)$", re.M)
 
 
 def render_bench(args, seconds, *extra, env=None):
-    """The real drive drawn on the same server: (p50, p99, p99/p50, longest, main thread p99) in ms."""
+    """The real drive drawn on the same server: (p50, p99, p99/p50, longest, main thread p99) in ms,
+    then the main thread's stages as the game prints them."""
     log(f"measure-peers: busline --bench-render {seconds} {' '.join(extra)} {env or ''}")
     out = subprocess.run([args.busline, "--bench-render", str(seconds), *extra,
                           "--data-dir", os.path.join(args.work, "render-data")],
                          capture_output=True, text=True, env={**os.environ, **(env or {})}).stdout
     m = RENDER.search(out)
-    return tuple(float(g) for g in m.groups()) if m else None
+    stages = STAGES.search(out)
+    return (*(float(g) for g in m.groups()), stages.group(1) if stages else "") if m else None
 
 
 def render_runs(args):
@@ -319,17 +322,19 @@ def render_rows(r, gears):
     rows = []
 
     def fig(x):
-        return f"frame p50 {x[0]:.1f} ms, p99 {x[1]:.1f} ms (p99/p50 {x[2]:.2f}), longest {x[3]:.1f} ms; main thread p99 {x[4]:.2f} ms"
+        stages = f", of it {x[5]}" if x[5] else ""
+        return (f"frame p50 {x[0]:.1f} ms, p99 {x[1]:.1f} ms (p99/p50 {x[2]:.2f}), longest {x[3]:.1f} ms; "
+                f"main thread p99 {x[4]:.2f} ms{stages}")
 
     if r.get("uncapped"):
         x = r["uncapped"]
         rows.append(("--bench-render", "the real drive drawn uncapped on that server at 1280x720", fig(x), gl,
-                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "ImGui's and our scene's GL calls into Mesa's software driver"))
+                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update and the gathering of draws and widgets, timed as CPU on a loaded machine"))
     if r.get("capped"):
         x = r["capped"]
         rows.append(("--bench-render --max-fps 60", "the same at the cap a player without vsync gets", fig(x),
                      "the cap: 16.7 ms", "p99 <= 1.10x p50, no interval over 33.3 ms",
-                     x[2] <= 1.10 and x[3] <= 33.3, "frames that Mesa's software driver draws late on a loaded machine"))
+                     x[2] <= 1.10 and x[3] <= 33.3, "frames that Mesa's software driver draws past 16.7 ms on a loaded machine"))
     if r.get("high") and r.get("uncapped"):
         x, low = r["high"], r["uncapped"]
         rows.append(("--bench-render --quality high", "the same uncapped with shadows, a sunlit sky and anti-aliasing",
