@@ -37,9 +37,13 @@ constexpr float standing_kmh = 0.01f;
 // Even a stop without a wait is stood at this long, so the stop zone sees the bus standing.
 constexpr float min_stand = 0.5f;
 constexpr float max_blocked = 2.5f;      // s standing behind traffic before backing off
-constexpr float back_off_seconds = 1.5f;
+constexpr float back_off_seconds = 3.0f;
+constexpr float back_off_throttle = 0.8f;
+constexpr float yield_seconds = 2.0f;     // s stood after backing off
 constexpr float back_off_room = 3.0f;     // m that must be free behind the bus to back off
+constexpr float rear_gap = 1.5f;          // m kept free behind the bus while backing off
 constexpr float waiting_gap = 1.5f;       // m: a waiting vehicle closer than this still blocks
+constexpr float creeping_speed = 2.0f;    // m/s: slower than this, a vehicle facing the bus stops short of it
 constexpr float aim_ahead = 8.0f;         // m ahead on the line the bus steers at, standing
 constexpr float aim_ahead_per_kmh = 0.25f;
 
@@ -152,18 +156,30 @@ void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   if (clear < look) target = std::min(target, std::max(0.0f, (clear - 6.0f) * 2.0f));
 
   // Traffic stops for a bus in its path, and the bus for traffic ahead: when both stand, the
-  // bus backs off a little so the other vehicle can go.
+  // bus backs off so the other vehicle can go.
   const float dt = engine().clock().delta_time();
   if (backing_ > 0.0f) {
+    // Back off, straightening into the lane the bus came along (its nose leaves the lanes it
+    // was turning across), then stand a moment so the vehicle it made room for can take it.
     backing_ -= dt;
-    InputFeed(engine().input()).set_drive({-0.6f, 0.0f, 0.0f});
+    if (backing_ > yield_seconds && clear_distance(bus, -forward_of(bus.rotation()), true, rear_gap) < rear_gap)
+      backing_ = yield_seconds;
+    if (backing_ > yield_seconds) {
+      // In reverse, steering one way swings the nose the other.
+      const float off_lane = bearing(bus, bus.position() + lane_direction() * 10.0f);
+      const float straighten = -std::clamp(off_lane / full_lock_angle, -1.0f, 1.0f);
+      InputFeed(engine().input()).set_drive({-back_off_throttle, straighten, 0.0f});
+    } else {
+      InputFeed(engine().input()).set_drive({0.0f, 0.0f, 1.0f});
+    }
     return;
   }
   // Standing behind traffic, or pushing against something the rays did not see.
   blocked_ = speed < 1.0f && (target == 0.0f || error_started(target, speed)) ? blocked_ + dt : 0.0f;
   if (blocked_ > max_blocked) {
     blocked_ = 0.0f;
-    if (clear_distance(bus, -forward_of(bus.rotation()), true, back_off_room) >= back_off_room) backing_ = back_off_seconds;
+    if (clear_distance(bus, -forward_of(bus.rotation()), true, back_off_room) >= back_off_room)
+      backing_ = back_off_seconds + yield_seconds;
   }
 
   const float error = target - speed;
@@ -187,10 +203,21 @@ Vec3 Autopilot::aim_point(const GameObject& bus, const AutopilotPoint& point, fl
   return Vec3(from.x + line.x * ahead, point.position.y, from.z + line.y * ahead);
 }
 
+// The direction of the stretch of route the bus drove along before the one it follows now: the
+// lane it came along, before a turn.
+Vec3 Autopilot::lane_direction() const {
+  const Vec3 from = next_ >= 2 ? route[next_ - 2].position : start_position_;
+  const Vec3 to = next_ >= 1 ? route[next_ - 1].position : route[next_].position;
+  Vec3 d(to.x - from.x, 0.0f, to.z - from.z);
+  return glm::length(d) > 1.0f ? glm::normalize(d) : Vec3(0.0f);
+}
+
 // How far the bus's way is free of traffic (scenery and props do not count),
-// looking from its nose along `along` (or from its tail when `backwards`). A vehicle standing
-// across the way a little off is waiting for the bus to pass (traffic stops for a bus in its
-// path), so it does not count unless it is right there.
+// looking from its nose along `along` (or from its tail when `backwards`). A vehicle a little
+// off, facing across the way or toward the bus and standing or creeping to a stop on its lane,
+// is waiting for the bus to pass (traffic stops short of a bus in its path), so it does not
+// count unless it is right there. One inside a junction is on its way across: the bus waits
+// for it rather than close in on its path.
 float Autopilot::clear_distance(const GameObject& bus, Vec3 along, bool backwards, float look) const {
   const Quat q = bus.rotation();
   const Vec3 end = forward_of(q) * (backwards ? -1.0f : 1.0f);
@@ -205,7 +232,7 @@ float Autopilot::clear_distance(const GameObject& bus, Vec3 along, bool backward
     const auto* car = body ? body->object().get_component<traffic::TrafficCar>() : nullptr;
     if (!car) continue;  // scenery, and props the bus may knock over
     const float distance = std::max(0.0f, hit->distance - ray_inset);
-    const bool waiting_across = std::fabs(car->speed()) < 0.5f &&
+    const bool waiting_across = std::fabs(car->speed()) < creeping_speed && !car->in_junction() &&
                                 glm::dot(forward_of(body->object().rotation()), along) < 0.5f;
     if (waiting_across && distance > waiting_gap) continue;
     clear = std::min(clear, distance);

@@ -43,6 +43,7 @@ class Autopilot : public Component {
  private:
   void steer_towards(const AutopilotPoint& point, GameManager& gm);
   Vec3 aim_point(const GameObject& bus, const AutopilotPoint& point, float speed_kmh) const;
+  Vec3 lane_direction() const;
   void press_buttons(GameManager& gm);
   float clear_distance(const GameObject& bus, Vec3 along, bool backwards, float look) const;
   void finish(GameManager& gm);

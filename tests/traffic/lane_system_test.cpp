@@ -335,27 +335,95 @@ TEST(TrafficSim, AHeldUpVehicleChangesIntoTheFreeLaneAndPassesTheBus) {
   EXPECT_TRUE(inner_lane);
 }
 
-TEST(TrafficSim, AHeldUpVehicleWithNoWayRoundGivesUpAndGoesOutOfSight) {
+// A vehicle with no way round gives up, but stands where it is while the driver can see it;
+// once the bus has gone on far enough ahead (the car is out of its view, or behind the camera
+// that follows it) the next recycle moves it elsewhere. Where the bus stays, the car is moved
+// only after standing far longer: a standoff nothing else resolves.
+struct GiveUpCase {
+  const char* name;
+  float bus_moves_on;  // m along the road once the car has given up
+};
+
+class GivesUpOutOfSight : public testing::TestWithParam<GiveUpCase> {};
+
+TEST_P(GivesUpOutOfSight, StandsInSightAndIsMovedOnceOutOfIt) {
   HeldUp road(0);
   ASSERT_GE(road.car, 0);
   // Another vehicle stands beside the bus's lane for good: the inner lane is no way round.
   TrafficSim& sim = road.sim;
-  Monitor blocker{road.bus.position + Vec3(-3.5f, 0, 0) * std::copysign(1.0f, road.bus.forward.z), road.bus.forward};
-  std::array<Monitor, 2> both{road.bus, blocker};
-  const float give_up = sim.params().give_up_after;
-  float stood = 0.0f;
-  bool moved_away = false;
-  for (int n = 0; n < static_cast<int>(60.0f / step_dt) && !moved_away; ++n) {
-    Vec3 before = sim.position(road.car);
+  const Vec3 side = Vec3(-3.5f, 0, 0) * std::copysign(1.0f, road.bus.forward.z);
+  std::array<Monitor, 2> both{road.bus, Monitor{road.bus.position + side, road.bus.forward}};
+  auto update = [&] {
+    const Vec3 before = sim.position(road.car);
     sim.recycle(both, 1000.0f, 40.0f, 1000.0f, 8);
     sim.step(step_dt, both);
-    stood = sim.speed(road.car) < 0.05f ? stood + step_dt : 0.0f;
-    moved_away = glm::length(sim.position(road.car) - before) > 20.0f;
-    ASSERT_LT(stood, give_up + 1.0f);
-  }
-  EXPECT_TRUE(moved_away) << "recycled after standing " << give_up << " s";
-  Vec3 d = sim.position(road.car) - road.bus.position;
+    for (const Monitor& m : both) EXPECT_LE(overlap_depth(sim.footprint(road.car), m.footprint()), 0.0f);
+    return glm::length(sim.position(road.car) - before);
+  };
+  // It drives up, gives up, and stands on in sight until just short of the longer limit.
+  const DrivingParams& P = sim.params();
+  for (int n = 0; n < static_cast<int>(60.0f / step_dt) && sim.stuck_time(road.car) < P.give_up_in_sight_after - 0.5f; ++n)
+    ASSERT_LT(update(), 1.0f) << "moved while in sight, after standing " << sim.stuck_time(road.car) << " s";
+  ASSERT_GE(sim.stuck_time(road.car), P.give_up_after) << "it stood all along, having given up";
+
+  for (Monitor& m : both) m.position += m.forward * GetParam().bus_moves_on;
+  bool moved = false;
+  for (int n = 0; n < static_cast<int>(2.0f / step_dt) && !moved; ++n) moved = update() > 20.0f;
+  EXPECT_TRUE(moved) << "moved elsewhere";
+  Vec3 d = sim.position(road.car) - both[0].position;
   EXPECT_GE(std::sqrt(d.x * d.x + d.z * d.z), 40.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GivesUpOutOfSight,
+                         testing::Values(GiveUpCase{"BehindTheCamera", 15.0f}, GiveUpCase{"FarAway", 50.0f},
+                                         GiveUpCase{"BusStaysPut", 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bus stands just past a junction without lights, on the road a car at the line wants to
+// turn into. The car waits there for the bus, in sight and so where it is; a car on a path
+// across its turn still gets through, rather than being held at its line for as long as the
+// bus stands (the bus may be waiting for that very car).
+TEST(TrafficSim, AVehicleWaitingForTheBusAtAJunctionLetsThePathsAcrossFlow) {
+  LaneNetwork net = LaneNetwork::build(grid_map(3, 100.0f, 1));
+  TrafficSim sim(net, 5);
+  const int north = 8, east = 7;  // the roads from the centre junction (100, 100) north and east
+  const int bus_lane = net.road_lanes(east, 0).at(0);
+  Monitor bus{Vec3(112, 0, 98.25f), Vec3(1, 0, 0)};
+  std::span<const Monitor> monitors(&bus, 1);
+  // A car coming south near the line, turning left into the bus's lane.
+  auto spawn_until = [&](int road, auto fits) {
+    for (int tries = 0; tries < 200; ++tries) {
+      int i = sim.spawn(road, 1, 2.2f, {}, 0, 0);
+      if (i < 0 || fits(i)) return i;
+      sim.remove(i);
+    }
+    return -1;
+  };
+  const int waiting = spawn_until(north, [&](int i) {
+    int next = sim.next_lane(i);
+    return sim.distance(i) > 70.0f && next >= 0 && net.next(next)[0] == bus_lane;
+  });
+  ASSERT_GE(waiting, 0);
+  const int turn = sim.next_lane(waiting);
+  // A car coming west, farther back, on a path across that turn.
+  const int across = spawn_until(east, [&](int i) {
+    auto c = net.conflicts(sim.next_lane(i));
+    return sim.distance(i) < 40.0f && std::find(c.begin(), c.end(), turn) != c.end();
+  });
+  ASSERT_GE(across, 0);
+  const int across_road = sim.lane(across);
+
+  const Vec3 waiting_at = sim.position(waiting);
+  bool through = false;
+  for (int n = 0; n < static_cast<int>(30.0f / step_dt) && !through; ++n) {
+    sim.recycle(monitors, 1000.0f, 40.0f, 1000.0f, 8);
+    sim.step(step_dt, monitors);
+    const int lane = sim.lane(across);
+    through = lane != across_road && !net.lane(lane).is_connector();
+  }
+  EXPECT_TRUE(through) << "the car across was let through";
+  EXPECT_EQ(sim.lane(waiting), net.lane(turn).from_lane) << "the waiting car stayed at its line, in sight";
+  EXPECT_LT(glm::length(sim.position(waiting) - waiting_at), 25.0f);
 }
 
 TEST(TrafficLights, ApproachesAcrossEachOtherNeverHaveGreenTogether) {

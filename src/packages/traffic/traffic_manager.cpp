@@ -50,6 +50,11 @@ float TrafficCar::speed() const {
   return manager_ && manager_->sim() ? manager_->sim()->speed(index_) : 0.0f;
 }
 
+bool TrafficCar::in_junction() const {
+  TrafficSim* sim = manager_ ? manager_->sim() : nullptr;
+  return sim && index_ >= 0 && index_ < sim->count() && sim->network().lane(sim->lane(index_)).is_connector();
+}
+
 TrafficLamps TrafficCar::lamps() const {
   TrafficSim* sim = manager_ ? manager_->sim() : nullptr;
   if (!sim || index_ < 0 || index_ >= sim->count()) return {};

@@ -29,6 +29,7 @@ class TrafficCar final : public Component {
  public:
   ~TrafficCar() override;
   float speed() const;  // m/s along its lane
+  bool in_junction() const;  // on a path across a junction, between the lanes it links
   TrafficLamps lamps() const;
 
  private:

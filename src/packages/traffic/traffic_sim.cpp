@@ -13,11 +13,17 @@ constexpr float box_margin = 0.15f;        // boxes never come closer than this
 constexpr float path_margin = 0.3f;        // kept sideways from the bus when passing it
 constexpr float touch_distance = 1.0f;     // the bus this near a standing vehicle holds it up
 constexpr float pull_out_room = 8.0f;      // m more kept behind the bus, to steer round it from standing
+// A vehicle standing for the bus that has come this near backs off to this gap, where it can:
+// room for the bus to swing round a turn, or to back off itself.
+constexpr float yield_room = 4.0f;
+constexpr float yield_speed = 1.0f;        // m/s, backing off
+constexpr float restart_room = 5.0f;       // m the bus must move off before a vehicle standing for it moves up
 constexpr float lane_end_zone = 10.0f;     // m at a lane's ends where junction paths meet it
 constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
 constexpr float give_way_time = 3.0f;      // s: a straight-on vehicle this near has the right of way
 constexpr float indicate_distance = 30.0f; // m before a turn the indicator goes on
 constexpr float junction_offset = 7.3f;    // s between the cycles of neighbouring lights
+constexpr float camera_behind = 25.0f;     // m behind a monitor's centre a camera following it reaches
 
 Vec3 right_of_dir(Vec3 d) { return Vec3(d.z, 0.0f, -d.x); }
 
@@ -25,6 +31,7 @@ Vec3 right_of_dir(Vec3 d) { return Vec3(d.z, 0.0f, -d.x); }
 
 struct TrafficSim::Hold {
   float gap = no_gap;
+  float bus_gap = no_gap;     // along its path to the bus
   float leader_speed = 0.0f;
   bool blocked = false;       // held up by something that does not go by itself
 };
@@ -225,9 +232,12 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
     ++moved;
   };
   // Vehicles that gave up waiting go first, within the same budget of attempts (in a jammed
-  // city a free spot is rare, and looking for one is the costly part).
+  // city a free spot is rare, and looking for one is the costly part). One the driver can see
+  // stays where it stands until it is out of sight, unless it has stood so long that nothing
+  // else will free it: a standoff with the bus neither side can get out of.
   for (int i = 0, tries = 0; i < count() && tries < budget; ++i)
-    if (v_.stuck[i] >= params_.give_up_after) {
+    if (v_.stuck[i] >= params_.give_up_after &&
+        (out_of_sight(i, monitors, min_distance) || v_.stuck[i] >= params_.give_up_in_sight_after)) {
       ++tries;
       move_elsewhere(i);
     }
@@ -241,10 +251,22 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
     }
     // A vehicle at the end of a lane that leads nowhere has nowhere to go but elsewhere.
     bool dead_end = v_.next_lane[i] < 0 && net_->lane(v_.lane[i]).length - v_.s[i] < v_.half_len[i] + 2.0f;
-    if (far || dead_end) move_elsewhere(i);
+    if (far || (dead_end && out_of_sight(i, monitors, min_distance))) move_elsewhere(i);
   }
   sort_order();
   return moved;
+}
+
+// Whether no monitor's driver can see the vehicle: it is farther than `sight` from each, or
+// behind it, past where a camera following it sits.
+bool TrafficSim::out_of_sight(int i, std::span<const Monitor> monitors, float sight) const {
+  for (const Monitor& m : monitors) {
+    const Vec3 d = v_.pos[i] - m.position;
+    if (d.x * d.x + d.z * d.z <= sight * sight &&
+        d.x * m.forward.x + d.z * m.forward.z > -(camera_behind + v_.half_len[i]))
+      return false;
+  }
+  return true;
 }
 
 // Which junction paths are held, and by whom they are claimed, from the vehicles themselves.
@@ -346,15 +368,13 @@ float TrafficSim::way_through(int i) const {
   return stop_line + net_->lane(next).length + 2.0f * v_.half_len[i] + params_.standstill_gap;
 }
 
-// Whether the vehicle may take a junction path now: its light lets it go, the bus is not on its
-// way through, no crossing path is in use or claimed by a vehicle that has waited long, the
-// straight-on streams it crosses are not about to arrive (turns give way), and there is room to
-// leave the junction on the far side.
-bool TrafficSim::may_enter(int i, int connector, float bus_gap) const {
+// Whether the vehicle may take a junction path now: its light lets it go, no crossing path is in
+// use or claimed by a vehicle that has waited long, the straight-on streams it crosses are not
+// about to arrive (turns give way), and there is room to leave the junction on the far side.
+bool TrafficSim::may_enter(int i, int connector) const {
   const int from = v_.lane[i];
   const Lane& lane = net_->lane(from);
   const float to_line = lane.length - v_.s[i] - v_.half_len[i] - stop_line;
-  if (bus_gap < to_line + way_through(i)) return false;
   switch (light(from)) {
     case Light::red: return false;
     case Light::amber:
@@ -399,9 +419,19 @@ float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
   if (!net_->lane(next).is_connector() || v_.reserved[i] == next || to_line > reserve_distance) return no_gap;
   // Only the first vehicle of a lane asks: one behind it holding a path would block its leader.
   if (front_vehicle(lane_id) != i) return no_gap;
-  if (may_enter(i, next, bus_gap)) {
+  auto let_go_claim = [&] {
     if (v_.claim[i] >= 0) connector_claim_[v_.claim[i]] = -1;
     v_.claim[i] = -1;
+  };
+  // The bus stands on the way through: wait at the line without a claim on the junction, so
+  // the paths across still flow. The bus may itself be waiting for a vehicle on one of them,
+  // and a claim here would hold that vehicle at its line for as long as the bus stands.
+  if (bus_gap < to_line + way_through(i)) {
+    let_go_claim();
+    return to_line;
+  }
+  if (may_enter(i, next)) {
+    let_go_claim();
     v_.reserved[i] = next;
     v_.waited[i] = 0.0f;
     ++connector_use_[next];
@@ -464,7 +494,7 @@ void TrafficSim::advance(int i, float ds, Move& m) {
     m.segment = 0;
   }
   // A lane change ends gently: sideways in proportion to the way ahead.
-  float side = std::min(std::abs(v_.shift[i]), ds * lane_change_slope);
+  float side = std::min(std::abs(v_.shift[i]), std::abs(ds) * lane_change_slope);
   m.shift = v_.shift[i] - std::copysign(side, v_.shift[i]);
   if (std::abs(m.shift) < 0.01f) m.shift = 0.0f;
   // Two statements: point_at sets m.dir, which the sideways offset must read afterwards (the
@@ -640,9 +670,14 @@ TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> m
     h.blocked = v_.blocked[leader] != 0 && h.gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
   }
   const float bus_gap = monitor_gap(i, monitors);
-  // Where a lane beside is a way round, it stops far enough back to pull out into it.
+  h.bus_gap = bus_gap;
+  // Where a lane beside is a way round, it stops far enough back to pull out into it. Standing,
+  // it waits for the bus to make real room before it moves up: creeping into each metre the
+  // bus backs off would take the room the bus made for it.
   const bool lane_beside = net_->beside(v_.lane[i], 1) >= 0 || net_->beside(v_.lane[i], -1) >= 0;
-  if (float keep_back = lane_beside ? pull_out_room : 0.0f; bus_gap - keep_back < h.gap) {
+  float keep_back = lane_beside ? pull_out_room : yield_room;
+  if (v_.v[i] < 0.3f) keep_back += restart_room;
+  if (bus_gap - keep_back < h.gap) {
     h.gap = bus_gap - keep_back;
     h.leader_speed = 0.0f;
     h.blocked = true;
@@ -674,9 +709,11 @@ void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
     ds = std::max(0.0f, h.gap - P.min_gap);
     nv = std::min(nv, ds / dt);
   }
+  if (ds == 0.0f && h.bus_gap < yield_room && v_.stuck[i] >= P.overtake_after && !lane.is_connector())
+    ds = -std::min(yield_speed * dt, std::min(yield_room - h.bus_gap, room_behind(p)));
   Move m;
   advance(i, ds, m);
-  if (ds > 0.0f && collides(i, m, monitors)) {
+  if (ds != 0.0f && collides(i, m, monitors)) {
     nv = 0.0f;
     acc = -P.max_brake;
     blocked = true;
@@ -689,6 +726,18 @@ void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
   v_.blocked[i] = blocked || (nv < 0.3f && touches_monitor(i, monitors));
   v_.stuck[i] = v_.blocked[i] && nv < 0.3f ? v_.stuck[i] + dt : 0.0f;
   set_indicator(i);
+}
+
+// How far the vehicle may back along its lane: to a standstill gap from the one behind, and
+// not off the lane's start.
+float TrafficSim::room_behind(int p) const {
+  const int i = order_[p];
+  float room = v_.s[i] - v_.half_len[i] - stop_line;
+  if (p > 0 && order_lane_[p - 1] == order_lane_[p]) {
+    const int k = order_[p - 1];
+    room = std::min(room, v_.s[i] - v_.half_len[i] - v_.s[k] - v_.half_len[k] - params_.standstill_gap);
+  }
+  return std::max(room, 0.0f);
 }
 
 // Vehicles held up for a while change lane where they can.

@@ -5,7 +5,7 @@
 // intelligent-driver rule and never closes a gap below a minimum; a last check of its box
 // against every box near it keeps any move that would reach into another from happening. A
 // vehicle held up by something that does not go away changes lane when the lane beside is
-// free, and after a while gives up and is moved elsewhere, out of the driver's sight.
+// free, and after a while gives up: once out of the driver's sight it is moved elsewhere.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -40,6 +40,7 @@ struct DrivingParams {
   float spawn_clearance = 6.0f; // m, free space kept around a new vehicle
   float overtake_after = 2.0f;  // s held up before looking for a way round
   float give_up_after = 8.0f;   // s held up before being moved elsewhere
+  float give_up_in_sight_after = 20.0f;  // s, the same for one the driver can see
   float claim_after = 1.5f;     // s at a stop line before the junction lets this one go next
   float green = 12.0f;          // s of green per phase of a light
   float amber = 2.5f;
@@ -68,9 +69,10 @@ class TrafficSim {
   }
   // Removes a vehicle; the last one takes its index (returned, or -1 if it was the last).
   int remove(int index);
-  // Moves vehicles farther than `distance` from every monitor, and vehicles that gave up, to
-  // free spots between the given distances; looks at most at `budget` far vehicles per call.
-  // Returns how many moved.
+  // Moves vehicles farther than `distance` from every monitor, and vehicles that gave up once
+  // they are out of sight (beyond `min_distance` of every monitor, or behind it), to free spots
+  // between the given distances; looks at most at `budget` far vehicles per call. Returns how
+  // many moved.
   int recycle(std::span<const Monitor> monitors, float distance, float min_distance,
               float max_distance, int budget);
   // One update of every vehicle over `dt` seconds.
@@ -117,6 +119,7 @@ class TrafficSim {
   bool find_spot(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
                  float min_distance, float max_distance, int ignore, int& out_lane, float& out_s);
   void place(int i, int lane, float s);
+  bool out_of_sight(int i, std::span<const Monitor> monitors, float sight) const;
   int pick_next(int lane);
   void sort_order();
   std::span<const Monitor> with_parked(std::span<const Monitor> monitors);
@@ -136,8 +139,9 @@ class TrafficSim {
   float gap_ahead(int p, int& leader) const;
   float monitor_gap(int i, std::span<const Monitor> monitors) const;
   float junction_gap(int i, float dt, float bus_gap);
-  bool may_enter(int i, int connector, float bus_gap) const;
+  bool may_enter(int i, int connector) const;
   float way_through(int i) const;
+  float room_behind(int p) const;
   float acceleration(int i, float v0, float gap, float leader_speed, float dt) const;
   void advance(int i, float ds, Move& move);
   bool collides(int i, const Move& move, std::span<const Monitor> monitors) const;
