@@ -57,11 +57,19 @@ struct Pulse {
 
 void collect_object(GameObject& obj, Pulse pulse, double time, std::vector<UiItem>& out) {
   if (!obj.active_self()) return;
+  // One dynamic_cast a component: this walks every object of the scene, every frame, and most
+  // of them (the 3D world) hold no widget at all. Animation (a final class) is told apart by
+  // its class table.
   Widget* first_widget = nullptr;
+  int widgets = 0;
   Animation* animation = nullptr;
+  const ClassInfo& animation_class = Animation::static_class_info();
   for (const auto& c : obj.components()) {
-    if (!first_widget) first_widget = dynamic_cast<Widget*>(c.get());
-    if (!animation) animation = dynamic_cast<Animation*>(c.get());
+    if (&c->class_info() == &animation_class) {
+      if (!animation) animation = static_cast<Animation*>(c.get());
+    } else if (auto* w = dynamic_cast<Widget*>(c.get())) {
+      if (!widgets++) first_widget = w;
+    }
   }
   if (animation && first_widget && animation->active_and_enabled()) {
     const Rect& r = first_widget->rect;
@@ -70,12 +78,14 @@ void collect_object(GameObject& obj, Pulse pulse, double time, std::vector<UiIte
     Pulse own{s, center * (1.0f - s)};
     pulse = Pulse{pulse.scale * own.scale, pulse.scale * own.shift + pulse.shift};
   }
-  for (const auto& c : obj.components()) {
-    auto* w = dynamic_cast<Widget*>(c.get());
-    if (!w || !widget_visible(*w)) continue;
+  auto add = [&](Widget* w) {
+    if (!w || !widget_visible(*w)) return;
     Vec2 a = pulse.apply(Vec2(w->rect.x, w->rect.y));
     out.push_back({w, Rect{a.x, a.y, w->rect.w * pulse.scale, w->rect.h * pulse.scale}});
-  }
+  };
+  if (widgets == 1) add(first_widget);
+  if (widgets > 1)
+    for (const auto& c : obj.components()) add(dynamic_cast<Widget*>(c.get()));
   for (GameObject* child : obj.children()) collect_object(*child, pulse, time, out);
 }
 

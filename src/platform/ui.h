@@ -84,7 +84,7 @@ class Canvas final : public Component {
 };
 
 // An attention animation (a pulse) on a widget; on or off.
-class Animation : public Component {
+class Animation final : public Component {
   BL_COMPONENT(Animation)
  public:
   float speed = 2.0f;
