@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/wiring.h"
+#include "engine/scene_runtime.h"
 #include "frontend/main_menu.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -100,7 +101,11 @@ std::vector<std::string> driving_scene_objects(Entry entry) {
   };
   app->run_frame(1.0f / 60.0f);  // the menu starts in free drive
   if (entry != Entry::ChosenAtPlay) choose_mission();
+  const std::size_t menu_components = app->scene_runtime().components().size();
   for (int i = 0; i < 30; ++i) app->run_frame(1.0f / 60.0f);
+  // Chosen early, the drive is built ahead before play is pressed: its components exist, asleep.
+  if (entry == Entry::ChosenEarly)
+    while (app->scene_runtime().components().size() < menu_components + 500) app->run_frame(1.0f / 60.0f);
   if (entry == Entry::Plain) {
     app->scenes().load(1);
   } else {
