@@ -126,7 +126,6 @@ void TrafficSim::place(int i, int lane, float s) {
 
 bool TrafficSim::find_spot(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
                            float min_distance, float max_distance, int ignore, int& out_lane, float& out_s) {
-  sort_order();
   std::vector<int> candidates = net_->road_lanes(road, road_lane);
   bool ring = !monitors.empty() && road < 0;
   if (ring) {
@@ -198,6 +197,7 @@ int TrafficSim::spawn(int road, int road_lane, float half_length, std::span<cons
                       float min_distance, float max_distance, float half_width) {
   int lane = -1;
   float s = 0.0f;
+  sort_order();
   if (!find_spot(road, road_lane, half_length, monitors, min_distance, max_distance, -1, lane, s)) return -1;
   int i = count();
   v_.push_back();
@@ -224,11 +224,14 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
                         int budget) {
   if (count() == 0) return 0;
   int moved = 0;
+  // Sorted once, and again only after a move: in a jam most searches find nothing.
+  sort_order();
   auto move_elsewhere = [&](int i) {
     int lane = -1;
     float s = 0.0f;
     if (!find_spot(-1, -1, v_.half_len[i], monitors, min_distance, max_distance, i, lane, s)) return;
     place(i, lane, s);
+    sort_order();
     ++moved;
   };
   // Vehicles that gave up waiting go first, within the same budget of attempts (in a jammed
@@ -253,7 +256,6 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
     bool dead_end = v_.next_lane[i] < 0 && net_->lane(v_.lane[i]).length - v_.s[i] < v_.half_len[i] + 2.0f;
     if (far || (dead_end && out_of_sight(i, monitors, min_distance))) move_elsewhere(i);
   }
-  sort_order();
   return moved;
 }
 

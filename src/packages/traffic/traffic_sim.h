@@ -116,6 +116,7 @@ class TrafficSim {
 
   std::uint32_t next_random();
   float random01() { return static_cast<float>(next_random() >> 8) / 16777216.0f; }
+  // A free spot, found by the vehicles by lane: order_ must be sorted.
   bool find_spot(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
                  float min_distance, float max_distance, int ignore, int& out_lane, float& out_s);
   void place(int i, int lane, float s);
