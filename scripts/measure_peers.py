@@ -381,7 +381,7 @@ def main():
                      f"`glxgears` on the same server: {theirs:.0f} MiB", "within 40 MiB of `glxgears`",
                      ours - theirs <= 40, "OpenAL Soft's 256 voices made up front (8 MiB), the 1280x720 window's buffers in the software GL driver, the preloaded drive's HUD icons (4 MiB) and our libraries' code"))
     rows.append(("headless peak memory", "`busline --headless --frames 600`: the menu and its background load",
-                 f"{headless:.1f} MiB", "", "< 30 MiB", headless < 30, "the preloaded drive's 16 HUD icons, decoded during the menu's background build (4 MiB)"))
+                 f"{headless:.1f} MiB", "", "< 30 MiB", headless < 30, "the libraries' code and the preloaded drive"))
     if idle is not None:
         rows.append(("idle menu", "the window at a still menu (a still frame is not drawn again)",
                      f"{idle:.1f}% of one core", f"`glxgears`: {peers['glxgears']['cpu']:.1f}%", "<= 15%", idle <= 15, ""))

@@ -7,6 +7,7 @@
 #include "engine/exit_signals.h"
 #include "engine/store/instance_lock.h"
 #include "platform/store.h"
+#include "platform/texture.h"
 #include "progress/keys.h"
 
 #include <cstdlib>
@@ -98,6 +99,7 @@ int run_game(RunOptions options) {
   }
 #endif
   options.config.headless = true;
+  set_ui_image_pixels(false);  // nothing is drawn
   // Nobody is there to close a shown advert: it plays to its end by itself.
   options.config.options.try_emplace("ad-auto-close", "5");
   if (autopilot) return run_autopilot(options, *autopilot);

@@ -30,4 +30,8 @@ TexturePtr make_blank_texture(int width, int height);
 // Safe on any thread.
 TexturePtr ui_image(std::string_view name);
 
+// Whether ui_image decodes the pictures' pixels (the default) or reads only their size, for a
+// run that draws nothing (headless): its HUD then holds no pixels it would never show.
+void set_ui_image_pixels(bool decode);
+
 }  // namespace bl
