@@ -486,8 +486,10 @@ def unit(build, ao=False):
 
 def road(n):
     """Asphalt in the object's colour with white edge lines and a dashed centre line, laid in
-    strips of the top face so no marking overlaps the asphalt."""
-    n.box((-0.5, -0.5, -0.5), (0.5, 0.499, 0.5), WHITE, "paint")
+    strips of the top face so no marking overlaps the asphalt. The strips cover the whole top, so
+    the slab beneath them stops half way up: squashed to a road's 2 cm, a top just under the strips
+    would lie a few micrometres below them and show through in stripes at a distance."""
+    n.box((-0.5, -0.5, -0.5), (0.5, 0.0, 0.5), WHITE, "paint")
     y = 0.5
     xs = [-0.5, -0.47, -0.45, -0.012, 0.012, 0.45, 0.47, 0.5]
 
@@ -505,8 +507,9 @@ def road(n):
 
 
 def junction(n):
-    """A junction's asphalt with a zebra crossing over each of its four mouths."""
-    n.box((-0.5, -0.5, -0.5), (0.5, 0.499, 0.5), WHITE, "paint")
+    """A junction's asphalt with a zebra crossing over each of its four mouths (the slab stops
+    below its top quads, as the road's does)."""
+    n.box((-0.5, -0.5, -0.5), (0.5, 0.0, 0.5), WHITE, "paint")
     y = 0.5
     inner = 0.3
     n.quad((-inner, y, -inner), (-inner, y, inner), (inner, y, inner), (inner, y, -inner), WHITE, "paint")
