@@ -72,9 +72,16 @@ void TrafficSim::sort_order() {
     }
     order_[b] = v;
   }
+  // Where each lane's run starts, so the queries by lane need no search; redone only when a
+  // vehicle joined, left or changed lanes, as most updates move none across a lane's end.
+  bool same = order_lane_.size() == order_.size() && !lane_start_.empty();
   order_lane_.resize(order_.size());
-  for (std::size_t a = 0; a < order_.size(); ++a) order_lane_[a] = v_.lane[order_[a]];
-  // Where each lane's run starts, so the queries by lane need no search.
+  for (std::size_t a = 0; a < order_.size(); ++a) {
+    const int lane = v_.lane[order_[a]];
+    same = same && order_lane_[a] == lane;
+    order_lane_[a] = lane;
+  }
+  if (same) return;
   lane_start_.resize(static_cast<std::size_t>(net_->lane_count()) + 1);
   int l = 0;
   for (int a = 0; a < count(); ++a)
@@ -273,22 +280,43 @@ bool TrafficSim::out_of_sight(int i, std::span<const Monitor> monitors, float si
 
 // Which junction paths are held, and by whom they are claimed, from the vehicles themselves.
 void TrafficSim::count_junction_use() {
-  connector_use_.assign(static_cast<std::size_t>(net_->lane_count()), 0);
-  connector_claim_.assign(static_cast<std::size_t>(net_->lane_count()), -1);
-  for (int i = 0; i < count(); ++i) {
-    if (v_.reserved[i] >= 0) ++connector_use_[v_.reserved[i]];
-    if (v_.claim[i] >= 0) connector_claim_[v_.claim[i]] = i;
+  // Only the entries written since the last count can be set: clearing those is enough.
+  connector_use_.resize(static_cast<std::size_t>(net_->lane_count()), 0);
+  connector_claim_.resize(static_cast<std::size_t>(net_->lane_count()), -1);
+  for (int k : connector_touched_) {
+    connector_use_[k] = 0;
+    connector_claim_[k] = -1;
   }
+  connector_touched_.clear();
+  for (int i = 0; i < count(); ++i) {
+    if (v_.reserved[i] >= 0) hold_connector(v_.reserved[i]);
+    if (v_.claim[i] >= 0) claim_connector(v_.claim[i], i);
+  }
+}
+
+void TrafficSim::hold_connector(int connector) {
+  ++connector_use_[connector];
+  connector_touched_.push_back(connector);
+}
+
+void TrafficSim::claim_connector(int connector, int i) {
+  connector_claim_[connector] = i;
+  connector_touched_.push_back(connector);
 }
 
 void TrafficSim::build_grid() {
   grid_.rebuild(v_.pos);
   // The lanes where a vehicle is still moving across from a lane change, and those beside them.
-  lane_changing_.assign(static_cast<std::size_t>(net_->lane_count()), 0);
+  lane_changing_.resize(static_cast<std::size_t>(net_->lane_count()), 0);
+  for (int l : lane_changing_set_) lane_changing_[l] = 0;
+  lane_changing_set_.clear();
   for (int i = 0; i < count(); ++i) {
     if (v_.shift[i] == 0.0f) continue;
     for (int side = -1; side <= 1; ++side)
-      if (int l = side == 0 ? v_.lane[i] : net_->beside(v_.lane[i], side); l >= 0) lane_changing_[l] = 1;
+      if (int l = side == 0 ? v_.lane[i] : net_->beside(v_.lane[i], side); l >= 0) {
+        lane_changing_[l] = 1;
+        lane_changing_set_.push_back(l);
+      }
   }
 }
 
@@ -436,7 +464,7 @@ float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
     let_go_claim();
     v_.reserved[i] = next;
     v_.waited[i] = 0.0f;
-    ++connector_use_[next];
+    hold_connector(next);
     return no_gap;
   }
   // Standing at the line: queued vehicles stop a standstill gap short of what they wait for.
@@ -447,7 +475,7 @@ float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
     for (int k : net_->conflicts(next)) free = free && connector_claim_[k] < 0;
     if (free) {
       v_.claim[i] = next;
-      connector_claim_[next] = i;
+      claim_connector(next, i);
     }
   }
   return to_line;
@@ -554,7 +582,7 @@ void TrafficSim::keep(int i, const Move& m) {
   v_.segment[i] = m.segment;
   if (m.reserved != v_.reserved[i]) {
     if (v_.reserved[i] >= 0) --connector_use_[v_.reserved[i]];
-    ++connector_use_[m.reserved];
+    hold_connector(m.reserved);
     v_.reserved[i] = m.reserved;
   }
   v_.s[i] = m.s;

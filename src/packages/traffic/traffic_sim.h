@@ -148,6 +148,8 @@ class TrafficSim {
   bool collides(int i, const Move& move, std::span<const Monitor> monitors) const;
   bool touches_monitor(int i, std::span<const Monitor> monitors) const;
   void keep(int i, const Move& move);
+  void hold_connector(int connector);
+  void claim_connector(int connector, int i);
   void set_indicator(int i);
   bool change_lane(int i, std::span<const Monitor> monitors);
 
@@ -167,9 +169,11 @@ class TrafficSim {
 
   // Junction connectors: how many vehicles hold each, and who has claimed it.
   std::vector<int> connector_use_, connector_claim_;
+  std::vector<int> connector_touched_;  // where either was written since the last count
   // Vehicles by ground cell, for the box check.
   VehicleGrid grid_;
   std::vector<std::uint8_t> lane_changing_;  // by lane
+  std::vector<int> lane_changing_set_;       // the lanes set in it
 };
 
 }  // namespace bl::traffic
