@@ -8,6 +8,7 @@
 #include "driving/game_manager.h"
 #include "engine/app.h"
 #include "engine/input_feed.h"
+#include "packages/traffic/car_models.h"
 #include "packages/traffic/traffic_manager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -33,6 +34,7 @@ constexpr float stop_radius = 1.5f;        // m: the bus stands at a stop point
 constexpr float full_lock_angle = 30.0f;   // degrees off the heading that take full steering
 constexpr float bus_end = 6.5f;            // m from the bus's origin to its nose or tail
 constexpr float ray_inset = 2.5f;
+constexpr float ray_side = 1.2f;      // m from the middle ray to each corner ray
 constexpr float standing_kmh = 0.01f;
 // Even a stop without a wait is stood at this long, so the stop zone sees the bus standing.
 constexpr float min_stand = 0.5f;
@@ -60,6 +62,32 @@ float flat_distance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b
 
 // The bus is asked to go but does not.
 bool error_started(float target, float speed) { return target - speed > 3.0f; }
+
+// How far a traffic car's box reaches from its object's origin, with a step's travel on top:
+// the rays meet the boxes where the last physics step put them.
+float car_reach() {
+  static const float reach = [] {
+    float r = 0.0f;
+    for (const traffic::CarModel& m : traffic::car_models())
+      r = std::max(r, glm::length(Vec3(0.5f * m.size.x, m.size.y, 0.5f * m.size.z)));
+    return r + 1.0f;
+  }();
+  return reach;
+}
+
+// Whether a traffic car is near enough to the way from `from` along the unit `along` for
+// `length`, widened by `side`, for a ray there to meet it.
+bool car_near(Engine& engine, Vec3 from, Vec3 along, float length, float side) {
+  const auto* manager = dynamic_cast<const traffic::TrafficManager*>(&engine.traffic());
+  if (!manager) return true;
+  const float reach = car_reach() + side;
+  for (const traffic::TrafficCar* car : manager->cars()) {
+    const Vec3 d = car->object().position() - from;
+    const Vec3 off = d - along * std::clamp(glm::dot(d, along), 0.0f, length);
+    if (glm::dot(off, off) <= reach * reach) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void Autopilot::start() { started_at_ = engine().clock().time(); }
@@ -223,9 +251,12 @@ float Autopilot::clear_distance(const GameObject& bus, Vec3 along, bool backward
   const Vec3 end = forward_of(q) * (backwards ? -1.0f : 1.0f);
   const Vec3 side_dir = glm::normalize(Vec3(along.z, 0.0f, -along.x));
   float clear = look;
-  for (float side : {-1.2f, 0.0f, 1.2f}) {  // the bus's corners too
-    // From inside the bus's end, so a vehicle touching it is seen too.
-    const Vec3 from = bus.position() + end * (bus_end - ray_inset) + side_dir * side + Vec3(0, 1.0f, 0);
+  // From inside the bus's end, so a vehicle touching it is seen too.
+  const Vec3 inside = bus.position() + end * (bus_end - ray_inset);
+  // The rays only count traffic: with none near them, they would find nothing.
+  if (!car_near(engine(), inside + Vec3(0, 1.0f, 0), along, look + ray_inset, ray_side)) return look;
+  for (float side : {-ray_side, 0.0f, ray_side}) {  // the bus's corners too
+    const Vec3 from = inside + side_dir * side + Vec3(0, 1.0f, 0);
     auto hit = engine().physics().raycast(from, along, look + ray_inset);
     if (!hit || !hit->collider) continue;
     const Rigidbody* body = hit->collider->attached_rigidbody();
