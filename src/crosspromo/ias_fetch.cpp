@@ -253,8 +253,13 @@ IAS_Manager::ImageLoad IAS_Manager::begin_image(Set set, const std::string& url)
   }
   DebugLog((main ? "Re-downloading (main) banner from URL: " : "Re-downloading banner from URL: ") + url);
   limits.allow_file = file_url_path(*target).has_value();  // a bundled image beside the bundled feed
-  load.request = engine().web().get(*target, limits);
   load.NeedToRewrite = !dir.empty();
+  if (load.NeedToRewrite) {
+    // The client writes the cache file beside the decode, off the frame thread.
+    limits.save_dir = dir;
+    limits.save_as = load.name.full;
+  }
+  load.request = engine().web().get(*target, limits);
   return load;
 }
 
@@ -286,8 +291,8 @@ IAS_Manager::ImageOutcome IAS_Manager::finish_image(ImageLoad& load, TexturePtr&
     return ImageOutcome::Loaded;
   }
   if (load.NeedToRewrite) {
-    if (!files.write(load.name.full, req.bytes(), &error)) {
-      log("Cross-promotion cache file cannot be written: " + error);
+    if (!req.save_error().empty()) {
+      log("Cross-promotion cache file cannot be written: " + req.save_error());
       return ImageOutcome::EndFetch;
     }
   } else if (load.FileExists && !files.set_last_write(load.name.full, &error)) {

@@ -38,6 +38,11 @@ struct WebLimits {
   // side it is decoded to (a larger JPEG is scaled down, a larger PNG refused).
   bool decode_image = false;
   int max_image_side = 4096;
+  // With decode_image: a body that decodes is also written to the file `save_as` of the folder
+  // `save_dir` (through DataFiles, so the name stays inside it), on the decoder thread, so the
+  // frame never waits on the disk. A write that fails is told by save_error().
+  std::filesystem::path save_dir;
+  std::string save_as;
 
   static WebLimits feed() { return {}; }
   static WebLimits image() {
@@ -63,6 +68,9 @@ class WebRequest {
   std::string text() const { return std::string(body_.begin(), body_.end()); }
   // The decoded image when the limits asked for one and the body decoded; null otherwise.
   const TexturePtr& texture() const { return texture_; }
+  // Why the decoded body could not be saved where the limits asked; empty when it was saved or
+  // nothing was to be saved.
+  const std::string& save_error() const { return save_error_; }
 
   // What the client fills in, on the main thread.
   struct Result {
@@ -70,6 +78,7 @@ class WebRequest {
     long status = 0;
     std::vector<std::uint8_t> body;
     TexturePtr texture;
+    std::string save_error;
   };
   explicit WebRequest(std::string url) : url_(std::move(url)) {}
 
@@ -80,6 +89,7 @@ class WebRequest {
     status_ = r.status;
     body_ = std::move(r.body);
     texture_ = std::move(r.texture);
+    save_error_ = std::move(r.save_error);
     done_ = true;
   }
 
@@ -89,6 +99,7 @@ class WebRequest {
   long status_ = 0;
   std::vector<std::uint8_t> body_;
   TexturePtr texture_;
+  std::string save_error_;
 };
 using WebRequestPtr = std::shared_ptr<WebRequest>;
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 
 #include "crosspromo/harness.h"
 #include "platform/files.h"
@@ -96,6 +98,51 @@ TEST_F(ImageCache, ACorruptCacheFileIsReplacedByADownload) {
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "\x89PNG");
+}
+
+// A banner whose cache file cannot be written ends the fetch with one log line: the set stays
+// not ready and the banner is not kept, so the next fetch tries again.
+TEST_F(ImageCache, ACacheFileThatCannotBeWrittenEndsTheFetch) {
+  struct Case {
+    const char* name;
+    bool root_writes_anyway;
+    std::function<void(const fs::path& cache)> block, unblock;
+  };
+  const Case cases[] = {
+      {"a folder in the file's place", false,
+       [](const fs::path& c) { fs::create_directories(c / "b1_1700.png" / "inside"); },
+       [](const fs::path& c) { fs::remove_all(c / "b1_1700.png"); }},
+      {"a read-only cache folder", true,
+       [](const fs::path& c) {
+         fs::create_directories(c);
+         fs::permissions(c, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       [](const fs::path& c) { fs::permissions(c, fs::perms::owner_all); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root_writes_anyway && geteuid() == 0) continue;
+    TempDir scratch;
+    const fs::path files = scratch.path() / "files";
+    c.block(files);
+    CrossPromoApp::Setup s = setup();
+    s.configure = [](IAS_Manager& m) {
+      m.includedScreenIDs = {1};
+      m.BackscreenRootNode = nlohmann::json{{"slots", nlohmann::json::array()}};
+      m.Backscreen_AdLimit = 0;
+    };
+    {
+      CrossPromoApp app(scratch.path(), s);
+      app.frames(10);
+      EXPECT_FALSE(app.manager().Main_IASReady);
+      EXPECT_EQ(app.log_count("Cross-promotion cache file cannot be written: "), 1);
+      EXPECT_FALSE(app.manager().CachedURLs.count(server.url("/img/b1.png")));
+    }
+    c.unblock(files);
+    CrossPromoApp app(scratch.path(), s);
+    ASSERT_TRUE(app.run_until_ready());
+    EXPECT_TRUE(fs::is_regular_file(files / "b1_1700.png")) << "written once it can be";
+  }
 }
 
 TEST_F(ImageCache, TheCleanUpDeletesFilesUnusedForThirtyDays) {

@@ -110,6 +110,40 @@ TEST_F(WebClientTest, ImageLimitsDecodeOnTheWorker) {
   EXPECT_FALSE(req->bytes().empty());
 }
 
+// A decoded image is saved by the client; a body that does not decode is not; a save that
+// fails leaves the request's result whole and says why. Two saves of one file at once both land.
+TEST_F(WebClientTest, ImagesAskedToBeSavedAreWrittenBesideTheDecode) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  auto saving = [&](const std::string& name) {
+    WebLimits l = WebLimits::image();
+    l.save_dir = dir.path();
+    l.save_as = name;
+    return l;
+  };
+  auto a = client.get(server.url("/img.png"), saving("a.png"));
+  auto twin = client.get(server.url("/img.png"), saving("a.png"));
+  auto text = client.get(server.url("/ok.txt"), saving("b.png"));
+  client.frame_begin();
+  for (const auto& req : {a, twin}) {
+    ASSERT_TRUE(req->ok() && req->texture()) << req->error();
+    EXPECT_EQ(req->save_error(), "");
+  }
+  std::ifstream in(dir.path() / "a.png", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, std::string(a->bytes().begin(), a->bytes().end()));
+  EXPECT_FALSE(fs::exists(dir.path() / "b.png")) << "not an image: nothing saved";
+  EXPECT_EQ(text->save_error(), "");
+
+  fs::create_directories(dir.path() / "c.png" / "inside");  // a folder where the file would go
+  auto blocked = fetch(server.url("/img.png"), saving("c.png"));
+  EXPECT_TRUE(blocked->ok() && blocked->texture());
+  EXPECT_NE(blocked->save_error().find("cannot write"), std::string::npos) << blocked->save_error();
+  auto refused = fetch(server.url("/img.png"), saving("../d.png"));
+  EXPECT_EQ(refused->save_error(), "file name not allowed");
+  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "d.png"));
+}
+
 TEST_F(WebClientTest, FollowsAnHttpRedirect) {
   auto req = fetch(server.url("/hop"));
   ASSERT_TRUE(req->ok()) << req->error();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/files.h"
 #include "platform/images.h"
 
 namespace bl {
@@ -140,8 +141,10 @@ WebRequestPtr CurlWebClient::get(std::string_view url, const WebLimits& limits) 
   if ((!is_http_url(url) && !file) || (file && !names_regular_file(url))) {
     // Refused before any transfer; it completes in the next frame like any other request.
     std::lock_guard lock(mutex_);
-    finished_.push_back({id, {(file ? "not a regular file: " : "address not allowed: ") + std::string(url.substr(0, 200)),
-                              0, {}, {}}, 0});
+    Finished f;
+    f.id = id;
+    f.result.error = (file ? "not a regular file: " : "address not allowed: ") + std::string(url.substr(0, 200));
+    finished_.push_back(std::move(f));
     return request;
   }
   auto t = std::make_unique<Transfer>();
@@ -239,7 +242,12 @@ bool CurlWebClient::finish_transfers(void* m) {
     connections_ += static_cast<std::uint64_t>(connects);
     curl_multi_remove_handle(multi, t->easy);
     if (const std::string host = host_key(t->url); !host.empty() && --host_busy_[host] <= 0) host_busy_.erase(host);
-    Finished f{t->id, t->result(code), t->limits.decode_image ? t->limits.max_image_side : 0};
+    Finished f;
+    f.id = t->id;
+    f.result = t->result(code);
+    f.decode_side = t->limits.decode_image ? t->limits.max_image_side : 0;
+    f.save_dir = std::move(t->limits.save_dir);
+    f.save_as = std::move(t->limits.save_as);
     const bool decode = f.decode_side > 0 && f.result.error.empty();
     any = true;
     std::lock_guard lock(mutex_);
@@ -262,9 +270,15 @@ void CurlWebClient::decode_images() {
     to_decode_.pop_front();
     lock.unlock();
     f.result.texture = decode_image(f.result.body, f.decode_side);
+    if (f.result.texture && !f.save_as.empty()) save(f);
     lock.lock();
     publish(std::move(f));
   }
+}
+
+void CurlWebClient::save(Finished& f) {
+  std::lock_guard lock(save_mutex_);
+  DataFiles(f.save_dir).write(f.save_as, f.result.body, &f.result.save_error);
 }
 
 void CurlWebClient::publish(Finished f) {

@@ -3,11 +3,13 @@
 // runs every transfer; images are decoded on a small pool of decoder threads as they arrive,
 // so the transfers go on meanwhile. The main thread hands requests to the worker and takes
 // results back at the start of each frame (frame_begin). One connection per host is kept
-// alive and reused.
+// alive and reused. An image that asks to be saved is written to its file by the decoder that
+// decoded it, so the frame thread never waits on the disk.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +43,8 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
     std::uint64_t id;
     WebRequest::Result result;
     int decode_side = 0;  // decoded as an image up to this side on a decoder thread; 0: not
+    std::filesystem::path save_dir;  // with save_as: where a decoded body is written
+    std::string save_as;
   };
 
   void run();
@@ -49,6 +53,8 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   void start_transfers(void* multi);
   bool finish_transfers(void* multi);  // whether any ended
   void decode_images();
+  // Writes a decoded body where its request asked; a failed write is told in its result.
+  void save(Finished& f);
   void publish(Finished f);  // under mutex_
 
   bool wait_each_frame_;
@@ -62,6 +68,9 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   std::deque<Finished> finished_;                  // handed back
   std::deque<Finished> to_decode_;                 // bodies waiting for a decoder
   std::condition_variable decode_wanted_;
+  // Two banners of one image may be saved at once, and a file is written beside itself first:
+  // writes take turns.
+  std::mutex save_mutex_;
   std::size_t in_flight_ = 0;                      // queued, running or decoding
   bool stop_ = false;
   void* multi_ = nullptr;
