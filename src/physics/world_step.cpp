@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "physics/raycast.h"
 #include "physics/world_detail.h"
@@ -145,13 +146,27 @@ void BulletWorld::rest_kinematic(BodyRec& b) {
   body.setInterpolationAngularVelocity(zero);
 }
 
+namespace {
+// Whether a value still holds the very bits it was built from: checked for every standalone
+// collider on every step, and cheaper than comparing as floats.
+bool unchanged(const Vec3& now, const Vec3& built) { return std::memcmp(&now, &built, sizeof(Vec3)) == 0; }
+
+bool resized(const ColliderRec& c) {
+  return !unchanged(c.collider->center, c.built_center) || (c.box && !unchanged(c.box->size, c.built_size));
+}
+
+// Most standalone colliders are scenery that stands still: this check, done inline, is all
+// they cost a step.
+bool changed(const ColliderRec& c) {
+  return c.collider->object().transform_version() != c.version || resized(c);
+}
+}  // namespace
+
 void BulletWorld::sync_standalone(ColliderRec& c) {
   Collider& col = *c.collider;
   GameObject& o = col.object();
-  bool resized = col.center != c.built_center || (c.box && c.box->size != c.built_size);
-  if (!resized && o.transform_version() == c.version) return;
   Vec3 scale = o.lossy_scale();
-  if (resized || scale != c.built_scale || o.layer() != c.info.layer) {
+  if (resized(c) || scale != c.built_scale || o.layer() != c.info.layer) {
     remove_standalone(c);
     place_collider(c);
     return;
@@ -221,7 +236,7 @@ void BulletWorld::sync(float dt) {
   }
   world_->getSolverInfo().m_numIterations = std::clamp(iterations > 0 ? iterations : 10, 1, 100);
   for (auto* c : colliders_)
-    if (c->object) sync_standalone(*c);
+    if (c->object && changed(*c)) sync_standalone(*c);
   build_vehicles();
   for (auto& v : vehicles_)
     if (v->vehicle_) v->apply_inputs();
