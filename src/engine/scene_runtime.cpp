@@ -153,6 +153,7 @@ void SceneRuntime::keep_across_scenes(GameObject& object) {
       survivors_->objects_.push_back(std::move(o));
     }
   std::erase_if(from.objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  showing_meshes_dirty_ = true;
 }
 
 void SceneRuntime::load_now(int index) { swap_scene(index); }
@@ -169,6 +170,7 @@ void SceneRuntime::register_component(Component& c, unsigned frame_callbacks) {
   if (auto* m = dynamic_cast<MeshRenderer*>(&c)) meshes_.push_back(m);
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
   listening_meshes_dirty_ = true;
+  showing_meshes_dirty_ = true;
 }
 
 void SceneRuntime::object_created(GameObject& o) {
@@ -192,6 +194,7 @@ void SceneRuntime::wake_built() {
   // The whole tree exists before any of it wakes, so awake can find its siblings.
   for (auto* o : built) o->live_ = true;
   starts_unchecked_ = true;
+  showing_meshes_dirty_ = true;
   for (auto* o : built) o->showing_cached_ = !o->destroyed_ && o->showing_walk();
   std::vector<Component*> waking;
   for (auto* o : built)
@@ -205,6 +208,7 @@ void SceneRuntime::wake_built() {
 }
 
 void SceneRuntime::showing_changed(GameObject& o) {
+  showing_meshes_dirty_ = true;
   if (o.showing_cached_) starts_unchecked_ = true;
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
@@ -221,6 +225,7 @@ void SceneRuntime::showing_changed(GameObject& o) {
 void SceneRuntime::mark_destroyed(GameObject& o) {
   if (o.destroyed_) return;
   o.destroyed_ = true;
+  showing_meshes_dirty_ = true;
   for (auto& c : o.components_) scheduler_.forget(*c);
   doomed_.push_back(&o);
   for (auto* ch : o.children_) mark_destroyed(*ch);
@@ -295,6 +300,24 @@ Camera* SceneRuntime::main_camera() const {
   return nullptr;
 }
 
+const std::vector<MeshRenderer*>& SceneRuntime::showing_meshes() {
+  if (!std::exchange(showing_meshes_dirty_, false)) return showing_meshes_;
+  showing_meshes_.clear();
+  for (const SceneImpl* scene : {current_.get(), survivors_.get()})
+    for (const auto& o : scene->objects_)
+      if (!o->parent_) add_showing_meshes(*o);
+  return showing_meshes_;
+}
+
+void SceneRuntime::add_showing_meshes(const GameObject& o) {
+  if (o.destroyed_ || !o.live_ || !o.showing_cached_) return;
+  // MeshRenderer is a final class: its table tells it apart without a dynamic_cast.
+  const ClassInfo& mesh_class = MeshRenderer::static_class_info();
+  for (const auto& c : o.components_)
+    if (&c->class_info() == &mesh_class) showing_meshes_.push_back(static_cast<MeshRenderer*>(c.get()));
+  for (const GameObject* child : o.children_) add_showing_meshes(*child);
+}
+
 void SceneRuntime::visibility_pass() {
   const Camera* camera = main_camera();
   // Only objects with a component that listens need the test (the renderer culls for itself).
@@ -335,6 +358,7 @@ void SceneRuntime::end_frame() {
   while (!doomed_.empty()) {
     auto doomed = std::move(doomed_);
     doomed_.clear();
+    showing_meshes_dirty_ = true;
     for (auto* o : doomed) end_object(*o);
     for (auto* o : doomed)
       if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
@@ -370,6 +394,7 @@ void SceneRuntime::swap_scene(int index) {
   if (pending_async_ && pending_async_->index == index && let_in_ahead(*pending_async_)) return;
   const PreparedScene prepared = prepared_for(it->second);
   current_ = std::make_unique<SceneImpl>(*this, index, it->second.name);
+  showing_meshes_dirty_ = true;
   begin_build();
   for (const SceneBuilder& step : prepared.steps) step(*current_);
   end_build();

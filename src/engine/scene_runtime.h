@@ -104,6 +104,13 @@ class SceneRuntime final : public SceneManager {
   const std::vector<Component*>& components() const { return components_; }
   // The first running camera marked main, in creation order; null when none runs.
   Camera* main_camera() const;
+  // The MeshRenderers on showing live objects, in tree order: the roots of the current scene
+  // then the survivors' in creation order, each object before its children, its components in
+  // order. Kept between frames and made again only after the trees or what shows changed, so a
+  // frame's gathering walks no object tree. Valid until the next change.
+  const std::vector<MeshRenderer*>& showing_meshes();
+  // An object moved to another parent: the tree order changed.
+  void hierarchy_changed() { showing_meshes_dirty_ = true; }
 
  private:
   class PendingLoad;
@@ -149,6 +156,9 @@ class SceneRuntime final : public SceneManager {
   std::vector<MeshRenderer*> meshes_;
   std::vector<MeshRenderer*> listening_meshes_;  // those whose object takes visibility events
   bool listening_meshes_dirty_ = false;
+  std::vector<MeshRenderer*> showing_meshes_;
+  bool showing_meshes_dirty_ = true;
+  void add_showing_meshes(const GameObject& o);
   std::vector<Camera*> cameras_;
   std::uint64_t object_ids_ = 0;
   std::uint64_t component_ids_ = 0;

@@ -81,15 +81,14 @@ void add_parts(const MeshRenderer& mr, const Mat4& base, const ModelShape& shape
   }
 }
 
-void collect_object(const GameObject& obj, const Camera& camera, const ViewVolume& volume,
-                    const MeshLookup& lookup, DrawList& out) {
-  if (!obj.active_self()) return;
-  // The class's table tells a MeshRenderer (a final class) apart with one call: no
-  // dynamic_cast for each component of every object, every frame.
-  const ClassInfo& mesh_class = MeshRenderer::static_class_info();
-  for (const auto& c : obj.components()) {
-    if (&c->class_info() != &mesh_class) continue;
-    const auto* mr = static_cast<const MeshRenderer*>(c.get());
+}  // namespace
+
+void collect_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camera,
+                   const CameraView& view, const MeshLookup& lookup, DrawList& out) {
+  out.clear();
+  const ViewVolume volume(view);
+  for (const MeshRenderer* mr : meshes) {
+    const GameObject& obj = mr->object();
     if (!mr->enabled() || mr->color.a <= 0.0f) continue;
     const Mat4 world = obj.world_matrix();
     Vec3 center = Vec3(world * Vec4(mr->offset, 1.0f));
@@ -98,17 +97,6 @@ void collect_object(const GameObject& obj, const Camera& camera, const ViewVolum
     if (!volume.holds(center, radius)) continue;
     add_parts(*mr, glm::translate(world, mr->offset), *lookup(mr->mesh), out);
   }
-  for (const GameObject* child : obj.children()) collect_object(*child, camera, volume, lookup, out);
-}
-
-}  // namespace
-
-void collect_draws(const std::vector<GameObject*>& roots, const Camera& camera,
-                   const CameraView& view, const MeshLookup& lookup, DrawList& out) {
-  out.clear();
-  const ViewVolume volume(view);
-  for (const GameObject* root : roots)
-    if (root && !root->destroyed()) collect_object(*root, camera, volume, lookup, out);
 }
 
 }  // namespace bl

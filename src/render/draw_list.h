@@ -12,7 +12,6 @@
 
 namespace bl {
 
-class GameObject;
 
 struct CameraView {
   Mat4 view{1.0f};
@@ -76,8 +75,9 @@ class ViewVolume {
   int count_ = 0;
 };
 
-// Gathers every enabled MeshRenderer on a showing object below `roots` that `camera` draws.
-void collect_draws(const std::vector<GameObject*>& roots, const Camera& camera,
+// Gathers, in the given order, every enabled MeshRenderer of `meshes` that `camera` draws. The
+// caller gives only those on showing objects (the scene runtime keeps them in a list).
+void collect_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camera,
                    const CameraView& view, const MeshLookup& lookup, DrawList& out);
 
 }  // namespace bl

@@ -68,7 +68,9 @@ TEST(MovingParts, AWheelsNodeTurnsAboutItsAxleBetweenTwoFramesAtSpeed) {
   const MeshLookup lookup = [&](std::string_view) { return &shape; };
   auto wheel_matrix = [&] {
     DrawList list;
-    collect_draws({rig.bus}, camera, camera_view(camera, 16.0f / 9.0f), lookup, list);
+    std::vector<MeshRenderer*> meshes;
+    rig.bus->get_components_in_children<MeshRenderer>(meshes);
+    collect_draws(meshes, camera, camera_view(camera, 16.0f / 9.0f), lookup, list);
     EXPECT_EQ(list.batches().at(static_cast<std::size_t>(wheel)).opaque.size(), 1u);
     return Mat4(glm::inverse(rig.bus->world_matrix()) * list.batches()[static_cast<std::size_t>(wheel)].opaque[0].model);
   };

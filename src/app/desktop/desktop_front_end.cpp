@@ -349,6 +349,7 @@ void DesktopFrontEnd::draw() {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   viewport_ = fit_reference_screen(width_, height_, app_.options().ui_scale);
   std::vector<GameObject*> top = roots();
+  const std::vector<MeshRenderer*>& meshes = app_.scene_runtime().showing_meshes();
 
   // What the frame would show, gathered first: when it is what the window already shows, the
   // frame is not drawn again.
@@ -358,12 +359,12 @@ void DesktopFrontEnd::draw() {
   CameraView view;
   if (camera) {
     view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
-    collect_draws(top, *camera, view, renderer_->lookup(), draw_list_);
+    collect_draws(meshes, *camera, view, renderer_->lookup(), draw_list_);
   } else {
     draw_list_.clear();
   }
   collect_widgets(top, app_.clock().unscaled_time(), items_);
-  collect_map_views(top);
+  collect_map_views(meshes);
   const bool advert = app_.ads().current_shown().has_value();
   Button* hovered = advert ? nullptr : button_at(items_, mouse_ref_);
   const Button* held = nullptr;
@@ -417,7 +418,7 @@ void DesktopFrontEnd::draw() {
 }
 
 // Each shown minimap view gets its camera's picture, drawn offscreen at the view's window size.
-void DesktopFrontEnd::collect_map_views(const std::vector<GameObject*>& top) {
+void DesktopFrontEnd::collect_map_views(const std::vector<MeshRenderer*>& meshes) {
   std::size_t n = 0;
   for (const UiItem& item : items_) {
     auto* view = dynamic_cast<const MinimapView*>(item.widget);
@@ -429,7 +430,7 @@ void DesktopFrontEnd::collect_map_views(const std::vector<GameObject*>& top) {
     m.width = std::clamp(static_cast<int>(r.w), 1, 1024);
     m.height = std::clamp(static_cast<int>(r.h), 1, 1024);
     m.camera_view = camera_view(*view->camera, static_cast<float>(m.width) / m.height);
-    collect_draws(top, *view->camera, m.camera_view, renderer_->lookup(), m.list);
+    collect_draws(meshes, *view->camera, m.camera_view, renderer_->lookup(), m.list);
   }
   map_passes_.resize(n);
 }

@@ -63,7 +63,7 @@ class DesktopFrontEnd final : public FrontEnd {
   void press_shortcut(Key key);
   std::vector<GameObject*> roots() const;
   void draw_overlays();
-  void collect_map_views(const std::vector<GameObject*>& top);
+  void collect_map_views(const std::vector<MeshRenderer*>& meshes);
   void add_advert_state(FrameSignature& sig) const;
   // Closes the shown advert; a rewarded video that has played to its end pays.
   void close_advert();
