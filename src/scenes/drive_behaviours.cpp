@@ -48,12 +48,13 @@ void wire_countdowns(GameObject& o, GameObject& display) {
 }
 
 // The countdown display (child 0 the time, child 1 the label) on the driving HUD, shared by the
-// level's countdown zones.
+// level's countdown zones: under the mission clock, clear of the indicator buttons above the
+// guidance box.
 void add_countdown_display(Scene& scene, GameManager& gm) {
   if (!gm.prepared_mission || !gm.game_play) return;
-  GameObject& display = hud::panel(scene, "Timer_text", gm.game_play, {560, 15, 200, 50});
-  hud::text(scene, "CountdownTime", &display, {660, 15, 100, 50}, "00", 30);
-  hud::text(scene, "CountdownLabel", &display, {560, 15, 100, 50}, "Timer :", 22);
+  GameObject& display = hud::panel(scene, "Timer_text", gm.game_play, {800, 72, 170, 44});
+  hud::text(scene, "CountdownTime", &display, {885, 72, 85, 44}, "00", 26);
+  hud::text(scene, "CountdownLabel", &display, {800, 72, 85, 44}, "Timer :", 20);
   display.hide();
   wire_countdowns(*gm.prepared_mission, display);
 }
