@@ -114,10 +114,12 @@ TEST_F(WebClientTest, ImageLimitsDecodeOnTheWorker) {
 // fails leaves the request's result whole and says why. Two saves of one file at once both land.
 TEST_F(WebClientTest, ImagesAskedToBeSavedAreWrittenBesideTheDecode) {
   namespace fs = std::filesystem;
-  test::TempDir dir;
+  test::TempDir root;  // the cache folder sits inside it, so a name that climbs out lands in it
+  const fs::path cache = root.path() / "cache";
+  fs::create_directories(cache);
   auto saving = [&](const std::string& name) {
     WebLimits l = WebLimits::image();
-    l.save_dir = dir.path();
+    l.save_dir = cache;
     l.save_as = name;
     return l;
   };
@@ -129,19 +131,19 @@ TEST_F(WebClientTest, ImagesAskedToBeSavedAreWrittenBesideTheDecode) {
     ASSERT_TRUE(req->ok() && req->texture()) << req->error();
     EXPECT_EQ(req->save_error(), "");
   }
-  std::ifstream in(dir.path() / "a.png", std::ios::binary);
+  std::ifstream in(cache / "a.png", std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, std::string(a->bytes().begin(), a->bytes().end()));
-  EXPECT_FALSE(fs::exists(dir.path() / "b.png")) << "not an image: nothing saved";
+  EXPECT_FALSE(fs::exists(cache / "b.png")) << "not an image: nothing saved";
   EXPECT_EQ(text->save_error(), "");
 
-  fs::create_directories(dir.path() / "c.png" / "inside");  // a folder where the file would go
+  fs::create_directories(cache / "c.png" / "inside");  // a folder where the file would go
   auto blocked = fetch(server.url("/img.png"), saving("c.png"));
   EXPECT_TRUE(blocked->ok() && blocked->texture());
   EXPECT_NE(blocked->save_error().find("cannot write"), std::string::npos) << blocked->save_error();
   auto refused = fetch(server.url("/img.png"), saving("../d.png"));
   EXPECT_EQ(refused->save_error(), "file name not allowed");
-  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "d.png"));
+  EXPECT_FALSE(fs::exists(root.path() / "d.png"));
 }
 
 TEST_F(WebClientTest, FollowsAnHttpRedirect) {
