@@ -28,22 +28,21 @@ bool SceneRuntime::take_prepared(PendingLoad& load, bool wait) {
   return load.prepared.has_value();
 }
 
-std::string SceneRuntime::settings_read(const PendingLoad& load) {
-  return load.prepared->settings_read ? load.prepared->settings_read(engine_.store()) : std::string();
-}
-
 void SceneRuntime::build_ahead(PendingLoad& load) {
   if (!take_prepared(load, false)) return;
   const auto start = std::chrono::steady_clock::now();
-  std::string settings = settings_read(load);
-  // The player changed what the steps read: what was built no longer fits, so it starts over.
-  if (load.ahead && load.ahead->settings != settings) drop_ahead(load);
-  if (!load.ahead) start_ahead(load, std::move(settings));
+  fit_ahead(load);
   while (!load.ahead->complete(*load.prepared) && std::chrono::steady_clock::now() - start < slice)
     run_ahead_step(load);
 }
 
-void SceneRuntime::start_ahead(PendingLoad& load, std::string settings) {
+// The scene built ahead is for the player's settings as they stand: one begun before the
+// player changed what the steps read no longer fits, so it starts over.
+void SceneRuntime::fit_ahead(PendingLoad& load) {
+  std::string settings =
+      load.prepared->settings_read ? load.prepared->settings_read(engine_.store()) : std::string();
+  if (load.ahead && load.ahead->settings == settings) return;
+  drop_ahead(load);
   load.ahead = std::make_unique<Ahead>();
   load.ahead->scene = std::make_unique<SceneImpl>(*this, load.index, registered_.at(load.index).name);
   load.ahead->scene->ahead_ = true;
@@ -90,9 +89,7 @@ void SceneRuntime::drop_ahead(PendingLoad& load) {
 // player's last choices, made in this very frame) mean building again, now.
 bool SceneRuntime::let_in_ahead(PendingLoad& load) {
   if (!take_prepared(load, true)) return false;
-  std::string settings = settings_read(load);
-  if (load.ahead && load.ahead->settings != settings) drop_ahead(load);
-  if (!load.ahead) start_ahead(load, std::move(settings));
+  fit_ahead(load);
   while (!load.ahead->complete(*load.prepared)) run_ahead_step(load);
   load.prepared_log.pass_on(engine_.log());
   load.ahead->log.pass_on(engine_.log());

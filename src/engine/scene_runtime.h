@@ -131,10 +131,9 @@ class SceneRuntime final : public SceneManager {
   void erase_components(Ended ended);
   // A background load's scene, built ahead a slice a frame (scene_ahead.cpp).
   void build_ahead(PendingLoad& load);
-  void start_ahead(PendingLoad& load, std::string settings);
+  void fit_ahead(PendingLoad& load);
   void run_ahead_step(PendingLoad& load);
   bool take_prepared(PendingLoad& load, bool wait);
-  std::string settings_read(const PendingLoad& load);
   void drop_ahead(PendingLoad& load);
   bool let_in_ahead(PendingLoad& load);
 

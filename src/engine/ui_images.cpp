@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/image/decoders.h"
 #include "platform/assets.h"
 #include "platform/images.h"
 #include "platform/texture.h"
@@ -30,9 +31,7 @@ TexturePtr size_only(const std::vector<std::uint8_t>& bytes) {
       !std::equal(ihdr, ihdr + 4, bytes.begin() + 12))
     return nullptr;
   const std::uint32_t width = big_endian(&bytes[16]), height = big_endian(&bytes[20]);
-  if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(kMaxImageSide) ||
-      height > static_cast<std::uint32_t>(kMaxImageSide))
-    return nullptr;
+  if (!image_size_ok(width, height)) return nullptr;
   auto t = std::make_shared<Texture>();
   t->width = static_cast<int>(width);
   t->height = static_cast<int>(height);
