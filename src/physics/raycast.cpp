@@ -3,33 +3,72 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bl::physics {
 
 namespace {
 
+// The query box as the node test wants it: its corners in SIMD registers where there are some.
+struct QueryBox {
+#if defined(__SSE2__)
+  __m128 lo, hi;
+  QueryBox(const btVector3& l, const btVector3& h)
+      : lo(_mm_setr_ps(l.x(), l.y(), l.z(), 0)), hi(_mm_setr_ps(h.x(), h.y(), h.z(), 0)) {}
+#else
+  btVector3 lo, hi;
+  QueryBox(const btVector3& l, const btVector3& h) : lo(l), hi(h) {}
+#endif
+};
+
+// Whether a node's box touches the query box: apart on no axis (a NaN side counts as touching,
+// as in a test of each side on its own).
+bool touches(const btDbvtNode* node, const QueryBox& box) {
+  const btVector3& mins = node->volume.Mins();
+  const btVector3& maxs = node->volume.Maxs();
+#if defined(__SSE2__)
+  const __m128 apart = _mm_or_ps(_mm_cmplt_ps(box.hi, _mm_loadu_ps(&mins.x())),
+                                 _mm_cmplt_ps(_mm_loadu_ps(&maxs.x()), box.lo));
+  return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+  return !((mins.x() > box.hi.x()) | (maxs.x() < box.lo.x()) | (mins.y() > box.hi.y()) |
+           (maxs.y() < box.lo.y()) | (mins.z() > box.hi.z()) | (maxs.z() < box.lo.z()));
+#endif
+}
+
 // The leaves of one broadphase tree whose boxes touch the box `lo`..`hi`, depth first in the
-// order Bullet's own ray test visits them. A box test per node is far cheaper than Bullet's
-// slab test, and lets through every leaf that test does (a few more, which the exact box test
-// after it turns away), so the nearest hit and the order of equal ones stay the same.
-void touching_leaves(const btDbvt& tree, const btVector3& lo, const btVector3& hi,
-                     std::vector<const btDbvtNode*>& stack, std::vector<const btCollisionObject*>& out) {
-  if (!tree.m_root) return;
+// order Bullet's own ray test visits them (a node's second child before its first). A box test
+// per node is far cheaper than Bullet's slab test, and lets through every leaf that test does
+// (a few more, which the exact box test after it turns away), so the nearest hit and the order
+// of equal ones stay the same. Children are tested before they are stacked, and the walk goes
+// straight on into a touching child, so most nodes cost one test and no stack traffic.
+void touching_leaves(const btDbvt& tree, const QueryBox& box, std::vector<const btDbvtNode*>& stack,
+                     std::vector<const btCollisionObject*>& out) {
+  const btDbvtNode* node = tree.m_root;
+  if (!node || !touches(node, box)) return;
   stack.clear();
-  stack.push_back(tree.m_root);
-  while (!stack.empty()) {
-    const btDbvtNode* node = stack.back();
-    stack.pop_back();
-    const btVector3& mins = node->volume.Mins();
-    const btVector3& maxs = node->volume.Maxs();
-    if (mins.x() > hi.x() || maxs.x() < lo.x() || mins.y() > hi.y() || maxs.y() < lo.y() || mins.z() > hi.z() ||
-        maxs.z() < lo.z())
-      continue;
+  for (;;) {
     if (node->isinternal()) {
-      stack.push_back(node->childs[0]);
-      stack.push_back(node->childs[1]);
+      const btDbvtNode* first = node->childs[0];
+      const btDbvtNode* second = node->childs[1];
+      const bool first_touches = touches(first, box);
+      if (touches(second, box)) {
+        if (first_touches) stack.push_back(first);
+        node = second;
+        continue;
+      }
+      if (first_touches) {
+        node = first;
+        continue;
+      }
     } else {
       out.push_back(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
     }
+    if (stack.empty()) return;
+    node = stack.back();
+    stack.pop_back();
   }
 }
 
@@ -45,7 +84,8 @@ void find_candidates(const btDbvtBroadphase& broadphase, const btVector3& from, 
   lo -= slack;
   hi += slack;
   thread_local std::vector<const btDbvtNode*> stack;
-  for (const btDbvt& tree : broadphase.m_sets) touching_leaves(tree, lo, hi, stack, out);
+  const QueryBox box(lo, hi);
+  for (const btDbvt& tree : broadphase.m_sets) touching_leaves(tree, box, stack, out);
 }
 
 bool wanted(const btCollisionObject* obj, bool hit_triggers, const btCollisionObject* skip) {

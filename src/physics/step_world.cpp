@@ -66,9 +66,36 @@ void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     m_nonStaticRigidBodies.pop_back();
 }
 
+void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  non_static_stale_ = true;
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* object) {
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+  non_static_stale_ = true;
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+  non_static_stale_ = true;
+}
+
+const btAlignedObjectArray<btCollisionObject*>& StepWorld::non_static() {
+  if (non_static_stale_) {
+    non_static_.resize(0);
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      if (!m_collisionObjects[i]->isStaticObject()) non_static_.push_back(m_collisionObjects[i]);
+    non_static_stale_ = false;
+  }
+  return non_static_;
+}
+
+// Static scenery sleeps from the start and keeps its bounds (a moved one is updated by hand).
 void StepWorld::updateAabbs() {
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* o = m_collisionObjects[i];
+  const auto& objects = non_static();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
     const BodyRec* b = body_of(o);
     if (b && b->kinematic && !b->moved_this_step) continue;  // its bounds stand
     if (o->isActive()) {
@@ -83,8 +110,9 @@ void StepWorld::updateAabbs() {
 }
 
 void StepWorld::saveKinematicState(btScalar dt) {
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* o = m_collisionObjects[i];
+  const auto& objects = non_static();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
     btRigidBody* body = btRigidBody::upcast(o);
     if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
     if (const BodyRec* b = kinematic_body(o); b && !b->moved_this_step) continue;

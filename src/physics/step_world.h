@@ -21,14 +21,26 @@ class QuietBroadphase final : public btDbvtBroadphase {
 
 // Kinematic bodies are also kept off Bullet's list of moving bodies: its passes over that list
 // (forces, motion, sleep, motion states) leave a kinematic body alone, and with thousands of
-// cars they read each car's body several times a step for nothing.
+// cars they read each car's body several times a step for nothing. The bounds and kinematic
+// passes walk only the objects that are not static scenery, in the world's own order, so a city
+// of standing boxes costs them nothing.
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   using btDiscreteDynamicsWorld::addRigidBody;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  void removeRigidBody(btRigidBody* body) override;
   void updateAabbs() override;
   void saveKinematicState(btScalar dt) override;
+
+ private:
+  // The world's objects less the static ones, remade after objects come or go (Bullet's
+  // removal swaps the last object into the gap, so the order is taken from the world's list).
+  const btAlignedObjectArray<btCollisionObject*>& non_static();
+  btAlignedObjectArray<btCollisionObject*> non_static_;
+  bool non_static_stale_ = true;
 };
 
 }  // namespace bl::physics

@@ -1,6 +1,11 @@
 // The Bullet world seen through scene objects: bodies, static geometry, triggers, events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "contact_log.h"
 #include "physics/bullet_world.h"
 #include "support/test_app.h"
@@ -330,6 +335,83 @@ TEST(PhysicsWorld, TheSameScriptGivesTheSameMotion) {
     return out;
   };
   EXPECT_EQ(run(), run());
+}
+
+
+// Pillars of different heights on a grid, deep enough a broadphase tree that a walk which
+// skipped or misordered a branch would miss pillars: every ray and sphere sweep must find the
+// nearest pillar a plain check of each one finds.
+TEST(PhysicsWorld, RaysAndSphereSweepsAmongManyBoxesFindTheNearest) {
+  TestApp app;
+  struct Pillar {
+    Vec3 centre, half;
+    const Collider* collider;
+  };
+  std::vector<Pillar> pillars;
+  for (int x = 0; x < 12; ++x)
+    for (int z = 0; z < 12; ++z) {
+      const Vec3 size(1.5f, 1.0f + 0.37f * static_cast<float>((x * 7 + z * 5) % 11), 1.5f);
+      GameObject& o = app.scene().create("Pillar");
+      o.set_position(Vec3(4.0f * x, size.y * 0.5f, 4.0f * z));
+      pillars.push_back({o.position(), size * 0.5f, &add_box(o, size)});
+    }
+  app.frames(1);
+  // The nearest entry of from + dir * t (t in 0..reach) into a pillar grown by `grow`.
+  auto nearest = [&](Vec3 from, Vec3 dir, float reach, float grow) -> std::pair<const Collider*, float> {
+    std::pair<const Collider*, float> best{nullptr, reach};
+    for (const Pillar& p : pillars) {
+      float enter = 0.0f, leave = reach;
+      for (int a = 0; a < 3; ++a) {
+        const float lo = p.centre[a] - p.half[a] - grow, hi = p.centre[a] + p.half[a] + grow;
+        if (std::fabs(dir[a]) < 1e-6f) {
+          if (from[a] < lo || from[a] > hi) enter = reach + 1.0f;
+          continue;
+        }
+        float t1 = (lo - from[a]) / dir[a], t2 = (hi - from[a]) / dir[a];
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+      }
+      if (enter > 0.0f && enter <= leave && enter < best.second) best = {p.collider, enter};
+    }
+    return best;
+  };
+  auto& world = app->physics();
+  int hits = 0;
+  for (int i = 0; i < 200; ++i) {
+    const float u = static_cast<float>(i % 20), v = static_cast<float>(i / 20);
+    const Vec3 from(-3.0f + 2.6f * u, 6.0f + 0.5f * v, -3.0f + 5.1f * v);
+    const Vec3 dir = glm::normalize(Vec3(0.9f - 0.07f * v, -0.35f - 0.05f * u, 0.45f + 0.03f * u));
+    for (float grow : {0.0f, 0.4f}) {
+      const auto want = nearest(from, dir, 60.0f, grow);
+      const auto got = grow > 0.0f ? world.sphere_cast_static(from, dir, grow, 60.0f) : world.raycast(from, dir, 60.0f);
+      ASSERT_EQ(got.has_value(), want.first != nullptr) << "ray " << i << " grown by " << grow;
+      if (!got) continue;
+      ++hits;
+      EXPECT_EQ(got->collider, want.first) << "ray " << i << " grown by " << grow;
+      EXPECT_NEAR(got->distance, want.second, 1e-3f) << "ray " << i << " grown by " << grow;
+    }
+  }
+  EXPECT_GT(hits, 200) << "the rays are meant to cross the grid";
+}
+
+// Bodies come and go between steps among standing scenery: one added late still falls onto
+// the ground and stops there, and one taken away leaves the others moving.
+TEST(PhysicsWorld, BodiesAddedAndRemovedBetweenStepsTakePartLikeTheRest) {
+  TestApp app;
+  ground(app.scene());
+  for (int i = 0; i < 20; ++i) {
+    GameObject& post = app.scene().create("Post");
+    post.set_position(Vec3(-40.0f + 4.0f * i, 1.0f, 30.0f));
+    add_box(post, Vec3(0.5f, 2.0f, 0.5f));
+  }
+  GameObject& early = crate(app.scene(), "Early", Vec3(-5, 3, 0));
+  app.frames(20);
+  GameObject& late = crate(app.scene(), "Late", Vec3(5, 4, 0));
+  app.frames(20);
+  app.scene().destroy(early);
+  app.frames(120);
+  EXPECT_NEAR(late.position().y, 0.5f, 0.05f);
 }
 
 }  // namespace
