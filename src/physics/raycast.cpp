@@ -45,7 +45,7 @@ bool touches(const btDbvtNode* node, const QueryBox& box) {
 // of equal ones stay the same. Children are tested before they are stacked, and the walk goes
 // straight on into a touching child, so most nodes cost one test and no stack traffic.
 void touching_leaves(const btDbvt& tree, const QueryBox& box, std::vector<const btDbvtNode*>& stack,
-                     std::vector<const btCollisionObject*>& out) {
+                     std::vector<const btDbvtNode*>& out) {
   const btDbvtNode* node = tree.m_root;
   if (!node || !touches(node, box)) return;
   stack.clear();
@@ -64,7 +64,7 @@ void touching_leaves(const btDbvt& tree, const QueryBox& box, std::vector<const 
         continue;
       }
     } else {
-      out.push_back(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+      out.push_back(node);
     }
     if (stack.empty()) return;
     node = stack.back();
@@ -72,20 +72,29 @@ void touching_leaves(const btDbvt& tree, const QueryBox& box, std::vector<const 
   }
 }
 
-// The broadphase's candidates for the segment from..to grown by `grow` on every side: the
-// moving objects' tree first, then the resting ones', as Bullet's ray test gives them.
-void find_candidates(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, btScalar grow,
-                     std::vector<const btCollisionObject*>& out) {
-  // A hair over the grown segment's box, so rounding never keeps out a leaf Bullet would take.
+// The box of the segment from..to grown by `grow` on every side, and a hair over, so rounding
+// never keeps out a leaf Bullet would take.
+void segment_box(const btVector3& from, const btVector3& to, btScalar grow, btVector3& lo, btVector3& hi) {
   const btVector3 slack(grow + btScalar(1e-4), grow + btScalar(1e-4), grow + btScalar(1e-4));
-  btVector3 lo = from, hi = from;
+  lo = from;
+  hi = from;
   lo.setMin(to);
   hi.setMax(to);
   lo -= slack;
   hi += slack;
+}
+
+// The broadphase's leaves touching the box `lo`..`hi`: the moving objects' tree first, then the
+// resting ones', as Bullet's ray test gives them.
+void find_leaves(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                 std::vector<const btDbvtNode*>& out) {
   thread_local std::vector<const btDbvtNode*> stack;
   const QueryBox box(lo, hi);
   for (const btDbvt& tree : broadphase.m_sets) touching_leaves(tree, box, stack, out);
+}
+
+const btCollisionObject* object_of(const btDbvtNode* leaf) {
+  return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
 }
 
 bool wanted(const btCollisionObject* obj, bool hit_triggers, const btCollisionObject* skip) {
@@ -137,17 +146,15 @@ bool hit_box(const btTransform& t, const btVector3& h, const btVector3& a, const
 
 namespace {
 
-// The nearest box hit along from..to among the broadphase's candidates, each box grown by
-// `grow` on every side.
+// The nearest box hit along from..to among the candidate leaves, each box grown by `grow` on
+// every side.
 template <class Wanted>
-RayResult nearest_box(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, btScalar grow,
-                      Wanted wanted_object) {
-  thread_local std::vector<const btCollisionObject*> candidates;
-  candidates.clear();
-  find_candidates(broadphase, from, to, grow, candidates);
+RayResult nearest_box(const std::vector<const btDbvtNode*>& candidates, const btVector3& from, const btVector3& to,
+                      btScalar grow, Wanted wanted_object) {
   const btVector3 reach(grow, grow, grow);
   RayResult best;
-  for (const btCollisionObject* obj : candidates) {
+  for (const btDbvtNode* leaf : candidates) {
+    const btCollisionObject* obj = object_of(leaf);
     if (!wanted_object(obj)) continue;
     const btCollisionShape* shape = obj->getCollisionShape();
     const btTransform& t = obj->getWorldTransform();
@@ -174,20 +181,67 @@ RayResult nearest_box(const btDbvtBroadphase& broadphase, const btVector3& from,
   return best;
 }
 
+// The leaves for the segment from..to grown by `grow`.
+const std::vector<const btDbvtNode*>& segment_leaves(const btDbvtBroadphase& broadphase, const btVector3& from,
+                                                     const btVector3& to, btScalar grow) {
+  thread_local std::vector<const btDbvtNode*> candidates;
+  candidates.clear();
+  btVector3 lo, hi;
+  segment_box(from, to, grow, lo, hi);
+  find_leaves(broadphase, lo, hi, candidates);
+  return candidates;
+}
+
 }  // namespace
 
 RayResult cast_ray(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, bool hit_triggers,
                    const btCollisionObject* skip) {
-  return nearest_box(broadphase, from, to, 0,
+  return nearest_box(segment_leaves(broadphase, from, to, 0), from, to, 0,
                      [&](const btCollisionObject* obj) { return wanted(obj, hit_triggers, skip); });
 }
 
 RayResult cast_sphere_static(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
                              btScalar radius) {
-  return nearest_box(broadphase, from, to, radius, [](const btCollisionObject* obj) {
+  return nearest_box(segment_leaves(broadphase, from, to, radius), from, to, radius, [](const btCollisionObject* obj) {
     auto* info = static_cast<const ObjectInfo*>(obj->getUserPointer());
     return info && !info->trigger && !info->moving && info->single && info->single->collider;
   });
+}
+
+// The leaves inside a box that holds the ray's box are the walk's leaves for the ray, in its
+// order: a leaf that touches the ray's box touches every box around it, and so do the nodes
+// above it, whose boxes hold it.
+void* SolidRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  btVector3 lo, hi;
+  segment_box(from, to, 0, lo, hi);
+  if (!near_.valid || !(near_.lo.x() <= lo.x() && near_.lo.y() <= lo.y() && near_.lo.z() <= lo.z() &&
+                        hi.x() <= near_.hi.x() && hi.y() <= near_.hi.y() && hi.z() <= near_.hi.z())) {
+    // Around the chassis and this ray: the other wheels' rays fall inside.
+    near_.lo = lo;
+    near_.hi = hi;
+    if (const btBroadphaseProxy* proxy = chassis_->getBroadphaseHandle()) {
+      near_.lo.setMin(proxy->m_aabbMin);
+      near_.hi.setMax(proxy->m_aabbMax);
+    }
+    const btVector3 margin(near_margin, near_margin, near_margin);
+    near_.lo -= margin;
+    near_.hi += margin;
+    near_.leaves.clear();
+    find_leaves(broadphase_, near_.lo, near_.hi, near_.leaves);
+    near_.valid = true;
+  }
+  thread_local std::vector<const btDbvtNode*> candidates;
+  candidates.clear();
+  const QueryBox box(lo, hi);
+  for (const btDbvtNode* leaf : near_.leaves)
+    if (touches(leaf, box)) candidates.push_back(leaf);
+  RayResult r = nearest_box(candidates, from, to, 0,
+                            [&](const btCollisionObject* obj) { return wanted(obj, false, chassis_); });
+  if (!r.hit()) return nullptr;
+  result.m_hitPointInWorld = r.point;
+  result.m_hitNormalInWorld = r.normal;
+  result.m_distFraction = r.fraction;
+  return const_cast<btCollisionObject*>(r.object);
 }
 
 }  // namespace bl::physics

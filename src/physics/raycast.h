@@ -7,6 +7,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 #include "physics/records.h"
 
 namespace bl::physics {
@@ -30,23 +32,28 @@ RayResult cast_ray(const btDbvtBroadphase& broadphase, const btVector3& from, co
 RayResult cast_sphere_static(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
                              btScalar radius);
 
+// A vehicle's wheel rays. The broadphase's leaves around the chassis are taken once for all of
+// its wheels (the trees stand still while a step casts them) and kept until forget(), which the
+// world calls once the step is over.
 class SolidRaycaster : public btVehicleRaycaster {
  public:
   SolidRaycaster(const btDbvtBroadphase& broadphase, const btCollisionObject* chassis)
       : broadphase_(broadphase), chassis_(chassis) {}
 
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    RayResult r = cast_ray(broadphase_, from, to, false, chassis_);
-    if (!r.hit()) return nullptr;
-    result.m_hitPointInWorld = r.point;
-    result.m_hitNormalInWorld = r.normal;
-    result.m_distFraction = r.fraction;
-    return const_cast<btCollisionObject*>(r.object);
-  }
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+  void forget() { near_.valid = false; }
 
  private:
+  // How far around the chassis and the first ray the leaves are taken, in metres.
+  static constexpr btScalar near_margin = 1;
+  struct Near {
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<const btDbvtNode*> leaves;
+    bool valid = false;
+  };
   const btDbvtBroadphase& broadphase_;
   const btCollisionObject* chassis_;
+  Near near_;
 };
 
 }  // namespace bl::physics

@@ -2,6 +2,8 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include "physics/raycast.h"
+
 namespace bl::physics {
 
 VehicleLink::VehicleLink(Rigidbody& body, std::vector<WheelMount> wheels, VehicleTuning tuning)

@@ -8,9 +8,10 @@
 #include "platform/physics.h"
 
 class btRaycastVehicle;
-class btVehicleRaycaster;
 
 namespace bl::physics {
+
+class SolidRaycaster;
 
 class VehicleLink final : public RaycastWheels {
  public:
@@ -40,7 +41,7 @@ class VehicleLink final : public RaycastWheels {
   std::vector<WheelMount> wheels_;
   VehicleTuning tuning_;
   std::vector<float> engine_, brake_, steer_;
-  std::unique_ptr<btVehicleRaycaster> raycaster_;
+  std::unique_ptr<SolidRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   const void* built_for_ = nullptr;  // the btRigidBody it was built on
 };

@@ -261,6 +261,9 @@ void BulletWorld::step(double dt) {
   float fdt = static_cast<float>(dt);
   sync(fdt);
   world_->stepSimulation(fdt, 1, fdt);
+  // The wheels' leaves hold for the step just taken only.
+  for (auto& v : vehicles_)
+    if (v->raycaster_) v->raycaster_->forget();
   stepped_time_ += dt;
   write_back();
   scan_contacts();

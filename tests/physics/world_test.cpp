@@ -414,5 +414,26 @@ TEST(PhysicsWorld, BodiesAddedAndRemovedBetweenStepsTakePartLikeTheRest) {
   EXPECT_NEAR(late.position().y, 0.5f, 0.05f);
 }
 
+// A raycast vehicle's wheels see ground put down under them while it stands: a box on four
+// wheels, high enough that only the wheels can reach a slab, rises by the slab's thickness.
+TEST(PhysicsWorld, VehicleWheelsFindASlabPutDownUnderThem) {
+  TestApp app;
+  ground(app.scene());
+  GameObject& cart = crate(app.scene(), "Cart", Vec3(0, 1.2f, 0), 500.0f);
+  auto& rb = *cart.get_component<Rigidbody>();
+  std::vector<WheelMount> wheels;
+  for (float x : {-0.9f, 0.9f})
+    for (float z : {-1.5f, 1.5f}) wheels.push_back({Vec3(x, -0.5f, z), 0.35f, z > 0});
+  auto link = app->physics().add_vehicle(rb, wheels, VehicleTuning{});
+  app.frames(180);
+  const float standing = cart.position().y;
+  GameObject& slab = app.scene().create("Slab");
+  slab.set_position(Vec3(0, 0.15f, 0));
+  add_box(slab, Vec3(6, 0.3f, 8));
+  rb.wake_up();
+  app.frames(180);
+  EXPECT_NEAR(cart.position().y - standing, 0.3f, 0.03f);
+}
+
 }  // namespace
 }  // namespace bl::test
