@@ -1,11 +1,14 @@
 #include <AL/al.h>
 
-#include "app/desktop/openal_backend.h"
+#include <future>
+
+#include "app/desktop/audio_on_first_sound.h"
 #include "desktop/desktop_fixture.h"
 #include "engine/audio_system.h"
 #include "platform/ad_network.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/log.h"
 #include "platform/object.h"
 
 namespace bl::test {
@@ -19,13 +22,17 @@ TEST_F(DesktopTest, SourcesPlayWithTheirVolumeAndPitchAndTheMasterVolumeIsTheLis
     engine = &bus.add_component<AudioSource>();
     engine->loop = true;
   });
-  auto* backend = dynamic_cast<OpenAlBackend*>(&app().audio_system().backend());
-  ASSERT_NE(backend, nullptr) << "the desktop installs OpenAL";
+  auto* audio = dynamic_cast<AudioOnFirstSound*>(&app().audio_system().backend());
+  ASSERT_NE(audio, nullptr) << "the desktop installs OpenAL";
+  EXPECT_EQ(audio->device(), nullptr) << "no sound asked for yet, no device";
 
   engine->clip = app().audio().clip("engine_sound");
   engine->set_volume(0.5f);
   engine->set_pitch(1.5f);
   engine->play();
+  audio->finish_opening();
+  OpenAlBackend* backend = audio->device();
+  ASSERT_NE(backend, nullptr);
   ALuint source = backend->source_of(*engine);
   ASSERT_NE(source, 0u);
   float gain = 0, pitch = 0;
@@ -85,12 +92,15 @@ TEST_F(DesktopTest, SpatialSourcesFollowTheirObjectsWithADistanceFallOff) {
     own = &s.create("Bus").add_component<AudioSource>();
     own->loop = true;
   });
-  auto* backend = dynamic_cast<OpenAlBackend*>(&app().audio_system().backend());
-  ASSERT_NE(backend, nullptr);
+  auto* audio = dynamic_cast<AudioOnFirstSound*>(&app().audio_system().backend());
+  ASSERT_NE(audio, nullptr);
   for (AudioSource* a : {car_engine, own}) {
     a->clip = app().audio().clip("traffic_engine");
     a->play();
   }
+  audio->finish_opening();
+  OpenAlBackend* backend = audio->device();
+  ASSERT_NE(backend, nullptr);
   frames(1);
   const ALuint car = backend->source_of(*car_engine), bus = backend->source_of(*own);
   ASSERT_TRUE(car && bus);
@@ -118,6 +128,96 @@ TEST_F(DesktopTest, SpatialSourcesFollowTheirObjectsWithADistanceFallOff) {
   alGetSourcei(bus, AL_SOURCE_RELATIVE, &relative);
   EXPECT_EQ(relative, AL_TRUE);
   EXPECT_EQ(position(bus), Vec3(0));
+}
+
+// The device opens on a worker at the first sound; what the game asks for meanwhile is heard
+// once it is open: the volume, a looping source (held through a pause) and a one-shot from
+// where its source was when it was asked for. A source stopped meanwhile is not heard.
+TEST_F(DesktopTest, WhatIsAskedForWhileTheDeviceOpensIsHandedOverToIt) {
+  AudioSource *engine = nullptr, *horn = nullptr, *stopped = nullptr;
+  start([&](Scene& s) {
+    engine = &s.create("Bus").add_component<AudioSource>();
+    engine->loop = true;
+    GameObject& car = s.create("Car");
+    car.set_position({4, 0, 9});
+    horn = &car.add_component<AudioSource>();
+    horn->spatial = true;
+    stopped = &s.create("Other").add_component<AudioSource>();
+  });
+  std::promise<void> gate;
+  std::shared_future<void> open_now = gate.get_future().share();
+  auto gated = std::make_unique<AudioOnFirstSound>(app().log(), [open_now] {
+    open_now.wait();
+    return OpenAlBackend::open();
+  });
+  AudioOnFirstSound* audio = gated.get();
+  app().audio_system().set_backend(std::move(gated));
+
+  app().audio().set_master_volume(0.3f);
+  engine->clip = stopped->clip = app().audio().clip("engine_sound");
+  engine->play();
+  stopped->play();
+  stopped->stop();
+  horn->play_one_shot(app().audio().clip("horn"), 0.6f);
+  horn->object().set_position({-20, 0, 0});
+  audio->set_paused(true);
+  frames(2);
+  EXPECT_EQ(audio->device(), nullptr) << "still opening";
+
+  gate.set_value();
+  audio->finish_opening();
+  OpenAlBackend* device = audio->device();
+  ASSERT_NE(device, nullptr);
+  float gain = 0;
+  alGetListenerf(AL_GAIN, &gain);
+  EXPECT_FLOAT_EQ(gain, 0.3f);
+  EXPECT_EQ(device->source_of(*stopped), 0u);
+  const ALuint looping = device->source_of(*engine);
+  ASSERT_NE(looping, 0u);
+  ALint state = 0;
+  alGetSourcei(looping, AL_SOURCE_STATE, &state);
+  EXPECT_EQ(state, AL_PAUSED) << "held by the pause";
+  audio->set_paused(false);
+  alGetSourcei(looping, AL_SOURCE_STATE, &state);
+  EXPECT_EQ(state, AL_PLAYING);
+
+  // The one-shot's voice: the device's one playing source that does not loop.
+  int one_shots = 0;
+  for (ALuint s = 1; s < 64; ++s) {
+    ALint loops = AL_TRUE;
+    if (!alIsSource(s) || s == looping) continue;
+    alGetSourcei(s, AL_LOOPING, &loops);
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (loops || state != AL_PLAYING) continue;
+    ++one_shots;
+    float x, y, z;
+    alGetSource3f(s, AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(Vec3(-x, y, z), Vec3(4, 0, 9)) << "where the car was when it hooted";
+    alGetSourcef(s, AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.6f);
+  }
+  EXPECT_EQ(one_shots, 1);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// No sound device: one log line when the first sound asks for it, and the game runs silent.
+TEST_F(DesktopTest, WithoutASoundDeviceTheGameRunsSilentWithOneLogLine) {
+  AudioSource* engine = nullptr;
+  start([&](Scene& s) { engine = &s.create("Bus").add_component<AudioSource>(); });
+  auto none = std::make_unique<AudioOnFirstSound>(app().log(), [] { return std::unique_ptr<OpenAlBackend>(); });
+  AudioOnFirstSound* audio = none.get();
+  app().audio_system().set_backend(std::move(none));
+  engine->clip = app().audio().clip("engine_sound");
+  engine->loop = true;
+  engine->play();
+  audio->finish_opening();
+  EXPECT_EQ(audio->device(), nullptr);
+  const std::size_t lines = app().log().line_count();
+  EXPECT_EQ(app().log().lines().back(), "Audio: no sound device, the game runs silent");
+  engine->play_one_shot(app().audio().clip("horn"));
+  engine->stop();
+  frames(2);
+  EXPECT_EQ(app().log().line_count(), lines) << "said once";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/frame_signature.h"
 #include "app/desktop/keyboard_shortcuts.h"
-#include "app/desktop/openal_backend.h"
+#include "app/desktop/audio_on_first_sound.h"
 #include "app/desktop/ad_overlay.h"
 #include "engine/audio_system.h"
 #include "engine/input_feed.h"

@@ -8,8 +8,6 @@
 #include <cmath>
 
 #include "app/desktop/clip_synth.h"
-#include "engine/audio_system.h"
-#include "platform/log.h"
 
 namespace bl {
 namespace {
@@ -56,18 +54,23 @@ namespace {
 // positions cross over mirrored in x.
 void set_vec(ALuint source, ALenum what, Vec3 v) { alSource3f(source, what, -v.x, v.y, v.z); }
 
+OpenAlBackend::Placement placement_of(const AudioSource& source) {
+  if (!source.spatial) return {};
+  return {true, source.min_distance, source.max_distance, source.object().position()};
+}
+
 // Where a source is heard from: at the listener, or at its object with a distance fall-off.
-void place(ALuint voice, const AudioSource& source) {
-  if (!source.spatial) {
+void place(ALuint voice, const OpenAlBackend::Placement& at) {
+  if (!at.spatial) {
     alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(voice, AL_POSITION, 0, 0, 0);
     return;
   }
   alSourcei(voice, AL_SOURCE_RELATIVE, AL_FALSE);
-  alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(source.min_distance, 0.1f));
-  alSourcef(voice, AL_MAX_DISTANCE, std::max(source.max_distance, source.min_distance + 0.1f));
+  alSourcef(voice, AL_REFERENCE_DISTANCE, std::max(at.min_distance, 0.1f));
+  alSourcef(voice, AL_MAX_DISTANCE, std::max(at.max_distance, at.min_distance + 0.1f));
   alSourcef(voice, AL_ROLLOFF_FACTOR, 1.0f);
-  set_vec(voice, AL_POSITION, source.object().position());
+  set_vec(voice, AL_POSITION, at.position);
 }
 }  // namespace
 
@@ -89,14 +92,22 @@ OpenAlBackend::~OpenAlBackend() {
   alcCloseDevice(device_);
 }
 
+OpenAlBackend::OneShot OpenAlBackend::one_shot_of(const AudioSource& source, const AudioClip& clip, float volume) {
+  return {&clip, volume, source.pitch(), placement_of(source)};
+}
+
 void OpenAlBackend::play_one_shot(const AudioSource& source, const AudioClip& clip, float volume) {
+  play(one_shot_of(source, clip, volume));
+}
+
+void OpenAlBackend::play(const OneShot& shot) {
   ALuint voice = free_voice();
   alSourceStop(voice);
-  alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer(clip.name)));
+  alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer(shot.clip->name)));
   alSourcei(voice, AL_LOOPING, AL_FALSE);
-  alSourcef(voice, AL_GAIN, safe_gain(volume));
-  alSourcef(voice, AL_PITCH, safe_pitch(source.pitch()));
-  place(voice, source);
+  alSourcef(voice, AL_GAIN, safe_gain(shot.volume));
+  alSourcef(voice, AL_PITCH, safe_pitch(shot.pitch));
+  place(voice, shot.at);
   if (!paused_) alSourcePlay(voice);
 }
 
@@ -111,7 +122,7 @@ void OpenAlBackend::update_source(const AudioSource& source) {
   if (it == sources_.end()) {
     Voice v;
     alGenSources(1, &v.name);
-    place(v.name, source);
+    place(v.name, placement_of(source));
     it = sources_.emplace(&source, v).first;
   }
   Voice& v = it->second;
@@ -190,12 +201,6 @@ ALuint OpenAlBackend::buffer(const std::string& clip) {
                static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip_sample_rate);
   buffers_.emplace(clip, b);
   return b;
-}
-
-std::unique_ptr<AudioBackend> make_desktop_audio_backend(Log& log) {
-  if (auto backend = OpenAlBackend::open()) return backend;
-  log.line("Audio: no sound device, the game runs silent");
-  return std::make_unique<SilentAudioBackend>();
 }
 
 }  // namespace bl

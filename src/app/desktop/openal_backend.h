@@ -1,7 +1,7 @@
 #pragma once
 // Sound through OpenAL Soft: one-shot plays from a small pool of sources, one source for each
-// looping game source, the master volume as the listener's gain. With no sound device the game
-// runs silent on a backend that does nothing.
+// looping game source, the master volume as the listener's gain. The desktop opens it at the
+// game's first sound (see audio_on_first_sound.h).
 #include <map>
 #include <memory>
 #include <string>
@@ -14,15 +14,30 @@ struct ALCcontext_struct;
 
 namespace bl {
 
-class Log;
-
 class OpenAlBackend final : public AudioBackend {
  public:
+  // Where a sound is heard from, copied from its source when the sound was asked for.
+  struct Placement {
+    bool spatial = false;
+    float min_distance = 0.0f;
+    float max_distance = 0.0f;
+    Vec3 position{0.0f};
+  };
+  // A one-shot play, whole without its source: it can be played after the source is gone.
+  struct OneShot {
+    const AudioClip* clip = nullptr;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    Placement at;
+  };
+  static OneShot one_shot_of(const AudioSource& source, const AudioClip& clip, float volume);
+
   // Opens the default device; null when there is none.
   static std::unique_ptr<OpenAlBackend> open();
   ~OpenAlBackend() override;
 
   void play_one_shot(const AudioSource& source, const AudioClip& clip, float volume) override;
+  void play(const OneShot& shot);
   void set_master_volume(float volume) override;
   void update_source(const AudioSource& source) override;
   void remove_source(const AudioSource& source) override;
@@ -50,8 +65,5 @@ class OpenAlBackend final : public AudioBackend {
   std::vector<unsigned> held_;
   bool paused_ = false;
 };
-
-// OpenAL when a device opens, else the silent backend (one log line says so).
-std::unique_ptr<AudioBackend> make_desktop_audio_backend(Log& log);
 
 }  // namespace bl
