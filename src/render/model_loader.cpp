@@ -3,14 +3,19 @@
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/version.h>
+#include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -255,6 +260,26 @@ std::map<std::string, Model, std::less<>> load_models(const fs::path& dir, Log& 
   }
   if (ec) log.line("Models: the folder " + dir.filename().string() + " cannot be read");
   return out;
+}
+
+void release_model_reader_code() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&aiGetVersionMajor), &info) || !info.dli_fname) return;
+  std::error_code ec;
+  const std::string library = fs::canonical(info.dli_fname, ec).string();
+  if (ec) return;
+  // Only the executable mapping: the library's other mappings hold data its loader wrote.
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string range, perms, offset, device, inode, path;
+    fields >> range >> perms >> offset >> device >> inode;
+    std::getline(fields >> std::ws, path);
+    std::size_t start = 0, end = 0;
+    if (perms != "r-xp" || path != library || std::sscanf(range.c_str(), "%zx-%zx", &start, &end) != 2) continue;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+  }
 }
 
 }  // namespace bl

@@ -29,4 +29,9 @@ Model load_model(const std::filesystem::path& path, Log& log, const ModelLimits&
 std::map<std::string, Model, std::less<>> load_models(const std::filesystem::path& dir, Log& log,
                                                       const ModelLimits& limits = {});
 
+// Drops assimp's code from the process's resident memory (about 3.5 MiB): the models are read
+// once, at start. The code is never written to, so nothing is lost: should a model be read
+// again, the kernel maps the pages back from the library's file.
+void release_model_reader_code();
+
 }  // namespace bl

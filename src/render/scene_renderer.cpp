@@ -185,6 +185,7 @@ SceneRenderer::SceneRenderer(Log& log, RenderQuality quality) : log_(log), quali
   glGenVertexArrays(1, &sky_vao_);
   glGenBuffers(1, &instance_vbo_);
   auto models = load_models(asset_dir() / "models", log_);
+  release_model_reader_code();
   if (!models.count("box")) models.emplace("box", box_model());
   for (const auto& [name, model] : models) add_model(name, model);
   glBindVertexArray(0);

@@ -31,6 +31,41 @@ const ModelNode* node(const Model& m, std::string_view name) {
   return nullptr;
 }
 
+// Resident bytes of the mappings of the assimp library that `perms` (e.g. "r-xp") describes.
+std::size_t assimp_resident_kib(std::string_view perms) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool in = false;
+  std::size_t kib = 0;
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::string_view("0123456789abcdef").find(line[0]) != std::string_view::npos) {
+      in = line.find("libassimp") != std::string::npos && line.find(perms) != std::string::npos;
+    } else if (in && line.starts_with("Rss:")) {
+      kib += std::stoul(line.substr(4));
+    }
+  }
+  return kib;
+}
+
+// The model reader's code leaves the resident memory after the read, and a model read after
+// that reads the same.
+TEST(Models, TheReadersCodeLeavesMemoryAndAModelReadAfterReadsTheSame) {
+  EngineLog log(quiet);
+  const Model before = load_model(model_dir / "bus0.glb", log);
+  ASSERT_GT(assimp_resident_kib("r-xp"), 256u);
+  release_model_reader_code();
+  EXPECT_LT(assimp_resident_kib("r-xp"), 64u);
+  const Model after = load_model(model_dir / "bus0.glb", log);
+  ASSERT_FALSE(after.fallback);
+  ASSERT_EQ(after.nodes.size(), before.nodes.size());
+  for (std::size_t i = 0; i < after.nodes.size(); ++i) {
+    EXPECT_EQ(after.nodes[i].name, before.nodes[i].name);
+    ASSERT_EQ(after.nodes[i].mesh.vertices.size(), before.nodes[i].mesh.vertices.size());
+    EXPECT_EQ(std::memcmp(after.nodes[i].mesh.vertices.data(), before.nodes[i].mesh.vertices.data(),
+                          before.nodes[i].mesh.vertices.size() * sizeof(MeshVertex)), 0);
+  }
+}
+
 TEST(Models, EveryModelReadsWholeAndFitsTheUnitCube) {
   EngineLog log(quiet);
   auto models = load_models(model_dir, log);
