@@ -80,7 +80,7 @@ void SceneRuntime::drop_ahead(PendingLoad& load) {
   std::replace_if(meshes_.begin(), meshes_.end(), mine, nullptr);
   std::replace_if(cameras_.begin(), cameras_.end(), mine, nullptr);
   listening_meshes_dirty_ = true;
-  showing_meshes_dirty_ = true;
+  trees_changed();
   nulls_left_ = true;
   load.ahead.reset();
 }

@@ -153,7 +153,7 @@ void SceneRuntime::keep_across_scenes(GameObject& object) {
       survivors_->objects_.push_back(std::move(o));
     }
   std::erase_if(from.objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-  showing_meshes_dirty_ = true;
+  trees_changed();
 }
 
 void SceneRuntime::load_now(int index) { swap_scene(index); }
@@ -170,7 +170,7 @@ void SceneRuntime::register_component(Component& c, unsigned frame_callbacks) {
   if (auto* m = dynamic_cast<MeshRenderer*>(&c)) meshes_.push_back(m);
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
   listening_meshes_dirty_ = true;
-  showing_meshes_dirty_ = true;
+  trees_changed();
 }
 
 void SceneRuntime::object_created(GameObject& o) {
@@ -194,7 +194,7 @@ void SceneRuntime::wake_built() {
   // The whole tree exists before any of it wakes, so awake can find its siblings.
   for (auto* o : built) o->live_ = true;
   starts_unchecked_ = true;
-  showing_meshes_dirty_ = true;
+  trees_changed();
   for (auto* o : built) o->showing_cached_ = !o->destroyed_ && o->showing_walk();
   std::vector<Component*> waking;
   for (auto* o : built)
@@ -208,7 +208,7 @@ void SceneRuntime::wake_built() {
 }
 
 void SceneRuntime::showing_changed(GameObject& o) {
-  showing_meshes_dirty_ = true;
+  trees_changed();
   if (o.showing_cached_) starts_unchecked_ = true;
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
@@ -225,7 +225,7 @@ void SceneRuntime::showing_changed(GameObject& o) {
 void SceneRuntime::mark_destroyed(GameObject& o) {
   if (o.destroyed_) return;
   o.destroyed_ = true;
-  showing_meshes_dirty_ = true;
+  trees_changed();
   for (auto& c : o.components_) scheduler_.forget(*c);
   doomed_.push_back(&o);
   for (auto* ch : o.children_) mark_destroyed(*ch);
@@ -301,12 +301,21 @@ Camera* SceneRuntime::main_camera() const {
 }
 
 const std::vector<MeshRenderer*>& SceneRuntime::showing_meshes() {
-  if (!std::exchange(showing_meshes_dirty_, false)) return showing_meshes_;
+  if (std::exchange(showing_meshes_version_, trees_version_) == trees_version_) return showing_meshes_;
   showing_meshes_.clear();
   for (const SceneImpl* scene : {current_.get(), survivors_.get()})
     for (const auto& o : scene->objects_)
       if (!o->parent_) add_showing_meshes(*o);
   return showing_meshes_;
+}
+
+const UiTree& SceneRuntime::ui_tree() {
+  if (std::exchange(ui_tree_version_, trees_version_) == trees_version_) return ui_tree_;
+  ui_tree_.clear();
+  for (const SceneImpl* scene : {current_.get(), survivors_.get()})
+    for (const auto& o : scene->objects_)
+      if (!o->parent_ && o->live_) add_ui_tree(*o, ui_tree_);
+  return ui_tree_;
 }
 
 void SceneRuntime::add_showing_meshes(const GameObject& o) {
@@ -358,7 +367,7 @@ void SceneRuntime::end_frame() {
   while (!doomed_.empty()) {
     auto doomed = std::move(doomed_);
     doomed_.clear();
-    showing_meshes_dirty_ = true;
+    trees_changed();
     for (auto* o : doomed) end_object(*o);
     for (auto* o : doomed)
       if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
@@ -394,7 +403,7 @@ void SceneRuntime::swap_scene(int index) {
   if (pending_async_ && pending_async_->index == index && let_in_ahead(*pending_async_)) return;
   const PreparedScene prepared = prepared_for(it->second);
   current_ = std::make_unique<SceneImpl>(*this, index, it->second.name);
-  showing_meshes_dirty_ = true;
+  trees_changed();
   begin_build();
   for (const SceneBuilder& step : prepared.steps) step(*current_);
   end_build();

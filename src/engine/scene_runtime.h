@@ -11,6 +11,7 @@
 
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/ui_layout.h"
 
 namespace bl {
 
@@ -109,8 +110,11 @@ class SceneRuntime final : public SceneManager {
   // order. Kept between frames and made again only after the trees or what shows changed, so a
   // frame's gathering walks no object tree. Valid until the next change.
   const std::vector<MeshRenderer*>& showing_meshes();
+  // The objects with widgets below the same roots, in the same order, kept the same way: what
+  // the UI draws and what clicks can reach. Valid until the next change.
+  const UiTree& ui_tree();
   // An object moved to another parent: the tree order changed.
-  void hierarchy_changed() { showing_meshes_dirty_ = true; }
+  void hierarchy_changed() { trees_changed(); }
 
  private:
   class PendingLoad;
@@ -155,9 +159,15 @@ class SceneRuntime final : public SceneManager {
   std::vector<MeshRenderer*> meshes_;
   std::vector<MeshRenderer*> listening_meshes_;  // those whose object takes visibility events
   bool listening_meshes_dirty_ = false;
+  // Counts the changes of the trees and of what shows; each kept list notes the count it was
+  // made at.
+  std::uint64_t trees_version_ = 0;
+  void trees_changed() { ++trees_version_; }
   std::vector<MeshRenderer*> showing_meshes_;
-  bool showing_meshes_dirty_ = true;
+  std::uint64_t showing_meshes_version_ = ~std::uint64_t{0};
   void add_showing_meshes(const GameObject& o);
+  UiTree ui_tree_;
+  std::uint64_t ui_tree_version_ = ~std::uint64_t{0};
   std::vector<Camera*> cameras_;
   std::uint64_t object_ids_ = 0;
   std::uint64_t component_ids_ = 0;

@@ -55,64 +55,93 @@ struct Pulse {
   Vec2 apply(Vec2 p) const { return p * scale + shift; }
 };
 
-void collect_object(GameObject& obj, Pulse pulse, double time, std::vector<UiItem>& out) {
-  if (!obj.active_self()) return;
-  // One dynamic_cast a component: this walks every object of the scene, every frame, and most
-  // of them (the 3D world) hold no widget at all. Animation (a final class) is told apart by
-  // its class table.
-  Widget* first_widget = nullptr;
-  int widgets = 0;
-  Animation* animation = nullptr;
-  const ClassInfo& animation_class = Animation::static_class_info();
+// Adds `obj` and what lies below it. `canvases_from` is where the canvases met since the
+// nearest node above (`parent`) begin in `canvases`, the stack of those on the way down.
+void add_object(GameObject& obj, int parent, std::vector<const Canvas*>& canvases, std::size_t canvases_from,
+                UiTree& tree) {
+  if (!obj.active_self() || obj.destroyed()) return;
+  const std::size_t stack_size = canvases.size();
+  UiNode node;
+  node.first_widget = static_cast<std::uint32_t>(tree.widgets.size());
   for (const auto& c : obj.components()) {
-    if (&c->class_info() == &animation_class) {
-      if (!animation) animation = static_cast<Animation*>(c.get());
+    if (auto* canvas = component_cast<const Canvas>(c.get())) {
+      canvases.push_back(canvas);
+    } else if (auto* animation = component_cast<Animation>(c.get())) {
+      if (!node.animation) node.animation = animation;
     } else if (auto* w = dynamic_cast<Widget*>(c.get())) {
-      if (!widgets++) first_widget = w;
+      tree.widgets.push_back(w);
     }
   }
-  if (animation && first_widget && animation->active_and_enabled()) {
-    const Rect& r = first_widget->rect;
-    Vec2 center(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
-    float s = pulse_scale(animation->speed, time);
-    Pulse own{s, center * (1.0f - s)};
-    pulse = Pulse{pulse.scale * own.scale, pulse.scale * own.shift + pulse.shift};
+  node.widget_count = static_cast<std::uint32_t>(tree.widgets.size()) - node.first_widget;
+  if (node.widget_count > 0) {
+    node.object = &obj;
+    node.parent = parent;
+    node.first_canvas = static_cast<std::uint32_t>(tree.canvases.size());
+    node.canvas_count = static_cast<std::uint32_t>(canvases.size() - canvases_from);
+    tree.canvases.insert(tree.canvases.end(), canvases.begin() + static_cast<std::ptrdiff_t>(canvases_from),
+                         canvases.end());
+    parent = static_cast<int>(tree.nodes.size());
+    tree.nodes.push_back(node);
+    canvases_from = canvases.size();
   }
-  auto add = [&](Widget* w) {
-    if (!w || !widget_visible(*w)) return;
-    Vec2 a = pulse.apply(Vec2(w->rect.x, w->rect.y));
-    out.push_back({w, Rect{a.x, a.y, w->rect.w * pulse.scale, w->rect.h * pulse.scale}});
-  };
-  if (widgets == 1) add(first_widget);
-  if (widgets > 1)
-    for (const auto& c : obj.components()) add(dynamic_cast<Widget*>(c.get()));
-  for (GameObject* child : obj.children()) collect_object(*child, pulse, time, out);
+  for (GameObject* child : obj.children()) add_object(*child, parent, canvases, canvases_from, tree);
+  canvases.resize(stack_size);
 }
 
 }  // namespace
 
-void collect_widgets(const std::vector<GameObject*>& roots, double time, std::vector<UiItem>& out) {
-  out.clear();
-  for (GameObject* root : roots)
-    if (root && !root->destroyed()) collect_object(*root, Pulse{}, time, out);
+void UiTree::clear() {
+  nodes.clear();
+  widgets.clear();
+  canvases.clear();
 }
 
-std::vector<GameObject*> ui_roots(const std::vector<GameObject*>& all_objects) {
-  std::vector<GameObject*> out;
-  for (GameObject* o : all_objects)
-    if (!o->parent()) out.push_back(o);
-  return out;
+void add_ui_tree(GameObject& root, UiTree& tree) {
+  std::vector<const Canvas*> canvases;
+  add_object(root, -1, canvases, 0, tree);
+}
+
+void collect_widgets(const UiTree& tree, double time, std::vector<UiItem>& out) {
+  out.clear();
+  // Each node's combined pulse and whether every canvas above it is on; parents come first.
+  struct Reach {
+    Pulse pulse;
+    bool open = true;
+  };
+  thread_local std::vector<Reach> reach;
+  reach.resize(tree.nodes.size());
+  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    const UiNode& node = tree.nodes[i];
+    Reach r = node.parent >= 0 ? reach[static_cast<std::size_t>(node.parent)] : Reach{};
+    for (std::uint32_t k = 0; k < node.canvas_count; ++k)
+      if (!tree.canvases[node.first_canvas + k]->enabled()) r.open = false;
+    if (node.animation && node.animation->active_and_enabled()) {
+      const Rect& first = tree.widgets[node.first_widget]->rect;
+      const Vec2 center(first.x + first.w * 0.5f, first.y + first.h * 0.5f);
+      const float s = pulse_scale(node.animation->speed, time);
+      const Pulse own{s, center * (1.0f - s)};
+      r.pulse = Pulse{r.pulse.scale * own.scale, r.pulse.scale * own.shift + r.pulse.shift};
+    }
+    reach[i] = r;
+    if (!r.open) continue;
+    for (std::uint32_t k = 0; k < node.widget_count; ++k) {
+      Widget* w = tree.widgets[node.first_widget + k];
+      if (!w->active_and_enabled()) continue;
+      const Vec2 a = r.pulse.apply(Vec2(w->rect.x, w->rect.y));
+      out.push_back({w, Rect{a.x, a.y, w->rect.w * r.pulse.scale, w->rect.h * r.pulse.scale}});
+    }
+  }
 }
 
 const UiItem* item_at(const std::vector<UiItem>& items, Vec2 point) {
   for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (!dynamic_cast<Text*>(it->widget) && it->rect.contains(point)) return &*it;
+    if (!component_cast<Text>(it->widget) && it->rect.contains(point)) return &*it;
   return nullptr;
 }
 
 Button* default_button(const std::vector<UiItem>& items) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    auto* b = dynamic_cast<Button*>(it->widget);
+    auto* b = component_cast<Button>(it->widget);
     if (!b || !b->is_default || !b->clickable()) continue;
     const Rect& r = it->rect;
     return button_at(items, Vec2(r.x + r.w * 0.5f, r.y + r.h * 0.5f)) == b ? b : nullptr;

@@ -39,7 +39,7 @@ struct MinimapMarker {
 
 // The widget the map is drawn into; the renderer fills its rectangle with `camera`'s view,
 // then draws the route (a line through world points) and the markers over it.
-class MinimapView : public Widget {
+class MinimapView final : public Widget {
   BL_COMPONENT(MinimapView)
  public:
   Camera* camera = nullptr;

@@ -48,6 +48,9 @@ class ObjectRef {
   std::shared_ptr<const Anchor> anchor_;
 };
 
+template <class T, class C>
+T* component_cast(C* c);  // defined below Component
+
 class GameObject {
  public:
   GameObject(Scene& scene, std::string name, std::uint64_t id);
@@ -111,16 +114,8 @@ class GameObject {
   }
   template <class T>
   T* get_component() const {
-    for (auto& c : components_) {
-      // Nothing derives from a final class, so its own reflection table tells it apart: a
-      // pointer comparison in place of a dynamic cast, which the hot lookups would pay for
-      // every component before the one they want.
-      if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
-        if (&info_of(*c) == &T::static_class_info()) return static_cast<T*>(c.get());
-      } else if (auto* t = dynamic_cast<T*>(c.get())) {
-        return t;
-      }
-    }
+    for (auto& c : components_)
+      if (auto* t = component_cast<T>(c.get())) return t;
     return nullptr;
   }
   // The component on this object or its descendants (depth first); hidden ones only when asked.
@@ -166,7 +161,6 @@ class GameObject {
     return m;
   }
   void attach(std::unique_ptr<Component> c, unsigned frame_callbacks);
-  static const ClassInfo& info_of(const Component& c);  // defined below Component
   void mark_transform_dirty();
   void update_showing(bool parent_showing);
   bool showing_walk() const;  // every object up to the root is active
@@ -281,7 +275,16 @@ class Component {
   std::uint64_t creation_index_ = 0;
 };
 
-inline const ClassInfo& GameObject::info_of(const Component& c) { return c.class_info(); }
+// The component as a T, or null. Nothing derives from a final class, so its own reflection table
+// tells it apart: a pointer comparison in place of a dynamic cast, which per-frame loops would
+// pay for every component they look at.
+template <class T, class C>
+T* component_cast(C* c) {
+  if constexpr (std::is_final_v<std::remove_const_t<T>> && std::is_base_of_v<Component, std::remove_const_t<T>>)
+    return c && &c->class_info() == &std::remove_const_t<T>::static_class_info() ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 // A reference to a component on another object that reads null once that object is gone, as
 // ObjectRef does (a component lives exactly as long as its object).

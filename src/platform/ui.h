@@ -25,7 +25,7 @@ class Widget : public Component {
   Rect rect;
 };
 
-class Text : public Widget {
+class Text final : public Widget {
   BL_COMPONENT(Text)
  public:
   enum class Align { Left, Center, Right };
@@ -35,7 +35,7 @@ class Text : public Widget {
   Align align = Align::Center;
 };
 
-class Image : public Widget {
+class Image final : public Widget {
   BL_COMPONENT(Image)
  public:
   float fill() const { return fill_; }

@@ -3,6 +3,7 @@
 // screen is scaled uniformly to fit the window and centred; widgets are listed in draw order
 // (parents first, then each object's components in order) with their rectangles after any
 // attention pulse; a point is matched to the button under it.
+#include <cstdint>
 #include <vector>
 
 #include "platform/ui.h"
@@ -42,11 +43,28 @@ struct UiItem {
   Rect rect;  // reference space, pulse applied
 };
 
-// Every visible widget below `roots`, in draw order. `time` (seconds) drives the pulses.
-void collect_widgets(const std::vector<GameObject*>& roots, double time, std::vector<UiItem>& out);
-// The root objects of every loaded scene and of the objects that survive scene changes, in
-// creation order: what the UI draws and what clicks can reach.
-std::vector<GameObject*> ui_roots(const std::vector<GameObject*>& all_objects);
+// The objects that hold widgets below some roots, in draw order, with what decides each frame
+// whether and where their widgets show: the scene runtime keeps one between changes of its
+// trees, so a frame's gathering walks no object tree and looks at no component of the 3D world.
+struct UiNode {
+  GameObject* object = nullptr;
+  Animation* animation = nullptr;  // the object's first, whose pulse scales it and all below
+  int parent = -1;                 // the nearest node above it; -1 for none
+  std::uint32_t first_widget = 0, widget_count = 0;  // its widgets, in `UiTree::widgets`
+  // The canvases on its object and on the objects up to its parent node's, in `UiTree::canvases`.
+  std::uint32_t first_canvas = 0, canvas_count = 0;
+};
+struct UiTree {
+  std::vector<UiNode> nodes;  // each after its parent
+  std::vector<Widget*> widgets;
+  std::vector<const Canvas*> canvases;
+  void clear();
+};
+
+// Adds the objects below `root` (itself included) that are active and not destroyed.
+void add_ui_tree(GameObject& root, UiTree& tree);
+// Every visible widget of `tree`, in draw order. `time` (seconds) drives the pulses.
+void collect_widgets(const UiTree& tree, double time, std::vector<UiItem>& out);
 
 // How much an Animation of `speed` scales its widgets at `time`.
 float pulse_scale(float speed, double time);

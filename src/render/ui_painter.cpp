@@ -109,12 +109,12 @@ void UiPainter::paint(const std::vector<UiItem>& items, const UiViewport& viewpo
     if (auto view = views.find(item.widget); view != views.end()) {
       dl.AddImage(texture_id(view->second), ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 1),
                   ImVec2(1, 0));
-      if (auto* map = dynamic_cast<const MinimapView*>(item.widget)) paint_map_marks(dl, *map, viewport, textures);
-    } else if (auto* t = dynamic_cast<const Text*>(item.widget)) {
+      if (auto* map = component_cast<const MinimapView>(item.widget)) paint_map_marks(dl, *map, viewport, textures);
+    } else if (auto* t = component_cast<const Text>(item.widget)) {
       paint_text(dl, *t, r, viewport.scale);
-    } else if (auto* i = dynamic_cast<const Image*>(item.widget)) {
+    } else if (auto* i = component_cast<const Image>(item.widget)) {
       paint_image(dl, *i, r, viewport.scale, textures);
-    } else if (auto* b = dynamic_cast<const Button*>(item.widget)) {
+    } else if (auto* b = component_cast<const Button>(item.widget)) {
       paint_button(dl, *b, r, viewport.scale, b == hovered, b == held);
     }
   }

@@ -61,7 +61,7 @@ TEST(UiHitTest, TheTopmostImageOrButtonCatchesTheClickAndTextsLetItThrough) {
     cover.add_component<Image>().rect = {0, 380, 400, 200};
   });
   std::vector<UiItem> items;
-  collect_widgets(app->scene_runtime().all_objects(), 0.0, items);
+  collect_widgets(app->scene_runtime().ui_tree(), 0.0, items);
   struct Case {
     const char* what;
     Vec2 at;

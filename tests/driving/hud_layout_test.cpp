@@ -31,7 +31,7 @@ TEST(DrivingLayout, EachTutorialArrowAimsAtTheControlItsStepNames) {
   DriveApp drive;
   drive.seconds(2);  // past the loading cover and the engine's stop: the engine button shows
   std::vector<UiItem> items;
-  collect_widgets(ui_roots(drive.app().scene_runtime().all_objects()), 0.0, items);
+  collect_widgets(drive.app().scene_runtime().ui_tree(), 0.0, items);
   struct Case {
     const char* pointer;
     std::vector<const char*> controls;  // one per arrow, in order

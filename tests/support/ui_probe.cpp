@@ -14,7 +14,7 @@ namespace bl::test {
 
 std::string buttons_under_banners(App& app) {
   std::vector<UiItem> items;
-  collect_widgets(ui_roots(app.scene_runtime().all_objects()), app.clock().unscaled_time(), items);
+  collect_widgets(app.scene_runtime().ui_tree(), app.clock().unscaled_time(), items);
   std::string names;
   for (const VisibleBanner& banner : app.ads().visible_banners()) {
     const Rect b = banner_rect(banner);

@@ -243,7 +243,7 @@ void DesktopFrontEnd::handle_event(const SDL_Event& e, Input& input) {
       feed.press(*key);
       press_shortcut(*key);
       if ((*key == Key::Enter || *key == Key::Space) && !app_.ads().current_shown()) {
-        collect_widgets(roots(), app_.clock().unscaled_time(), items_);
+        collect_widgets(app_.scene_runtime().ui_tree(), app_.clock().unscaled_time(), items_);
         if (Button* b = default_button(items_)) b->press();
       }
       if (*key == Key::F1) help_ = !help_;
@@ -320,7 +320,7 @@ void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
     if (click == AdClick::LearnMore) app_.ads().click_shown();
     return;
   }
-  collect_widgets(roots(), app_.clock().unscaled_time(), items_);
+  collect_widgets(app_.scene_runtime().ui_tree(), app_.clock().unscaled_time(), items_);
   Button* hit = under_banner(app_.ads().visible_banners(), point) ? nullptr : button_at(items_, point);
   if (down) {
     pressed_ = hit ? &hit->object() : nullptr;
@@ -333,11 +333,9 @@ void DesktopFrontEnd::handle_click(Vec2 point, bool down) {
 
 void DesktopFrontEnd::press_shortcut(Key key) {
   if (shortcut_operations(key).empty() || app_.ads().current_shown()) return;
-  collect_widgets(roots(), app_.clock().unscaled_time(), items_);
+  collect_widgets(app_.scene_runtime().ui_tree(), app_.clock().unscaled_time(), items_);
   if (Button* b = shortcut_button(items_, key)) b->press();
 }
-
-std::vector<GameObject*> DesktopFrontEnd::roots() const { return ui_roots(app_.scene_runtime().all_objects()); }
 
 
 void DesktopFrontEnd::draw() {
@@ -348,7 +346,6 @@ void DesktopFrontEnd::draw() {
   stages[static_cast<std::size_t>(FrameStage::Game)] = t - last_frame_cpu_;
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   viewport_ = fit_reference_screen(width_, height_, app_.options().ui_scale);
-  std::vector<GameObject*> top = roots();
   const std::vector<MeshRenderer*>& meshes = app_.scene_runtime().showing_meshes();
 
   // What the frame would show, gathered first: when it is what the window already shows, the
@@ -363,14 +360,14 @@ void DesktopFrontEnd::draw() {
   } else {
     draw_list_.clear();
   }
-  collect_widgets(top, app_.clock().unscaled_time(), items_);
+  collect_widgets(app_.scene_runtime().ui_tree(), app_.clock().unscaled_time(), items_);
   collect_map_views(meshes);
   const bool advert = app_.ads().current_shown().has_value();
   Button* hovered = advert ? nullptr : button_at(items_, mouse_ref_);
   const Button* held = nullptr;
   if (pressed_)
     for (const UiItem& item : items_)
-      if (auto* b = dynamic_cast<const Button*>(item.widget); b && &b->object() == pressed_.get()) held = b;
+      if (auto* b = component_cast<const Button>(item.widget); b && &b->object() == pressed_.get()) held = b;
 
   save_notice_ = app_.store().save_problem();
   FrameSignature sig;
@@ -421,7 +418,7 @@ void DesktopFrontEnd::draw() {
 void DesktopFrontEnd::collect_map_views(const std::vector<MeshRenderer*>& meshes) {
   std::size_t n = 0;
   for (const UiItem& item : items_) {
-    auto* view = dynamic_cast<const MinimapView*>(item.widget);
+    auto* view = component_cast<const MinimapView>(item.widget);
     if (!view || !view->camera || !view->camera->active_and_enabled()) continue;
     if (n == map_passes_.size()) map_passes_.emplace_back();
     MapPass& m = map_passes_[n++];

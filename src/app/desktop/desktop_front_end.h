@@ -61,7 +61,6 @@ class DesktopFrontEnd final : public FrontEnd {
   void handle_click(Vec2 window_pos, bool down);
   // A key that stands for an on-screen control presses it.
   void press_shortcut(Key key);
-  std::vector<GameObject*> roots() const;
   void draw_overlays();
   void collect_map_views(const std::vector<MeshRenderer*>& meshes);
   void add_advert_state(FrameSignature& sig) const;

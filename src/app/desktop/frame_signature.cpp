@@ -48,16 +48,16 @@ FrameSignature& FrameSignature::add(const std::vector<UiItem>& items) {
   add(items.size());
   for (const UiItem& item : items) {
     add(item.widget).add(item.rect.x).add(item.rect.y).add(item.rect.w).add(item.rect.h);
-    if (auto* t = dynamic_cast<const Text*>(item.widget)) {
+    if (auto* t = component_cast<const Text>(item.widget)) {
       add(std::string_view(t->text)).add(t->font_size).add(t->color).add(t->align);
-    } else if (auto* i = dynamic_cast<const Image*>(item.widget)) {
+    } else if (auto* i = component_cast<const Image>(item.widget)) {
       add(i->color).add(i->tint).add(i->filled).add(i->filled ? i->fill() : 1.0f).add(i->texture ? i->texture->id : 0);
       add(i->rotation);
-    } else if (auto* m = dynamic_cast<const MinimapView*>(item.widget)) {
+    } else if (auto* m = component_cast<const MinimapView>(item.widget)) {
       add(m->route.size());
       for (Vec3 p : m->route) add(p.x).add(p.z);
       for (const MinimapMarker& k : m->markers) add(k.position.x).add(k.position.z).add(k.rotation).add(k.color);
-    } else if (auto* b = dynamic_cast<const Button*>(item.widget)) {
+    } else if (auto* b = component_cast<const Button>(item.widget)) {
       add(b->interactable).add(std::string_view(b->label)).add(b->color);
       add(b->object().get_component<Image>() != nullptr);
     }

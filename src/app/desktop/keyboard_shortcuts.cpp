@@ -31,7 +31,7 @@ Button* shortcut_button(const std::vector<UiItem>& items, Key key) {
   auto ops = shortcut_operations(key);
   if (ops.empty()) return nullptr;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    auto* b = dynamic_cast<Button*>(it->widget);
+    auto* b = component_cast<Button>(it->widget);
     if (!b || !b->clickable()) continue;
     for (const ButtonBinding& binding : b->on_click)
       if (std::find(ops.begin(), ops.end(), binding.op) != ops.end()) return b;

@@ -34,7 +34,7 @@ std::optional<Key> key_named(std::string name) {
 void check_not_covered(Session& s, const std::string& name, const Button& button) {
   std::vector<UiItem> items;
   App& app = s.app();
-  collect_widgets(ui_roots(app.scene_runtime().all_objects()), app.clock().unscaled_time(), items);
+  collect_widgets(app.scene_runtime().ui_tree(), app.clock().unscaled_time(), items);
   for (const UiItem& item : items) {
     if (item.widget != &button) continue;
     Vec2 middle(item.rect.x + item.rect.w * 0.5f, item.rect.y + item.rect.h * 0.5f);
