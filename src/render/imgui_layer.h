@@ -1,6 +1,10 @@
 #pragma once
 // Dear ImGui over SDL2 and OpenGL 3: one context for the window's life. The game's widgets are
-// drawn into ImGui's background list; ImGui's own windows (help, adverts) sit on top.
+// drawn into ImGui's background list; ImGui's own windows (help, adverts) sit on top. ImGui
+// hears of the pointer from the window's events alone: its stock SDL binding asked the X server
+// where the pointer was every frame, a round trip the frame thread paid for, and set the cursor
+// every frame, for windows that only need a position and the buttons.
+#include <cstdint>
 #include <memory>
 
 struct SDL_Window;
@@ -12,8 +16,7 @@ class ImGuiRenderer;
 
 class ImGuiLayer {
  public:
-  // `gl_context` is the window's current SDL_GLContext.
-  ImGuiLayer(SDL_Window* window, void* gl_context);
+  explicit ImGuiLayer(SDL_Window* window);
   ImGuiLayer(const ImGuiLayer&) = delete;
   ImGuiLayer& operator=(const ImGuiLayer&) = delete;
   ~ImGuiLayer();
@@ -26,6 +29,14 @@ class ImGuiLayer {
 
  private:
   std::unique_ptr<ImGuiRenderer> renderer_;  // made on the first frame, once the fonts are added
+  SDL_Window* window_;
+  float mouse_x_ = 0, mouse_y_ = 0;
+  bool mouse_inside_ = false;
+  bool held_[3] = {false, false, false};
+  // Pressed since the last frame: a press and its release in one frame still reach ImGui.
+  bool pressed_[3] = {false, false, false};
+  float wheel_ = 0;
+  std::uint64_t last_counter_ = 0;
 };
 
 }  // namespace bl

@@ -127,7 +127,7 @@ DesktopFrontEnd::DesktopFrontEnd(App& app, DesktopOptions options)
   // every old file there): from the second start on, no shader is compiled.
   if (!app_.persistent_data_dir().empty())
     GlProgram::keep_binaries_in(app_.persistent_data_dir().parent_path() / "shaders");
-  imgui_ = std::make_unique<ImGuiLayer>(window_, gl_);
+  imgui_ = std::make_unique<ImGuiLayer>(window_);
   painter_ = std::make_unique<UiPainter>(log);
   const auto* gl_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   std::string quality_error;
