@@ -90,11 +90,9 @@ TEST_F(MenuClicksTest, TheHelpWindowTakesItsClicksAndItsXClosesIt) {
   EXPECT_FALSE(object("level_Panel").showing()) << "PLAY was pressed through the help";
   ASSERT_TRUE(desktop().help_shown());
 
-  // The help's UI polls the real pointer, so it is moved there as well.
+  // The click's own events carry the pointer to the help's UI.
   const Rect r = desktop().help_rect();
   const Vec2 close{r.x + r.w - 16.0f, r.y + 12.0f};
-  SDL_WarpMouseInWindow(desktop().window(), static_cast<int>(close.x), static_cast<int>(close.y));
-  frames(2);
   click(desktop().viewport().to_reference(close));
   frames(3);
   EXPECT_FALSE(desktop().help_shown());
