@@ -17,11 +17,14 @@ void Camera::look_at(Vec3 target) {
   if (glm::length(dir) > 1e-6f) object().set_rotation(look_rotation(dir));
 }
 
-bool Camera::within_distance(int layer, Vec3 point) const {
-  float limit = far_clip;
+float Camera::distance_limit(int layer) const {
   if (layer >= 0 && layer < layer_count && cull_[static_cast<std::size_t>(layer)] > 0.0f)
-    limit = cull_[static_cast<std::size_t>(layer)];
-  return glm::length(point - object().position()) <= limit;
+    return cull_[static_cast<std::size_t>(layer)];
+  return far_clip;
+}
+
+bool Camera::within_distance(int layer, Vec3 point) const {
+  return glm::length(point - object().position()) <= distance_limit(layer);
 }
 
 bool Camera::sees(const GameObject& target, float radius) const {

@@ -27,6 +27,8 @@ class Camera : public Component {
   void look_at(Vec3 target);
   // Whether an object on `layer` at `point` is within this camera's drawing distance.
   bool within_distance(int layer, Vec3 point) const;
+  // The drawing distance of `layer`.
+  float distance_limit(int layer) const;
   // Whether a sphere around the object is in view: inside the view cone and drawing distance.
   bool sees(const GameObject& object, float radius) const;
 

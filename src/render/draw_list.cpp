@@ -1,5 +1,7 @@
 #include "render/draw_list.h"
 
+#include <array>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -83,17 +85,43 @@ void add_parts(const MeshRenderer& mr, const Mat4& base, const ModelShape& shape
 
 }  // namespace
 
+namespace {
+
+// Asks for the cache lines of `*p` ahead of their use.
+template <class T>
+void prefetch(const T* p) {
+  const char* bytes = reinterpret_cast<const char*>(p);
+  for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// How far ahead the loop below asks for the next meshes and, once those have arrived, for
+// their objects.
+constexpr std::size_t mesh_lead = 16, object_lead = 8;
+
+}  // namespace
+
 void collect_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camera,
                    const CameraView& view, const MeshLookup& lookup, DrawList& out) {
   out.clear();
   const ViewVolume volume(view);
-  for (const MeshRenderer* mr : meshes) {
+  const Vec3 eye = camera.object().position();
+  std::array<float, layer_count> limits;
+  for (int layer = 0; layer < layer_count; ++layer) limits[static_cast<std::size_t>(layer)] = camera.distance_limit(layer);
+  // The meshes and their objects lie all over the heap, and the GL driver's threads have pushed
+  // them out of the caches since the last frame: waiting on them one by one was most of this
+  // loop's time, so the next ones are asked for while this one is tested.
+  const std::size_t n = meshes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + mesh_lead < n) prefetch(meshes[i + mesh_lead]);
+    if (i + object_lead < n) prefetch(&meshes[i + object_lead]->object());
+    const MeshRenderer* mr = meshes[i];
     const GameObject& obj = mr->object();
     if (!mr->enabled() || mr->color.a <= 0.0f) continue;
     const Mat4 world = obj.world_matrix();
     Vec3 center = Vec3(world * Vec4(mr->offset, 1.0f));
     float radius = 0.5f * glm::length(mr->size * obj.lossy_scale());
-    if (!camera.within_distance(obj.layer(), center)) continue;
+    // Layers are 0 to 31 (set_layer keeps them so).
+    if (!(glm::length(center - eye) <= limits[static_cast<std::size_t>(obj.layer())])) continue;
     if (!volume.holds(center, radius)) continue;
     add_parts(*mr, glm::translate(world, mr->offset), *lookup(mr->mesh), out);
   }
