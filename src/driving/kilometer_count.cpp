@@ -1,5 +1,6 @@
 #include "driving/kilometer_count.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -48,7 +49,15 @@ void KilometerCount::update() {
     km_counter += speed / 100000.0f * frames;
     keys::km.set(store, km_counter);
   }
-  if (counter) counter->text = format_odometer(store_value);
+  if (!counter) return;
+  // The text depends only on the value in tenths as the formatting rounds it (a float times ten
+  // is exact in a double, and both round to nearest) and on its sign.
+  const double tenths = std::nearbyint(static_cast<double>(store_value) * 10.0);
+  if (tenths != shown_tenths_ || std::signbit(tenths) != std::signbit(shown_tenths_) || counter->text != shown_) {
+    shown_tenths_ = tenths;
+    shown_ = format_odometer(store_value);
+    counter->text = shown_;
+  }
 }
 
 }  // namespace bl

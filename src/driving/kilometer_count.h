@@ -1,5 +1,7 @@
 #pragma once
 // The odometer: the distance driven over all drives, kept in "km" and shown as "00.0".
+#include <string>
+
 #include "platform/object.h"
 #include "platform/ui.h"
 
@@ -15,6 +17,11 @@ class KilometerCount : public Component {
 
   void start() override;
   void update() override;
+
+ private:
+  // The counter's text and the tenths it shows: it is formatted again only when they change.
+  double shown_tenths_ = -1.0;
+  std::string shown_;
 };
 
 // "km" as the odometer shows it: at least two digits before the point, one after.

@@ -190,7 +190,8 @@ std::optional<RaycastHit> BulletWorld::sphere_cast_static(Vec3 from, Vec3 dir, f
   if (glm::length(dir) < 1e-6f || max_distance <= 0 || !(radius >= 0)) return std::nullopt;
   if (structure_dirty_ && !dispatching_) sync_structure();
   Vec3 d = glm::normalize(dir);
-  return to_hit(cast_sphere_static(*broadphase_, to_bt(from), to_bt(from + d * max_distance), radius), max_distance);
+  return to_hit(cast_sphere_static(*broadphase_, to_bt(from), to_bt(from + d * max_distance), radius, sweep_leaves_),
+                max_distance);
 }
 
 std::optional<RaycastHit> BulletWorld::to_hit(const RayResult& r, float max_distance) {

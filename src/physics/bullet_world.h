@@ -126,6 +126,9 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   std::vector<std::shared_ptr<VehicleLink>> vehicles_;
   std::uint32_t next_serial_ = 1;
   bool structure_dirty_ = false;
+  // The last sphere sweep's leaves, for a narrower one along the same way (the camera's two);
+  // forgotten whenever the trees change.
+  LeafCache sweep_leaves_;
 
   std::vector<Pair> pairs_, previous_pairs_;
   std::vector<Event> events_;

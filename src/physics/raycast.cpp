@@ -201,41 +201,47 @@ RayResult cast_ray(const btDbvtBroadphase& broadphase, const btVector3& from, co
 }
 
 RayResult cast_sphere_static(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
-                             btScalar radius) {
-  return nearest_box(segment_leaves(broadphase, from, to, radius), from, to, radius, [](const btCollisionObject* obj) {
+                             btScalar radius, LeafCache& cache) {
+  btVector3 lo, hi;
+  segment_box(from, to, radius, lo, hi);
+  return nearest_box(cache.leaves(broadphase, lo, hi, lo, hi), from, to, radius, [](const btCollisionObject* obj) {
     auto* info = static_cast<const ObjectInfo*>(obj->getUserPointer());
     return info && !info->trigger && !info->moving && info->single && info->single->collider;
   });
 }
 
-// The leaves inside a box that holds the ray's box are the walk's leaves for the ray, in its
-// order: a leaf that touches the ray's box touches every box around it, and so do the nodes
-// above it, whose boxes hold it.
+// The kept leaves inside a box that holds the query's are the walk's leaves for the query, in
+// its order: a leaf that touches the query's box touches every box around it, and so do the
+// nodes above it, whose boxes hold it.
+const std::vector<const btDbvtNode*>& LeafCache::leaves(const btDbvtBroadphase& broadphase, const btVector3& lo,
+                                                        const btVector3& hi, const btVector3& around_lo,
+                                                        const btVector3& around_hi) {
+  if (!valid_ || !(lo_.x() <= lo.x() && lo_.y() <= lo.y() && lo_.z() <= lo.z() && hi.x() <= hi_.x() &&
+                   hi.y() <= hi_.y() && hi.z() <= hi_.z())) {
+    lo_ = around_lo;
+    hi_ = around_hi;
+    kept_.clear();
+    find_leaves(broadphase, lo_, hi_, kept_);
+    valid_ = true;
+  }
+  picked_.clear();
+  const QueryBox box(lo, hi);
+  for (const btDbvtNode* leaf : kept_)
+    if (touches(leaf, box)) picked_.push_back(leaf);
+  return picked_;
+}
+
 void* SolidRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   btVector3 lo, hi;
   segment_box(from, to, 0, lo, hi);
-  if (!near_.valid || !(near_.lo.x() <= lo.x() && near_.lo.y() <= lo.y() && near_.lo.z() <= lo.z() &&
-                        hi.x() <= near_.hi.x() && hi.y() <= near_.hi.y() && hi.z() <= near_.hi.z())) {
-    // Around the chassis and this ray: the other wheels' rays fall inside.
-    near_.lo = lo;
-    near_.hi = hi;
-    if (const btBroadphaseProxy* proxy = chassis_->getBroadphaseHandle()) {
-      near_.lo.setMin(proxy->m_aabbMin);
-      near_.hi.setMax(proxy->m_aabbMax);
-    }
-    const btVector3 margin(near_margin, near_margin, near_margin);
-    near_.lo -= margin;
-    near_.hi += margin;
-    near_.leaves.clear();
-    find_leaves(broadphase_, near_.lo, near_.hi, near_.leaves);
-    near_.valid = true;
+  // Around the chassis and this ray: the other wheels' rays fall inside.
+  btVector3 around_lo = lo, around_hi = hi;
+  if (const btBroadphaseProxy* proxy = chassis_->getBroadphaseHandle()) {
+    around_lo.setMin(proxy->m_aabbMin);
+    around_hi.setMax(proxy->m_aabbMax);
   }
-  thread_local std::vector<const btDbvtNode*> candidates;
-  candidates.clear();
-  const QueryBox box(lo, hi);
-  for (const btDbvtNode* leaf : near_.leaves)
-    if (touches(leaf, box)) candidates.push_back(leaf);
-  RayResult r = nearest_box(candidates, from, to, 0,
+  const btVector3 margin(near_margin, near_margin, near_margin);
+  RayResult r = nearest_box(near_.leaves(broadphase_, lo, hi, around_lo - margin, around_hi + margin), from, to, 0,
                             [&](const btCollisionObject* obj) { return wanted(obj, false, chassis_); });
   if (!r.hit()) return nullptr;
   result.m_hitPointInWorld = r.point;

@@ -261,7 +261,8 @@ void BulletWorld::step(double dt) {
   float fdt = static_cast<float>(dt);
   sync(fdt);
   world_->stepSimulation(fdt, 1, fdt);
-  // The wheels' leaves hold for the step just taken only.
+  // Leaves kept from before the step are stale; the wheels' hold for the step just taken only.
+  sweep_leaves_.forget();
   for (auto& v : vehicles_)
     if (v->raycaster_) v->raycaster_->forget();
   stepped_time_ += dt;

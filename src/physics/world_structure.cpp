@@ -60,6 +60,7 @@ void BulletWorld::free_dead() {
 }
 
 void BulletWorld::sync_structure() {
+  sweep_leaves_.forget();  // objects come and go from the trees
   free_dead();
   for (auto* c : colliders_) {
     Rigidbody* rb = c->collider->attached_rigidbody();

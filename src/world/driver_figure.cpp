@@ -63,8 +63,8 @@ void DriverFigure::awake() {
 void DriverFigure::late_update() {
   if (!animator_ || !mesh_ || &object().root() == &object()) return;
   // Everything in the bus's frame, in metres, where the model's parts are posed.
-  const Mat4 to_bus = glm::inverse(object().root().world_matrix()) * object().world_matrix();
   const Mat4 world_to_bus = glm::inverse(object().root().world_matrix());
+  const Mat4 to_bus = world_to_bus * object().world_matrix();
   const glm::mat3 turn(to_bus);
   for (const FigureLimb& limb : driver_limbs()) {
     const Vec3 root = Vec3(to_bus * Vec4(limb.root, 1.0f));

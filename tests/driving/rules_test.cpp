@@ -1,12 +1,17 @@
 // The drive's pure rules: win grading, out-of-table choices and the odometer's text.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "driving/drive_levels.h"
 #include "driving/kilometer_count.h"
 #include "driving/traffic_seeding.h"
 #include "driving/win_grade.h"
 #include "support/test_app.h"
 #include "platform/log.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "progress/keys.h"
 
 namespace bl::test {
 namespace {
@@ -65,6 +70,28 @@ TEST(Odometer, ShowsTwoDigitsAndOneDecimal) {
   EXPECT_EQ(format_odometer(3.14f), "03.1");
   EXPECT_EQ(format_odometer(12.96f), "13.0");
   EXPECT_EQ(format_odometer(1234.5f), "1234.5");
+}
+
+// The shown text always matches the stored distance, also right at the tenths' rounding
+// points and after something else wrote over it, though it is formatted only on a change.
+TEST(Odometer, TheCounterFollowsTheStoredDistanceThroughEveryTenth) {
+  TestApp app;
+  GameObject& o = app.scene().create("Odometer");
+  auto& text = o.add_component<Text>();
+  auto& odometer = o.add_component<KilometerCount>();
+  odometer.counter = &text;
+  std::vector<float> values;
+  for (float km = 0.0f; km < 0.5f; km += 0.0004f) values.push_back(km);
+  for (float km : {0.05f, 0.3f, 0.25f, 0.35f, 12.95f, 12.95f, 99.95f, 100.05f, -0.04f, 0.04f, 0.0f})
+    values.push_back(km);
+  for (float km : values) {
+    keys::km.set(app->store(), km);
+    app.frames(1);
+    ASSERT_EQ(text.text, format_odometer(km)) << km;
+  }
+  text.text = "overwritten";
+  app.frames(1);
+  EXPECT_EQ(text.text, format_odometer(0.0f));
 }
 
 }  // namespace
