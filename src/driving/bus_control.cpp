@@ -43,6 +43,11 @@ void put_bus_upright(GameObject& bus) {
   bus.set_pose(bus.position() + Vec3(0, 3, 0), euler_deg(0, euler.y + 10.0f, 0));
 }
 
+bool bus_boarding(const GameObject* bus) {
+  const GameObject* sign = bus ? bus->child(2) : nullptr;
+  return sign && sign->active_self();
+}
+
 void bus_play(GameObject* bus, std::string_view clip, float volume) {
   if (auto* source = bus ? bus->get_component<AudioSource>() : nullptr)
     source->play_one_shot(bus->engine().audio().clip(clip), volume);

@@ -20,6 +20,9 @@ void bus_reset(GameObject* bus);
 // The game's reset of the bus: upright again, turned 10 degrees further, lifted by 3 units.
 void put_bus_upright(GameObject& bus);
 
+// Passengers are boarding: the bus's child 2 shows from the stop until the boarding zone's end.
+bool bus_boarding(const GameObject* bus);
+
 // Plays a clip of that name once from the bus (nothing without a bus or its sound source).
 void bus_play(GameObject* bus, std::string_view clip, float volume = 1.0f);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "driving/bus_control.h"
 #include "driving/game_manager.h"
 #include "platform/camera.h"
 #include "platform/clock.h"
@@ -16,8 +17,7 @@ BL_REFLECT(BusDoors) {
 void BusDoors::awake() { mesh_ = object().get_component<MeshRenderer>(); }
 
 bool BusDoors::wanted_open() const {
-  const GameObject* boarding = object().child(2);
-  if (boarding && boarding->active_self()) return true;
+  if (bus_boarding(&object())) return true;
   const GameManager* gm = GameManager::instance.get();
   return gm && gm->final_reached && gm->walking_people;
 }

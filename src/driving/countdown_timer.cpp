@@ -54,6 +54,9 @@ void Timer::on_trigger_enter(Collider& other) {
 }
 
 void Timer::Timer_Start() {
+  // While the game itself holds the bus (an empty tank until the refuel's continue, passengers
+  // boarding) the player cannot drive: the countdown waits, so a refuel never costs its time.
+  if (const GameManager* gm = GameManager::instance.get(); gm && gm->bus_held()) return;
   if (CountDown <= 0) {
     Stop_Timer();
     if (Timer_text) Timer_text->hide();

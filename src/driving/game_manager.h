@@ -151,6 +151,10 @@ class GameManager : public Component {
   void timer();
   void show_admob();
   void Load_admob();
+  // The bus is held where it stands: its tank is empty (until the refuel panel's continue) or
+  // passengers are boarding (until the boarding zone's end). Whichever of the two ends last
+  // hands the bus back: engine, follow camera and HUD. Once the level has ended, for good.
+  bool bus_held() const;
 
   // Level outcome.
   void CallComplete();
@@ -177,8 +181,11 @@ class GameManager : public Component {
   void end_on_time_up();
   void stop_for_refuel();
   bool interstitial_ready() const;
+  // Won or failed, or standing at the finish.
+  bool level_ended() const;
   Routine advert_break(GameObject* panel_after, double wait_before_reload);
 
+  bool tank_empty_ = false;
   Color timer_colour_{1, 1, 1, 1};  // the readout's own colour, back once time is no longer short
 };
 

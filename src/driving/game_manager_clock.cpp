@@ -56,14 +56,18 @@ void GameManager::Timer_Start() {
   }
   show_mission_time();
   warn_low_time();
-  if (fuel_mssion_bar && fuel_mssion_bar->fill() == 0.0f)
-    stop_for_refuel();
-  else
+  if (fuel_mssion_bar && fuel_mssion_bar->fill() == 0.0f) {
+    // Once the level has ended (the clock ticks on behind its result) the bus stays where it
+    // is: no refuel panel over the result.
+    if (!level_ended()) stop_for_refuel();
+  } else {
     end_on_time_up();
+  }
 }
 
 // The tank is empty: the bus is held where it stands until the refuel panel's button.
 void GameManager::stop_for_refuel() {
+  tank_empty_ = true;
   if (player) bus_kill_engine(player);
   hold_follow_camera(main_camera, true);
   bus_set_drag(player, 10.0f);
@@ -81,6 +85,7 @@ void GameManager::Off_Message() {
 }
 
 void GameManager::Call_Fuel() {
+  if (level_ended()) return;  // the bus ran dry rolling into the finish: it stays there
   if (fuel_panel) {
     fuel_panel->show();
     if (GameObject* button = fuel_panel->child(0) ? fuel_panel->child(0)->child(0) : nullptr) button->hide();
@@ -108,15 +113,23 @@ void GameManager::fillfuel() {
 
 void GameManager::OnClickFuelFill() {
   click(1.0f);
-  hold_follow_camera(main_camera, false);
-  if (game_play) game_play->show();
+  tank_empty_ = false;
   if (fuel_panel) fuel_panel->hide();
   if (fuel_mssion_bar) fuel_mssion_bar->set_fill(1.0f);
   invoke_repeating("Timer_Start", 1.0, 1.0);
   bus_set_drag(player, 0.0f);
-  bus_start_engine(player);
+  // Passengers still on their way in: the end of the boarding hands the bus back.
+  if (!bus_held()) {
+    hold_follow_camera(main_camera, false);
+    if (game_play) game_play->show();
+    bus_start_engine(player);
+  }
   show_admob();
 }
+
+bool GameManager::bus_held() const { return tank_empty_ || bus_boarding(player) || level_ended(); }
+
+bool GameManager::level_ended() const { return fail || final_reached; }
 
 bool GameManager::interstitial_ready() const {
   return AdmobManager::instance && AdmobManager::instance->is_interstitial_ready();

@@ -32,8 +32,11 @@ void Colliders::On_Objects() {
   if (!gm) return;
   set_child(gm->player, 2, false);
   bus_play(gm->player, "door_close");
-  hold_follow_camera(gm->main_camera, false);
-  bus_start_engine(gm->player);
+  // With the tank run dry meanwhile, the refuel panel's button hands the bus back instead.
+  if (!gm->bus_held()) {
+    hold_follow_camera(gm->main_camera, false);
+    bus_start_engine(gm->player);
+  }
   gm->messages = true;
   for (std::size_t i : {1u, 0u, 2u, 3u}) set_child(gm->current_mission, i, false);
   set_child(gm->current_mission, 4, true);
@@ -42,7 +45,7 @@ void Colliders::On_Objects() {
 void Colliders::off() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
-  if (gm->game_play) gm->game_play->show();
+  if (gm->game_play && !gm->bus_held()) gm->game_play->show();
   if (gm->black_screen) gm->black_screen->hide();
   gm->ShowMiniMap();
 }
