@@ -80,6 +80,13 @@ btRigidBody* BulletWorld::bullet_body(const Rigidbody& rb) {
   return b ? b->body.get() : nullptr;
 }
 
+btRigidBody* BulletWorld::bullet_body_to_stir(Rigidbody& rb) {
+  auto* b = static_cast<BodyRec*>(rb.handle);
+  if (!b) return nullptr;
+  b->resting = false;
+  return b->body.get();
+}
+
 void BulletWorld::set_gravity(Vec3 g) {
   gravity_ = g;
   world_->setGravity(to_bt(g));

@@ -18,6 +18,7 @@
 #include "physics/raycast.h"
 #include "physics/raycast_vehicle.h"
 #include "physics/records.h"
+#include "physics/step_world.h"
 #include "platform/physics.h"
 
 namespace bl {
@@ -61,6 +62,9 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
 
   // The Bullet body of a registered Rigidbody once it has been built (after a step), or null.
   static btRigidBody* bullet_body(const Rigidbody& rb);
+  // The same, for a caller about to set its velocities: a standing kinematic body's rest is
+  // then written afresh at the next step.
+  static btRigidBody* bullet_body_to_stir(Rigidbody& rb);
   btDiscreteDynamicsWorld& bullet() { return *world_; }
   std::size_t body_count() const { return bodies_.size(); }
   std::size_t collider_count() const { return colliders_.size(); }
@@ -110,7 +114,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<StepWorld> world_;
   std::unique_ptr<PairFilter> filter_;
   Vec3 gravity_{0, -9.81f, 0};
   std::uint32_t layer_mask_[32];
@@ -119,6 +123,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   std::deque<BodyRec> body_store_;
   std::vector<ColliderRec*> colliders_;     // live, in registration order
   std::vector<BodyRec*> bodies_;
+  std::vector<BodyRec*> written_back_;  // this step's bodies whose pose may go back to their objects
   std::vector<ColliderRec*> free_colliders_;
   std::vector<BodyRec*> free_bodies_;
   std::vector<ColliderRec*> dead_colliders_;

@@ -49,7 +49,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::set_velocity(Vec3 v) {
-  if (auto* b = BulletWorld::bullet_body(*this)) {
+  if (auto* b = BulletWorld::bullet_body_to_stir(*this)) {
     b->setLinearVelocity(to_bt(v));
     if (v != Vec3(0, 0, 0)) b->activate(true);
   } else {
@@ -63,7 +63,7 @@ Vec3 Rigidbody::angular_velocity() const {
 }
 
 void Rigidbody::set_angular_velocity(Vec3 w) {
-  if (auto* b = BulletWorld::bullet_body(*this)) {
+  if (auto* b = BulletWorld::bullet_body_to_stir(*this)) {
     b->setAngularVelocity(to_bt(w));
     if (w != Vec3(0, 0, 0)) b->activate(true);
   } else {

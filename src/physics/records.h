@@ -27,43 +27,52 @@ struct ObjectInfo {
 };
 
 struct ColliderRec {
+  // What every step reads of each collider comes first, to share a cache line.
   Collider* collider = nullptr;  // null once detached; freed at the next sync
   BoxCollider* box = nullptr;    // the same collider when it is a box
+  // What the shape was built from.
+  Vec3 built_size{0, 0, 0}, built_center{0, 0, 0}, built_scale{1, 1, 1};
+  std::uint64_t version = ~0ull;
   std::uint32_t serial = 0;      // registration order: the key of stable event order
+  bool built_trigger = false;
+  bool placed = false;
   BodyRec* owner = nullptr;      // the body it belongs to (solid child or moving trigger)
   int child_index = -1;          // index in the owner's compound, for solid children
   // A standalone collision object (static solid or trigger); null for compound children.
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btBoxShape> shape;
   ObjectInfo info;
-  // What the shape was built from.
-  Vec3 built_size{0, 0, 0}, built_center{0, 0, 0}, built_scale{1, 1, 1};
-  bool built_trigger = false;
-  std::uint64_t version = ~0ull;
-  bool placed = false;
 };
 
 struct BodyRec {
+  // What every step reads of each body comes first: with thousands of cars, a standing one
+  // then costs the step a line or two of its record.
   Rigidbody* rb = nullptr;  // null once detached; freed at the next sync
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btEmptyShape> empty;
-  std::vector<std::unique_ptr<btBoxShape>> child_shapes;
-  std::vector<ColliderRec*> children;  // solid colliders in compound order
-  ObjectInfo info;
   std::uint64_t version = ~0ull;  // the object's transform version after our last write
-  bool rebuild = true;
   // Field values last applied to Bullet.
   float mass = -1, drag = -1, angular_drag = -1;
-  bool gravity = true, kinematic = false, collides = true;
   unsigned constraints = ~0u;
   Vec3 com{0, 0, 0};
   int layer = -1;
+  bool gravity = true, kinematic = false, collides = true;
+  bool rebuild = true;
+  bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
+  bool requested_move = false;   // a move_position / move_rotation was applied this step
+  bool resting = false;          // kinematic: its standing velocity is set and nothing moved it since
+  // Its place in the step's list of moving objects, taken while the world's layout was
+  // `place_layout`.
+  int place = -1;
+  std::uint32_t place_layout = ~0u;
+  std::vector<ColliderRec*> children;  // solid colliders in compound order
+
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  std::vector<std::unique_ptr<btBoxShape>> child_shapes;
+  ObjectInfo info;
   // Dynamic bodies' velocities at the start of the step (relative speeds of new contacts use
   // them; a kinematic body's velocity during the step is the one Bullet derives from its move).
   btVector3 pre_linear{0, 0, 0}, pre_angular{0, 0, 0};
-  bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
-  bool requested_move = false;   // a move_position / move_rotation was applied this step
   // Interpolation: the pose before and after the latest step.
   btTransform previous = btTransform::getIdentity();
 };

@@ -69,32 +69,51 @@ void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 void StepWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   non_static_stale_ = true;
+  ++layout_;
 }
 
 void StepWorld::removeCollisionObject(btCollisionObject* object) {
   btDiscreteDynamicsWorld::removeCollisionObject(object);
   non_static_stale_ = true;
+  ++layout_;
 }
 
 void StepWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);
   non_static_stale_ = true;
+  ++layout_;
 }
 
 const btAlignedObjectArray<btCollisionObject*>& StepWorld::non_static() {
   if (non_static_stale_) {
     non_static_.resize(0);
+    place_.assign(static_cast<std::size_t>(m_collisionObjects.size()), -1);
     for (int i = 0; i < m_collisionObjects.size(); ++i)
-      if (!m_collisionObjects[i]->isStaticObject()) non_static_.push_back(m_collisionObjects[i]);
+      if (!m_collisionObjects[i]->isStaticObject()) {
+        place_[static_cast<std::size_t>(i)] = non_static_.size();
+        non_static_.push_back(m_collisionObjects[i]);
+      }
     non_static_stale_ = false;
   }
   return non_static_;
 }
 
+int StepWorld::place_of(const btCollisionObject& object) {
+  non_static();
+  return place_[static_cast<std::size_t>(object.getWorldArrayIndex())];
+}
+
+void StepWorld::begin_standing() {
+  standing_.assign(static_cast<std::size_t>(non_static().size()), 0);
+  marks_layout_ = layout_;
+}
+
 // Static scenery sleeps from the start and keeps its bounds (a moved one is updated by hand).
 void StepWorld::updateAabbs() {
   const auto& objects = non_static();
+  const bool marked = marks_hold();
   for (int i = 0; i < objects.size(); ++i) {
+    if (marked && standing_[static_cast<std::size_t>(i)]) continue;
     btCollisionObject* o = objects[i];
     const BodyRec* b = body_of(o);
     if (b && b->kinematic && !b->moved_this_step) continue;  // its bounds stand
@@ -111,7 +130,9 @@ void StepWorld::updateAabbs() {
 
 void StepWorld::saveKinematicState(btScalar dt) {
   const auto& objects = non_static();
+  const bool marked = marks_hold();
   for (int i = 0; i < objects.size(); ++i) {
+    if (marked && standing_[static_cast<std::size_t>(i)]) continue;
     btCollisionObject* o = objects[i];
     btRigidBody* body = btRigidBody::upcast(o);
     if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;

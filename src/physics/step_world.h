@@ -5,6 +5,9 @@
 // traffic most vehicles stand, or move only every few steps.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace bl::physics {
 
 // Bullet's two-tree broadphase with kinematic bodies kept in its tree of fixed objects. That
@@ -24,6 +27,10 @@ class QuietBroadphase final : public btDbvtBroadphase {
 // cars they read each car's body several times a step for nothing. The bounds and kinematic
 // passes walk only the objects that are not static scenery, in the world's own order, so a city
 // of standing boxes costs them nothing.
+//
+// The sync marks the kinematic bodies that stand this step by their place in that list, so the
+// passes skip them without reading their objects: with thousands of cars spread over memory,
+// those reads are most of what the passes cost.
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -35,12 +42,28 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   void updateAabbs() override;
   void saveKinematicState(btScalar dt) override;
 
+  // Changes whenever an object is added or removed, and with it the objects' places.
+  std::uint32_t layout() const { return layout_; }
+  // A non-static object's place in the passes' list.
+  int place_of(const btCollisionObject& object);
+  // Starts this step's marks: none stands until marked.
+  void begin_standing();
+  void mark_standing(int place) {
+    if (marks_hold()) standing_[static_cast<std::size_t>(place)] = 1;
+  }
+
  private:
   // The world's objects less the static ones, remade after objects come or go (Bullet's
   // removal swaps the last object into the gap, so the order is taken from the world's list).
   const btAlignedObjectArray<btCollisionObject*>& non_static();
+  // Whether the marks still match the objects' places (nothing was added or removed since).
+  bool marks_hold() const { return marks_layout_ == layout_; }
+
   btAlignedObjectArray<btCollisionObject*> non_static_;
+  std::vector<int> place_;  // by index in m_collisionObjects: the place in non_static_, or -1
   bool non_static_stale_ = true;
+  std::uint32_t layout_ = 0, marks_layout_ = ~0u;
+  std::vector<std::uint8_t> standing_;  // by place in non_static_
 };
 
 }  // namespace bl::physics

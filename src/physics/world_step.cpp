@@ -104,6 +104,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
     p.move_rotation.reset();
     new_bounds = true;
   }
+  if (p.velocity || p.angular_velocity) b.resting = false;
   if (p.velocity) body.setLinearVelocity(to_bt(*p.velocity)), body.activate(true);
   if (p.angular_velocity) body.setAngularVelocity(to_bt(*p.angular_velocity)), body.activate(true);
   p.velocity.reset();
@@ -122,6 +123,13 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   }
   p.sleep = 0;
   if (b.kinematic) rest_kinematic(b);
+  if (b.kinematic && !b.moved_this_step) {
+    if (b.place_layout != world_->layout()) {
+      b.place = world_->place_of(body);
+      b.place_layout = world_->layout();
+    }
+    world_->mark_standing(b.place);
+  }
   // The world's step gives every active body new bounds in one batch; one that moved and is
   // asleep (put to sleep right after a teleport) gets them now.
   if (new_bounds && !body.isActive()) world_->updateSingleAabb(&body);
@@ -136,7 +144,14 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
 // A kinematic body that did not move this step stands: the world's step leaves it out of its
 // bounds and motion passes (StepWorld), so its standing velocity is set here.
 void BulletWorld::rest_kinematic(BodyRec& b) {
-  if (b.moved_this_step) return;
+  if (b.moved_this_step) {
+    b.resting = false;
+    return;
+  }
+  // Still standing since the last step: what this would write is there already, and leaving the
+  // body unread spares a standing car's memory.
+  if (b.resting) return;
+  b.resting = true;
   btRigidBody& body = *b.body;
   body.setInterpolationWorldTransform(body.getWorldTransform());
   const btVector3 zero(0, 0, 0);
@@ -228,10 +243,14 @@ void BulletWorld::sync(float dt) {
     for (auto* b : bodies_) b->drag = -1;  // damping depends on the step
   }
   if (structure_dirty_) sync_structure();
+  world_->begin_standing();
   int iterations = 0;
+  written_back_.clear();
   for (auto* b : bodies_) {
     if (b->rebuild) build_body(*b);
     sync_body(*b, dt);
+    // Kinematic bodies are where their objects put them, unless a physics move took them.
+    if (!b->kinematic || b->requested_move) written_back_.push_back(b);
     if (!b->kinematic && b->body->isActive()) iterations = std::max(iterations, b->rb->solver_iterations);
   }
   world_->getSolverInfo().m_numIterations = std::clamp(iterations > 0 ? iterations : 10, 1, 100);
@@ -243,9 +262,8 @@ void BulletWorld::sync(float dt) {
 }
 
 void BulletWorld::write_back() {
-  for (auto* b : bodies_) {
-    // Kinematic bodies are where their objects put them, unless a physics move took them.
-    if (b->kinematic ? !b->requested_move : !b->body->isActive()) continue;
+  for (auto* b : written_back_) {
+    if (!b->kinematic && !b->body->isActive()) continue;
     GameObject& o = b->rb->object();
     const btTransform& t = b->body->getWorldTransform();
     Quat q = from_bt(t.getRotation());

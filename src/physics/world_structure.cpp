@@ -215,6 +215,7 @@ void BulletWorld::build_body(BodyRec& b) {
   b.previous = frame;
   b.version = o.transform_version();
   b.rebuild = false;
+  b.resting = false;
   // Triggers that belong to this body follow the new record.
   for (auto* c : colliders_)
     if (c->owner == &b && c->built_trigger) c->info.owner = &b;

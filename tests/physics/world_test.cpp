@@ -70,6 +70,10 @@ TEST(PhysicsWorld, FreezesAndKinematicMoves) {
   EXPECT_NEAR(k.velocity().z, 2.0f, 1e-3f) << "0.04 m in one 0.02 s step";
   app.frames(2);
   EXPECT_EQ(k.velocity(), Vec3(0, 0, 0)) << "standing again, it has no speed to hit with";
+  k.set_velocity(Vec3(3, 0, 0));
+  app.frames(2);
+  EXPECT_EQ(k.velocity(), Vec3(0, 0, 0)) << "a speed set on a standing kinematic body is gone at the next step";
+  EXPECT_EQ(mover.position(), Vec3(5, 0.5f, 0.04f));
 }
 
 // Drives its kinematic body forward at 8 m/s by physics moves, as traffic does.
@@ -113,6 +117,25 @@ TEST(PhysicsWorld, AKinematicBodyMovedIntoAnotherHitsAtItsOwnSpeed) {
     EXPECT_NEAR(hit.last_hit.relative_speed, 8.0f, 0.1f);
     EXPECT_GT(box.get_component<Rigidbody>()->velocity().z, 1.0f) << "pushed along";
   }
+}
+
+// The step skips standing kinematic bodies by their place in Bullet's list of objects; a body
+// that goes moves the last one into its place, and a new one takes the last place.
+TEST(PhysicsWorld, ABodyInThePlaceAStandingBodyLeftIsStillStepped) {
+  TestApp app;
+  ground(app.scene());
+  app.frames(1);
+  std::vector<GameObject*> parked;
+  for (int i = 0; i < 4; ++i) {
+    parked.push_back(&crate(app.scene(), "Parked" + std::to_string(i), Vec3(10 + 3 * i, 0.5f, 0)));
+    parked.back()->get_component<Rigidbody>()->is_kinematic = true;
+  }
+  app.frames(10);
+  app.scene().destroy(*parked[0]);
+  app.frames(2);
+  GameObject& late = crate(app.scene(), "Late", Vec3(-10, 3, 0));
+  app.frames(90);
+  EXPECT_NEAR(late.position().y, 0.5f, 0.05f) << "it fell onto the ground";
 }
 
 // Kinematic bodies share the broadphase's tree with static geometry, which is never matched

@@ -537,9 +537,15 @@ void TrafficSim::advance(int i, float ds, Move& m) {
 // Moving away from a box it already touches (the bus driving into its back) is allowed.
 bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors) const {
   const float hl = v_.half_len[i] + 0.5f * box_margin, hw = v_.half_width[i] + 0.5f * box_margin;
-  const Footprint now = footprint_of(v_.pos[i], v_.dir[i], hl, hw);
-  const Footprint then = footprint_of(m.pos, m.dir, hl, hw);
+  // Most moves have nothing within reach: the boxes are made only for one that has.
+  Footprint now, then;
+  bool boxed = false;
   auto worse = [&](const Footprint& other) {
+    if (!boxed) {
+      now = footprint_of(v_.pos[i], v_.dir[i], hl, hw);
+      then = footprint_of(m.pos, m.dir, hl, hw);
+      boxed = true;
+    }
     float depth = overlap_depth(then, other);
     return depth > 0.0f && depth >= overlap_depth(now, other) - 1e-4f;
   };
