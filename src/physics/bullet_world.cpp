@@ -146,6 +146,7 @@ void BulletWorld::detach(Rigidbody& rb) {
   if (b->body) {
     rb.pending.velocity = from_bt(b->body->getLinearVelocity());
     rb.pending.angular_velocity = from_bt(b->body->getAngularVelocity());
+    rb.pending.any = true;
   }
   b->rb = nullptr;
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), b));

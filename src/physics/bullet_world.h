@@ -97,6 +97,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void remove_standalone(ColliderRec& c);
   void apply_body_fields(BodyRec& b);
   void sync_body(BodyRec& b, float dt);
+  bool apply_requests(BodyRec& b);
   void rest_kinematic(BodyRec& b);
   void sync_standalone(ColliderRec& c);
   void build_vehicles();

@@ -54,6 +54,7 @@ void Rigidbody::set_velocity(Vec3 v) {
     if (v != Vec3(0, 0, 0)) b->activate(true);
   } else {
     pending.velocity = v;
+    pending.any = true;
   }
 }
 
@@ -68,12 +69,22 @@ void Rigidbody::set_angular_velocity(Vec3 w) {
     if (w != Vec3(0, 0, 0)) b->activate(true);
   } else {
     pending.angular_velocity = w;
+    pending.any = true;
   }
 }
 
-void Rigidbody::add_force(Vec3 f) { pending.force += f; }
-void Rigidbody::move_position(Vec3 p) { pending.move_position = p; }
-void Rigidbody::move_rotation(Quat q) { pending.move_rotation = q; }
+void Rigidbody::add_force(Vec3 f) {
+  pending.force += f;
+  pending.any = true;
+}
+void Rigidbody::move_position(Vec3 p) {
+  pending.move_position = p;
+  pending.any = true;
+}
+void Rigidbody::move_rotation(Quat q) {
+  pending.move_rotation = q;
+  pending.any = true;
+}
 
 void Rigidbody::sleep() {
   if (auto* b = BulletWorld::bullet_body(*this)) {
@@ -83,11 +94,13 @@ void Rigidbody::sleep() {
   }
   // Also at the next step, after any teleport made before it (a teleport wakes the body).
   pending.sleep = 1;
+  pending.any = true;
 }
 
 void Rigidbody::wake_up() {
   if (auto* b = BulletWorld::bullet_body(*this)) b->activate(true);
   pending.sleep = -1;
+  pending.any = true;
 }
 
 bool Rigidbody::is_sleeping() const {

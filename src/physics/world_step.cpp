@@ -56,38 +56,12 @@ void BulletWorld::apply_body_fields(BodyRec& b) {
   }
 }
 
-void BulletWorld::sync_body(BodyRec& b, float dt) {
-  Rigidbody& rb = *b.rb;
-  GameObject& o = rb.object();
-  apply_body_fields(b);
+// What was asked of the body since the last step: moves, velocities, a force, sleep. Returns
+// whether it moved.
+bool BulletWorld::apply_requests(BodyRec& b) {
+  auto& p = b.rb->pending;
   btRigidBody& body = *b.body;
-  // Child colliders whose shape changed rebuild the compound.
-  for (auto* c : b.children) {
-    if (c->collider->center != c->built_center || (c->box && c->box->size != c->built_size)) {
-      build_body(b);
-      break;
-    }
-  }
-  b.moved_this_step = false;
-  b.requested_move = false;
   bool new_bounds = false;
-  if (o.transform_version() != b.version) {
-    // Someone set the object's pose: a teleport.
-    btTransform t = object_transform(o, b.com);
-    body.setWorldTransform(t);
-    if (b.kinematic) {
-      if ((t.getOrigin() - body.getInterpolationWorldTransform().getOrigin()).length() > kinematic_jump)
-        body.setInterpolationWorldTransform(t);
-      b.moved_this_step = true;
-    } else {
-      body.setInterpolationWorldTransform(t);
-      body.activate(true);
-    }
-    b.previous = t;
-    b.version = o.transform_version();
-    new_bounds = true;
-  }
-  auto& p = rb.pending;
   if (p.move_position || p.move_rotation) {
     btTransform t = body.getWorldTransform();
     if (p.move_rotation) t.setRotation(to_bt(*p.move_rotation));
@@ -122,6 +96,43 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
     body.activate(true);
   }
   p.sleep = 0;
+  p.any = false;
+  return new_bounds;
+}
+
+void BulletWorld::sync_body(BodyRec& b, float dt) {
+  Rigidbody& rb = *b.rb;
+  GameObject& o = rb.object();
+  apply_body_fields(b);
+  btRigidBody& body = *b.body;
+  // Child colliders whose shape changed rebuild the compound.
+  for (auto* c : b.children) {
+    if (c->collider->center != c->built_center || (c->box && c->box->size != c->built_size)) {
+      build_body(b);
+      break;
+    }
+  }
+  b.moved_this_step = false;
+  b.requested_move = false;
+  bool new_bounds = false;
+  if (o.transform_version() != b.version) {
+    // Someone set the object's pose: a teleport.
+    btTransform t = object_transform(o, b.com);
+    body.setWorldTransform(t);
+    if (b.kinematic) {
+      if ((t.getOrigin() - body.getInterpolationWorldTransform().getOrigin()).length() > kinematic_jump)
+        body.setInterpolationWorldTransform(t);
+      b.moved_this_step = true;
+    } else {
+      body.setInterpolationWorldTransform(t);
+      body.activate(true);
+    }
+    b.previous = t;
+    b.version = o.transform_version();
+    new_bounds = true;
+  }
+  // Most bodies have nothing asked of them this step: their requests stay unread.
+  if (rb.pending.any && apply_requests(b)) new_bounds = true;
   if (b.kinematic) rest_kinematic(b);
   if (b.kinematic && !b.moved_this_step) {
     if (b.place_layout != world_->layout()) {

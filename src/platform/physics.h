@@ -80,6 +80,9 @@ class Rigidbody : public Component {
   PhysicsWorld* world = nullptr;
   bool destroying = false;  // set while the component is being destroyed
   struct Pending {
+    // Set with any of the requests below, so the step reads them only then; first, to share
+    // the fields' cache line.
+    bool any = false;
     std::optional<Vec3> velocity, angular_velocity, move_position;
     std::optional<Quat> move_rotation;
     Vec3 force{0, 0, 0};
