@@ -44,24 +44,37 @@ GameObject& start_point(Scene& scene, GameObject& parent, std::string name, Vec3
   return p;
 }
 
-// What the drive is built from, read ahead: the city, its roads' lanes and every level's file
-// (a level's start point, and the environment of the level the player picks).
+// What the drive is built from, read ahead: the city, its roads' lanes and every level's start
+// point; the file of the level the player picks is read whole once the drive's settings are
+// known (its environment, and a start point only a sound file gives).
 struct DrivingSceneData {
   std::optional<WorldFile> world;
   std::unique_ptr<PreparedTrafficMap> roads;
-  std::vector<std::optional<LevelFile>> levels;  // level 1 first
+  std::vector<std::optional<LevelStart>> starts;  // level 1 first
+  std::optional<LevelFile> played;
 };
+
+// The mission level the settings ask for; 0 for free drive.
+int mission_level(SettingsStore& store) {
+  if (keys::level_mode.get(store) == 0) return 0;
+  return std::max(drive_level(keys::levels.get(store), mission_levels), 0);
+}
 
 // A level's start comes from its level file; a level without one starts at a kerbside place of
 // the city, so every level of the ladder has a bus.
 void add_level_starts(Scene& scene, const DrivingSceneData& data, GameManager& gm) {
   GameObject& starts = scene.create("levels_position");
   const WorldFile* world = data.world ? &*data.world : nullptr;
+  const int played = mission_level(scene.engine().store());
   for (int level = 1; level <= mission_levels; ++level) {
     const std::string name = "LevelStart" + std::to_string(level);
-    const std::optional<LevelFile>& file = data.levels[static_cast<std::size_t>(level - 1)];
+    std::optional<LevelStart> file = data.starts[static_cast<std::size_t>(level - 1)];
+    if (level == played) {
+      file.reset();
+      if (data.played) file = LevelStart{data.played->start_position, data.played->start_yaw};
+    }
     if (file) {
-      gm.levels_position.push_back(&start_point(scene, starts, name, file->start_position, file->start_yaw));
+      gm.levels_position.push_back(&start_point(scene, starts, name, file->position, file->yaw));
     } else if (world && !world->places.empty()) {
       const auto& place = world->places[static_cast<std::size_t>(level * 13) % world->places.size()];
       gm.levels_position.push_back(&start_point(scene, starts, name, place.pose.position, place.pose.yaw));
@@ -100,19 +113,13 @@ void fill_game_manager(Scene& scene, GameManager& gm, const DrivingSceneData& da
   gm.store_page_url = store_page_url;
 }
 
-// The mission level the settings ask for; 0 for free drive.
-int mission_level(SettingsStore& store) {
-  if (keys::level_mode.get(store) == 0) return 0;
-  return std::max(drive_level(keys::levels.get(store), mission_levels), 0);
-}
-
 // Missions build the level's environment now, hidden: the controller brings it to life when
 // it sets up the mission.
 void add_mission(Scene& scene, GameManager& gm, const DrivingSceneData& data) {
   const int level = mission_level(scene.engine().store());
   if (level < 1) return;
   std::optional<LevelFile> reread;
-  const std::optional<LevelFile>* file = &data.levels[static_cast<std::size_t>(level - 1)];
+  const std::optional<LevelFile>* file = &data.played;
   // A level without a file: reading it again logs why there is no environment.
   if (!*file) file = &(reread = load_level_file(level_path(level), scene.engine().log()));
   if (!*file) return;
@@ -161,6 +168,13 @@ void add_drive_steps(PreparedScene& prepared, const std::shared_ptr<DrivingBuild
     add_camera(scene);
     GameObject& manager = scene.create("GameManager");
     b->gm = &manager.add_component<GameManager>();
+    // The played level's file, whole: a fault anywhere in it is reported as the drive is built.
+    b->data.played.reset();
+    if (const int level = mission_level(scene.engine().store()); level > 0) {
+      const std::filesystem::path file = level_path(level);
+      std::error_code ec;
+      if (std::filesystem::exists(file, ec)) b->data.played = load_level_file(file, scene.engine().log());
+    }
     fill_game_manager(scene, *b->gm, b->data);
   });
   prepared.steps.emplace_back([b](Scene& scene) { add_mission(scene, *b->gm, b->data); });
@@ -192,7 +206,7 @@ PreparedScene prepare_driving_scene(SceneSources& sources) {
   for (int level = 1; level <= mission_levels; ++level) {
     const std::filesystem::path file = level_path(level);
     std::error_code ec;
-    data.levels.push_back(std::filesystem::exists(file, ec) ? load_level_file(file, sources.log) : std::nullopt);
+    data.starts.push_back(std::filesystem::exists(file, ec) ? load_level_start(file, sources.log) : std::nullopt);
   }
   load_driving_hud_images();
   PreparedScene prepared;

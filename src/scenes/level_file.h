@@ -64,8 +64,18 @@ struct LevelFile {
   LevelObject environment;
 };
 
+// Where a level's bus starts.
+struct LevelStart {
+  Vec3 position{0, 0, 0};
+  float yaw = 0.0f;
+};
+
 std::optional<LevelFile> parse_level(std::string_view text, std::string_view source, Log& log);
 std::optional<LevelFile> load_level_file(const std::filesystem::path& path, Log& log);
+// A level's start, read from the file only as far as its "start": the levels not played in a
+// drive need no more. A file whose start cannot be read that way is read whole, which logs
+// what is wrong with it; anything wrong further on is found when the level is played.
+std::optional<LevelStart> load_level_start(const std::filesystem::path& path, Log& log);
 // assets/levels/level_NN.json for a level number.
 std::filesystem::path level_path(int level);
 

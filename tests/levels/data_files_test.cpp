@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "engine/log.h"
 #include "packages/traffic/lane_network.h"
@@ -156,6 +158,60 @@ TEST(DataFiles, UnreadableAndOversizedFilesAreRefused) {
   EXPECT_EQ(lines[0], "level file " + (dir.path() / "missing.json").string() + ": (document): cannot read the file");
   EXPECT_EQ(lines[1], "world file " + dir.path().string() + ": (document): cannot read the file");
   EXPECT_EQ(lines[2], "level file " + big.string() + ": (document): file larger than 16 MiB");
+}
+
+// A level's start alone: every shipped level gives the start its whole file gives; a fault past
+// the start is left for the whole reading, and a start that cannot be read so gives the whole
+// reading's line.
+TEST(LevelFile, StartsReadAloneMatchTheWholeFileAndFaultsBeforeThemAreReported) {
+  EngineLog log = quiet_log();
+  for (int level = 1; level <= 20; ++level) {
+    auto whole = load_level_file(level_path(level), log);
+    auto start = load_level_start(level_path(level), log);
+    ASSERT_TRUE(whole && start) << level;
+    EXPECT_EQ(start->position, whole->start_position) << level;
+    EXPECT_EQ(start->yaw, whole->start_yaw) << level;
+  }
+  ASSERT_TRUE(log.lines().empty()) << log.lines().front();
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<LevelStart> start;
+    std::string line;  // after "level file FILE: ", empty for none
+  };
+  const Case cases[] = {
+      {"FaultAfterTheStart", std::string(level_ok_head) + R"("environment": {"kind": "zonk"}})", LevelStart{}, ""},
+      {"NestedStart", R"({"format": 1, "start": {"position": [1, 2, 3], "yaw": -45, "x": [[{}]]}, "level": "x"})",
+       LevelStart{{1, 2, 3}, -45}, ""},
+      {"StartLast", R"({"format": 1, "level": 1, "environment": {}, "start": {"position": [4, 5, 6]}})",
+       LevelStart{{4, 5, 6}, 0}, ""},
+      {"BadYaw", R"({"format": 1, "level": 1, "start": {"position": [0, 0, 0], "yaw": 400}, "environment": {}})",
+       std::nullopt, "/start/yaw: expected a number from -360 to 360, found 400"},
+      {"NoStart", R"({"format": 1, "level": 1, "environment": {}})", std::nullopt, "/start: missing"},
+      {"BrokenBeforeTheStart", R"({"format": 1, "level": 1,, "start": {"position": [0, 0, 0]}})", std::nullopt,
+       "(document): not valid JSON (at byte 26)"},
+      {"StartNotAnObject", R"({"format": 1, "level": 1, "start": 7, "environment": {}})", std::nullopt,
+       "/start: expected an object, found number"},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    const std::filesystem::path file = dir.path() / (std::string(c.name) + ".json");
+    std::ofstream(file) << c.text;
+    EngineLog case_log = quiet_log();
+    auto start = load_level_start(file, case_log);
+    ASSERT_EQ(start.has_value(), c.start.has_value()) << c.name;
+    if (start) {
+      EXPECT_EQ(start->position, c.start->position) << c.name;
+      EXPECT_EQ(start->yaw, c.start->yaw) << c.name;
+    }
+    if (c.line.empty()) {
+      EXPECT_TRUE(case_log.lines().empty()) << c.name;
+    } else {
+      ASSERT_EQ(case_log.lines().size(), 1u) << c.name;
+      EXPECT_EQ(case_log.lines()[0], "level file " + file.string() + ": " + c.line) << c.name;
+    }
+  }
 }
 
 }  // namespace
