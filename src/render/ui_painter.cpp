@@ -42,8 +42,8 @@ std::filesystem::path find_font() {
 }
 
 // Lines of `text` wrapped to `width` pixels at `size`, paragraphs kept.
-std::vector<std::string_view> wrap_lines(ImFont& font, float size, std::string_view text, float width) {
-  std::vector<std::string_view> lines;
+void wrap_lines(ImFont& font, float size, std::string_view text, float width, std::vector<std::string_view>& lines) {
+  lines.clear();
   float scale = size / font.FontSize;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -64,24 +64,29 @@ std::vector<std::string_view> wrap_lines(ImFont& font, float size, std::string_v
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
-  return lines;
-}
-
-void draw_lines(ImDrawList& dl, ImFont& font, float size, const Rect& r, ImU32 color,
-                Text::Align align, std::string_view text) {
-  auto lines = wrap_lines(font, size, text, std::max(r.w, 1.0f));
-  float y = r.y + (r.h - size * static_cast<float>(lines.size())) * 0.5f;
-  for (std::string_view line : lines) {
-    float w = font.CalcTextSizeA(size, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
-    float x = r.x;
-    if (align == Text::Align::Center) x += (r.w - w) * 0.5f;
-    if (align == Text::Align::Right) x += r.w - w;
-    dl.AddText(&font, size, ImVec2(x, y), color, line.data(), line.data() + line.size());
-    y += size;
-  }
 }
 
 }  // namespace
+
+void UiPainter::lay_out(float size, const Rect& r, Text::Align align, std::string_view text) {
+  wrap_lines(*font_, size, text, std::max(r.w, 1.0f), layout_.lines);
+  layout_.size = size;
+  layout_.top = (r.h - size * static_cast<float>(layout_.lines.size())) * 0.5f;
+  layout_.indents.clear();
+  for (std::string_view line : layout_.lines) {
+    const float w = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+    layout_.indents.push_back(align == Text::Align::Center ? (r.w - w) * 0.5f : align == Text::Align::Right ? r.w - w : 0.0f);
+  }
+}
+
+void UiPainter::draw_laid_out(ImDrawList& dl, float x, float y, ImU32 color) const {
+  y += layout_.top;
+  for (std::size_t i = 0; i < layout_.lines.size(); ++i) {
+    const std::string_view line = layout_.lines[i];
+    dl.AddText(font_, layout_.size, ImVec2(x + layout_.indents[i], y), color, line.data(), line.data() + line.size());
+    y += layout_.size;
+  }
+}
 
 UiPainter::UiPainter(Log& log) {
   ImGuiIO& io = ImGui::GetIO();
@@ -125,12 +130,12 @@ void UiPainter::paint_text(ImDrawList& dl, const Text& text, const Rect& r, floa
   const float size = std::max(text.font_size, 1.0f) * scale;
   // Light texts get a soft drop shadow so they stay readable over a bright sky.
   const Color& c = text.color;
+  lay_out(size, r, text.align, text.text);
   if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f) {
     const float d = std::max(1.0f, size * 0.05f);
-    draw_lines(dl, *font_, size, Rect{r.x + d, r.y + d, r.w, r.h}, to_u32({0, 0, 0, 0.45f * c.a}), text.align,
-               text.text);
+    draw_laid_out(dl, r.x + d, r.y + d, to_u32({0, 0, 0, 0.45f * c.a}));
   }
-  draw_lines(dl, *font_, size, r, to_u32(c), text.align, text.text);
+  draw_laid_out(dl, r.x, r.y, to_u32(c));
 }
 
 void UiPainter::paint_image(ImDrawList& dl, const Image& image, const Rect& r, float scale,
@@ -209,7 +214,8 @@ void UiPainter::paint_button(ImDrawList& dl, const Button& button, const Rect& r
   if (!live) ink.a = 0.6f;
   ink.a *= fade;
   float size = std::min(r.h * 0.5f, 30.0f * scale);
-  draw_lines(dl, *font_, size, r, to_u32(ink), Text::Align::Center, button.label);
+  lay_out(size, r, Text::Align::Center, button.label);
+  draw_laid_out(dl, r.x, r.y, to_u32(ink));
 }
 
 }  // namespace bl

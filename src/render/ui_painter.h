@@ -3,6 +3,7 @@
 // and texture, texts in the game's font, buttons with hover and press (dimmed when not
 // interactable). Needs an ImGui context; construct it before the first ImGui frame so its
 // font makes it into the atlas.
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +34,17 @@ class UiPainter {
   void paint_map_marks(ImDrawList& dl, const MinimapView& map, const UiViewport& viewport, TextureCache& textures);
   void paint_button(ImDrawList& dl, const Button& button, const Rect& r, float scale, bool hovered,
                     bool held);
+  // Wraps `text` to `r` at `size` into `layout_`, once for a text and its shadow.
+  void lay_out(float size, const Rect& r, Text::Align align, std::string_view text);
+  // Draws the text laid out last with its rectangle's corner at (x, y).
+  void draw_laid_out(ImDrawList& dl, float x, float y, unsigned color) const;
   ImFont* font_ = nullptr;
+  struct Layout {
+    std::vector<std::string_view> lines;
+    std::vector<float> indents;  // from the rectangle's left edge, by the alignment
+    float size = 0, top = 0;     // the font size; from the rectangle's top to the first line
+  };
+  Layout layout_;  // kept between texts, so laying one out allocates nothing
 };
 
 // Font size at which the game's font is rasterised; larger texts are scaled up from it.
