@@ -243,6 +243,10 @@ IAS_Manager::ImageLoad IAS_Manager::begin_image(Set set, const std::string& url)
   WebLimits limits = WebLimits::image();
   if (load.FileExists && UseCaching) {
     limits.allow_file = true;
+    // The client marks the file used once it has decoded, off the frame thread.
+    limits.file_step = WebLimits::FileStep::Touch;
+    limits.file_dir = dir;
+    limits.file_name = load.name.full;
     load.request = engine().web().get(file_url(load.LocalName), limits);
     return load;
   }
@@ -256,8 +260,9 @@ IAS_Manager::ImageLoad IAS_Manager::begin_image(Set set, const std::string& url)
   load.NeedToRewrite = !dir.empty();
   if (load.NeedToRewrite) {
     // The client writes the cache file beside the decode, off the frame thread.
-    limits.save_dir = dir;
-    limits.save_as = load.name.full;
+    limits.file_step = WebLimits::FileStep::Write;
+    limits.file_dir = dir;
+    limits.file_name = load.name.full;
   }
   load.request = engine().web().get(*target, limits);
   return load;
@@ -291,12 +296,12 @@ IAS_Manager::ImageOutcome IAS_Manager::finish_image(ImageLoad& load, TexturePtr&
     return ImageOutcome::Loaded;
   }
   if (load.NeedToRewrite) {
-    if (!req.save_error().empty()) {
-      log("Cross-promotion cache file cannot be written: " + req.save_error());
+    if (!req.file_error().empty()) {
+      log("Cross-promotion cache file cannot be written: " + req.file_error());
       return ImageOutcome::EndFetch;
     }
-  } else if (load.FileExists && !files.set_last_write(load.name.full, &error)) {
-    DebugLog("IAS Image (" + label + ") File IO Exception with set last write time: " + error);
+  } else if (load.FileExists && !req.file_error().empty()) {
+    DebugLog("IAS Image (" + label + ") File IO Exception with set last write time: " + req.file_error());
   }
   out = req.texture();
   SetCachedTexture(load.URLParts[0], load.IASTimeStamp, out);

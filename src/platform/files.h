@@ -32,6 +32,14 @@ class DataFiles {
   bool exists(std::string_view name) const;
   // Creates or replaces the file (written beside it first, then renamed over it).
   bool write(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error = nullptr) const;
+  // The same write in two steps, for a body that is kept only once it has been checked: `stage`
+  // writes it beside `name` under a name no other write uses (so writes of one name at once never
+  // meet) and returns that file's path, empty on failure; `commit` puts it in place of `name`
+  // (dropping it when that fails); `discard` drops it.
+  std::filesystem::path stage(std::string_view name, std::span<const std::uint8_t> bytes,
+                              std::string* error = nullptr) const;
+  bool commit(const std::filesystem::path& staged, std::string_view name, std::string* error = nullptr) const;
+  static void discard(const std::filesystem::path& staged);
   // Deleting a file that is not there succeeds.
   bool remove(std::string_view name, std::string* error = nullptr) const;
   // Sets the file's last-write time (to now by default).
@@ -45,6 +53,8 @@ class DataFiles {
 
  private:
   static std::atomic<std::uint64_t>& counter();
+  std::filesystem::path stage_file(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error) const;
+  bool commit_file(const std::filesystem::path& staged, std::string_view name, std::string* error) const;
   std::filesystem::path dir_;
 };
 

@@ -38,11 +38,15 @@ struct WebLimits {
   // side it is decoded to (a larger JPEG is scaled down, a larger PNG refused).
   bool decode_image = false;
   int max_image_side = 4096;
-  // With decode_image: a body that decodes is also written to the file `save_as` of the folder
-  // `save_dir` (through DataFiles, so the name stays inside it), on the decoder thread, so the
-  // frame never waits on the disk. A write that fails is told by save_error().
-  std::filesystem::path save_dir;
-  std::string save_as;
+  // With decode_image: what a body that decodes does to the file `file_name` of the folder
+  // `file_dir` (through DataFiles, so the name stays inside it): Write saves the body there (the
+  // write runs beside the decode and is put in place once the body has decoded), Touch marks the
+  // file as just used (its last-write time set to now). Both run on the decoder threads, so the
+  // frame never waits on the disk; a step that fails is told by file_error().
+  enum class FileStep { None, Write, Touch };
+  FileStep file_step = FileStep::None;
+  std::filesystem::path file_dir;
+  std::string file_name;
 
   static WebLimits feed() { return {}; }
   static WebLimits image() {
@@ -68,9 +72,8 @@ class WebRequest {
   std::string text() const { return std::string(body_.begin(), body_.end()); }
   // The decoded image when the limits asked for one and the body decoded; null otherwise.
   const TexturePtr& texture() const { return texture_; }
-  // Why the decoded body could not be saved where the limits asked; empty when it was saved or
-  // nothing was to be saved.
-  const std::string& save_error() const { return save_error_; }
+  // Why the file step the limits asked for failed; empty when it succeeded or none was asked.
+  const std::string& file_error() const { return file_error_; }
 
   // What the client fills in, on the main thread.
   struct Result {
@@ -78,7 +81,7 @@ class WebRequest {
     long status = 0;
     std::vector<std::uint8_t> body;
     TexturePtr texture;
-    std::string save_error;
+    std::string file_error;
   };
   explicit WebRequest(std::string url) : url_(std::move(url)) {}
 
@@ -89,7 +92,7 @@ class WebRequest {
     status_ = r.status;
     body_ = std::move(r.body);
     texture_ = std::move(r.texture);
-    save_error_ = std::move(r.save_error);
+    file_error_ = std::move(r.file_error);
     done_ = true;
   }
 
@@ -99,7 +102,7 @@ class WebRequest {
   long status_ = 0;
   std::vector<std::uint8_t> body_;
   TexturePtr texture_;
-  std::string save_error_;
+  std::string file_error_;
 };
 using WebRequestPtr = std::shared_ptr<WebRequest>;
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <chrono>
@@ -119,8 +120,9 @@ TEST_F(WebClientTest, ImagesAskedToBeSavedAreWrittenBesideTheDecode) {
   fs::create_directories(cache);
   auto saving = [&](const std::string& name) {
     WebLimits l = WebLimits::image();
-    l.save_dir = cache;
-    l.save_as = name;
+    l.file_step = WebLimits::FileStep::Write;
+    l.file_dir = cache;
+    l.file_name = name;
     return l;
   };
   auto a = client.get(server.url("/img.png"), saving("a.png"));
@@ -129,21 +131,57 @@ TEST_F(WebClientTest, ImagesAskedToBeSavedAreWrittenBesideTheDecode) {
   client.frame_begin();
   for (const auto& req : {a, twin}) {
     ASSERT_TRUE(req->ok() && req->texture()) << req->error();
-    EXPECT_EQ(req->save_error(), "");
+    EXPECT_EQ(req->file_error(), "");
   }
   std::ifstream in(cache / "a.png", std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, std::string(a->bytes().begin(), a->bytes().end()));
   EXPECT_FALSE(fs::exists(cache / "b.png")) << "not an image: nothing saved";
-  EXPECT_EQ(text->save_error(), "");
+  EXPECT_EQ(text->file_error(), "");
 
   fs::create_directories(cache / "c.png" / "inside");  // a folder where the file would go
   auto blocked = fetch(server.url("/img.png"), saving("c.png"));
   EXPECT_TRUE(blocked->ok() && blocked->texture());
-  EXPECT_NE(blocked->save_error().find("cannot write"), std::string::npos) << blocked->save_error();
+  EXPECT_NE(blocked->file_error().find("cannot write"), std::string::npos) << blocked->file_error();
   auto refused = fetch(server.url("/img.png"), saving("../d.png"));
-  EXPECT_EQ(refused->save_error(), "file name not allowed");
+  EXPECT_EQ(refused->file_error(), "file name not allowed");
   EXPECT_FALSE(fs::exists(root.path() / "d.png"));
+  // Bodies are written beside their decode: whatever became of them, nothing half-done is left.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(cache)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.png", "c.png"}));
+}
+
+// A cached image read back is marked used once it decodes, on the client's threads; a file that
+// does not decode keeps its time, and one that cannot be marked says why.
+TEST_F(WebClientTest, ACachedImageIsMarkedUsedOnceItDecodes) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  const auto png = test::make_png(8, 4);
+  std::ofstream(dir.path() / "a.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  std::ofstream(dir.path() / "bad.png") << "not an image";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 40);
+  for (const char* name : {"a.png", "bad.png"}) fs::last_write_time(dir.path() / name, old);
+  auto touching = [&](const std::string& name) {
+    WebLimits l = WebLimits::image();
+    l.allow_file = true;
+    l.file_step = WebLimits::FileStep::Touch;
+    l.file_dir = dir.path();
+    l.file_name = name;
+    return l;
+  };
+  auto good = fetch(file_url(dir.path() / "a.png"), touching("a.png"));
+  ASSERT_TRUE(good->ok() && good->texture()) << good->error();
+  EXPECT_EQ(good->file_error(), "");
+  EXPECT_GT(fs::last_write_time(dir.path() / "a.png"), old + std::chrono::hours(24 * 39));
+  auto bad = fetch(file_url(dir.path() / "bad.png"), touching("bad.png"));
+  EXPECT_FALSE(bad->texture());
+  EXPECT_EQ(fs::last_write_time(dir.path() / "bad.png"), old);
+  // The file to mark is given apart from the address read, so a mark that fails shows.
+  auto absent = fetch(file_url(dir.path() / "a.png"), touching("gone.png"));
+  EXPECT_TRUE(absent->texture());
+  EXPECT_NE(absent->file_error(), "");
 }
 
 TEST_F(WebClientTest, FollowsAnHttpRedirect) {

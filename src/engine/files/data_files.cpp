@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace bl {
 
 namespace fs = std::filesystem;
@@ -52,25 +54,62 @@ bool DataFiles::exists(std::string_view name) const {
 
 bool DataFiles::write(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error) const {
   ++counter();
+  const fs::path staged = stage_file(name, bytes, error);
+  return !staged.empty() && commit_file(staged, name, error);
+}
+
+fs::path DataFiles::stage(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error) const {
+  ++counter();
+  return stage_file(name, bytes, error);
+}
+
+bool DataFiles::commit(const fs::path& staged, std::string_view name, std::string* error) const {
+  ++counter();
+  return commit_file(staged, name, error);
+}
+
+void DataFiles::discard(const fs::path& staged) {
+  ++counter();
+  std::error_code ec;
+  fs::remove(staged, ec);
+}
+
+fs::path DataFiles::stage_file(std::string_view name, std::span<const std::uint8_t> bytes, std::string* error) const {
   auto p = path(name);
-  if (p.empty()) return set_error(error, "file name not allowed");
+  if (p.empty()) {
+    set_error(error, "file name not allowed");
+    return {};
+  }
   std::error_code ec;
   fs::create_directories(dir_, ec);
+  // The process and a count in the name keep writes of one name (two banners of one image, or
+  // two games on one cache) from writing into each other's file.
+  static std::atomic<std::uint64_t> staged_count{0};
   fs::path tmp = p;
-  tmp += ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(tmp, ec);
-      return set_error(error, "cannot write " + p.string());
-    }
-  }
-  fs::rename(tmp, p, ec);
-  if (ec) {
+  tmp += "." + std::to_string(::getpid()) + "-" + std::to_string(++staged_count) + ".part";
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
     fs::remove(tmp, ec);
-    return set_error(error, "cannot write " + p.string() + ": " + ec.message());
+    set_error(error, "cannot write " + p.string());
+    return {};
+  }
+  return tmp;
+}
+
+bool DataFiles::commit_file(const fs::path& staged, std::string_view name, std::string* error) const {
+  auto p = path(name);
+  std::error_code ec;
+  if (p.empty()) {
+    fs::remove(staged, ec);
+    return set_error(error, "file name not allowed");
+  }
+  fs::rename(staged, p, ec);
+  if (ec) {
+    const std::string why = ec.message();
+    fs::remove(staged, ec);
+    return set_error(error, "cannot write " + p.string() + ": " + why);
   }
   return true;
 }

@@ -109,14 +109,53 @@ struct CurlWebClient::Transfer {
   }
 };
 
+// A body on the decoder threads. Its decode and, for a Write, the write of its file run side by
+// side; the step that ends last settles the file and hands the result back.
+struct CurlWebClient::Decoding {
+  Finished finished;
+  int side = 0;
+  WebLimits::FileStep file_step = WebLimits::FileStep::None;
+  std::filesystem::path file_dir;
+  std::string file_name;
+  std::atomic<int> steps_left{1};
+  std::filesystem::path staged;  // the written body, not yet in place
+  std::string write_error;
+
+  // A client that stops before the decode ran leaves no written body behind.
+  ~Decoding() {
+    if (!staged.empty()) DataFiles::discard(staged);
+  }
+
+  void run(bool write) {
+    if (write) staged = DataFiles(file_dir).stage(file_name, finished.result.body, &write_error);
+    else finished.result.texture = decode_image(finished.result.body, side);
+  }
+  // Whether the step that just ended was the last one; that thread then sees what the others did.
+  bool step_done() { return steps_left.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+
+  // A written body goes in place once it has decoded and is dropped otherwise; a file that was
+  // read is marked used once it has decoded.
+  void settle_file() {
+    auto& r = finished.result;
+    const DataFiles files(file_dir);
+    if (file_step == WebLimits::FileStep::Touch && r.texture) files.set_last_write(file_name, &r.file_error);
+    if (file_step != WebLimits::FileStep::Write) return;
+    if (r.texture && staged.empty()) r.file_error = std::move(write_error);
+    else if (r.texture) files.commit(staged, file_name, &r.file_error);
+    else if (!staged.empty()) DataFiles::discard(staged);
+    staged.clear();
+  }
+};
+
 CurlWebClient::CurlWebClient(bool wait_each_frame) : wait_each_frame_(wait_each_frame) {
   static CurlGlobal global;
   multi_ = curl_multi_init();
   // One connection per host, kept alive between requests: transfers to the same host queue.
   curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 1L);
   worker_ = std::thread([this] { run(); });
-  // A set of banners decodes side by side; more threads than that would only sit idle.
-  const unsigned decoders = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 3u);
+  // A set of banners decodes side by side with a cache write beside the decodes; more threads
+  // than that would only sit idle.
+  const unsigned decoders = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
   for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { decode_images(); });
 }
 
@@ -242,21 +281,28 @@ bool CurlWebClient::finish_transfers(void* m) {
     connections_ += static_cast<std::uint64_t>(connects);
     curl_multi_remove_handle(multi, t->easy);
     if (const std::string host = host_key(t->url); !host.empty() && --host_busy_[host] <= 0) host_busy_.erase(host);
-    Finished f;
-    f.id = t->id;
-    f.result = t->result(code);
-    f.decode_side = t->limits.decode_image ? t->limits.max_image_side : 0;
-    f.save_dir = std::move(t->limits.save_dir);
-    f.save_as = std::move(t->limits.save_as);
-    const bool decode = f.decode_side > 0 && f.result.error.empty();
+    Finished f{t->id, t->result(code)};
     any = true;
-    std::lock_guard lock(mutex_);
-    if (decode) {
-      to_decode_.push_back(std::move(f));
-      decode_wanted_.notify_one();
-    } else {
+    if (!t->limits.decode_image || !f.result.error.empty()) {
+      std::lock_guard lock(mutex_);
       publish(std::move(f));
+      continue;
     }
+    auto body = std::make_shared<Decoding>();
+    body->finished = std::move(f);
+    body->side = t->limits.max_image_side;
+    body->file_step = t->limits.file_step;
+    body->file_dir = std::move(t->limits.file_dir);
+    body->file_name = std::move(t->limits.file_name);
+    const bool write = body->file_step == WebLimits::FileStep::Write;
+    body->steps_left = write ? 2 : 1;
+    std::lock_guard lock(mutex_);
+    // The decode first: it is the longer step, and the write only waits for a free thread.
+    to_decode_.push_back({body, false});
+    decode_wanted_.notify_one();
+    if (!write) continue;
+    to_decode_.push_back({body, true});
+    decode_wanted_.notify_one();
   }
   return any;
 }
@@ -266,25 +312,22 @@ void CurlWebClient::decode_images() {
   for (;;) {
     decode_wanted_.wait(lock, [this] { return stop_ || !to_decode_.empty(); });
     if (stop_) return;
-    Finished f = std::move(to_decode_.front());
+    DecoderStep step = std::move(to_decode_.front());
     to_decode_.pop_front();
     lock.unlock();
-    f.result.texture = decode_image(f.result.body, f.decode_side);
-    if (f.result.texture && !f.save_as.empty()) save(f);
+    step.body->run(step.write);
+    const bool last = step.body->step_done();
+    if (last) step.body->settle_file();
     lock.lock();
-    publish(std::move(f));
+    if (last) publish(std::move(step.body->finished));
   }
-}
-
-void CurlWebClient::save(Finished& f) {
-  std::lock_guard lock(save_mutex_);
-  DataFiles(f.save_dir).write(f.save_as, f.result.body, &f.result.save_error);
 }
 
 void CurlWebClient::publish(Finished f) {
   finished_.push_back(std::move(f));
-  --in_flight_;
-  idle_.notify_all();
+  // Only the frame that waits for every transfer listens: waking it for each one would only
+  // take a core from the decoders still at work.
+  if (--in_flight_ == 0) idle_.notify_all();
 }
 
 }  // namespace bl

@@ -3,8 +3,9 @@
 // runs every transfer; images are decoded on a small pool of decoder threads as they arrive,
 // so the transfers go on meanwhile. The main thread hands requests to the worker and takes
 // results back at the start of each frame (frame_begin). One connection per host is kept
-// alive and reused. An image that asks to be saved is written to its file by the decoder that
-// decoded it, so the frame thread never waits on the disk.
+// alive and reused. An image that asks to be saved is written to its file by another decoder
+// thread while it decodes (and a cached one marked used once decoded), so the frame thread
+// never waits on the disk.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -42,9 +43,12 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   struct Finished {
     std::uint64_t id;
     WebRequest::Result result;
-    int decode_side = 0;  // decoded as an image up to this side on a decoder thread; 0: not
-    std::filesystem::path save_dir;  // with save_as: where a decoded body is written
-    std::string save_as;
+  };
+  struct Decoding;
+  // One piece of work for the decoder threads: a body's decode, or the write of its file.
+  struct DecoderStep {
+    std::shared_ptr<Decoding> body;
+    bool write = false;
   };
 
   void run();
@@ -53,8 +57,6 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   void start_transfers(void* multi);
   bool finish_transfers(void* multi);  // whether any ended
   void decode_images();
-  // Writes a decoded body where its request asked; a failed write is told in its result.
-  void save(Finished& f);
   void publish(Finished f);  // under mutex_
 
   bool wait_each_frame_;
@@ -66,11 +68,8 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   std::condition_variable idle_;
   std::vector<std::unique_ptr<Transfer>> queued_;  // handed to the worker
   std::deque<Finished> finished_;                  // handed back
-  std::deque<Finished> to_decode_;                 // bodies waiting for a decoder
+  std::deque<DecoderStep> to_decode_;              // steps waiting for a decoder
   std::condition_variable decode_wanted_;
-  // Two banners of one image may be saved at once, and a file is written beside itself first:
-  // writes take turns.
-  std::mutex save_mutex_;
   std::size_t in_flight_ = 0;                      // queued, running or decoding
   bool stop_ = false;
   void* multi_ = nullptr;
