@@ -329,7 +329,7 @@ def render_rows(r, gears):
     if r.get("uncapped"):
         x = r["uncapped"]
         rows.append(("--bench-render", "the real drive drawn uncapped on that server at 1280x720", fig(x), gl,
-                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update and the gathering of draws (about 970 showing meshes tested for distance and view each frame, waiting on memory) and of widgets (still a walk of the object trees)"))
+                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update at the fixed step (physics and traffic, about 0.4 ms in a frame that steps), then the 3D view's gathering (about 970 showing meshes tested for distance and view each frame) and ImGui's frame"))
     if r.get("capped"):
         x = r["capped"]
         rows.append(("--bench-render --max-fps 60", "the same at the cap a player without vsync gets", fig(x),
