@@ -379,7 +379,7 @@ def main():
     if ours is not None and theirs is not None:
         rows.append(("peak memory", "launch to 10 s at a steady menu", f"{ours:.0f} MiB = {ours - theirs:+.0f} MiB",
                      f"`glxgears` on the same server: {theirs:.0f} MiB", "within 40 MiB of `glxgears`",
-                     ours - theirs <= 40, "OpenAL Soft's 256 voices made up front (8 MiB), the 1280x720 window's buffers in the software GL driver, the preloaded drive's HUD icons (4 MiB) and our libraries' code"))
+                     ours - theirs <= 40, "the 1280x720 window's buffers in the software GL driver, the TLS library libcurl sets up at start and our libraries' code"))
     rows.append(("headless peak memory", "`busline --headless --frames 600`: the menu and its background load",
                  f"{headless:.1f} MiB", "", "< 30 MiB", headless < 30, "the libraries' code and the preloaded drive"))
     if idle is not None:

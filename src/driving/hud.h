@@ -20,7 +20,8 @@ RouteGuide& build_route_guide(Scene& scene, GameManager& gm, const TrafficMap* r
 // The pictures: icons on the small controls and indicator lamps, the speed dial, the fuel
 // pump and the result panel's stars. Call it once the HUD and the panels are built.
 void dress_driving_hud(Scene& scene, GameManager& gm);
-// Decodes those pictures now (on any thread), so that dressing the HUD finds them ready.
+// Reads those pictures ahead (on any thread): their sizes now, their pixels on a worker before
+// the scene is let in, so that only their files wait in memory while the menu plays.
 void load_driving_hud_images();
 
 }  // namespace bl

@@ -20,7 +20,7 @@ RouteGuide& build_route_guide(Scene& scene, GameManager& gm, const TrafficMap* r
   GameObject& arrow = scene.create("GuideArrow", &panel);
   auto& image = arrow.add_component<Image>();
   image.rect = {580, 99, 52, 52};
-  image.texture = ui_image("arrow");
+  image.texture = ui_image_ahead("arrow");
   image.color = {0.35f, 0.95f, 0.45f, 1};
   guide.arrow = &image;
   guide.distance_text = &hud::text(scene, "GuideDistance", &panel, {632, 96, 70, 58}, "", 20);

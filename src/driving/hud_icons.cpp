@@ -17,7 +17,7 @@ Image& centred_icon(Scene& scene, GameObject& parent, Rect around, const char* n
   auto& image = o.add_component<Image>();
   const float side = std::min(around.w, around.h) * share;
   image.rect = {around.x + (around.w - side) * 0.5f, around.y + (around.h - side) * 0.5f, side, side};
-  image.texture = ui_image(name);
+  image.texture = ui_image_ahead(name);
   image.color = color;
   return image;
 }
@@ -37,7 +37,7 @@ void lamp_icons(GameObject* lamp, const char* icon) {
   for (std::size_t i = 0; i < 2; ++i)
     if (GameObject* look = lamp->child(i))
       if (auto* image = look->get_component<Image>()) {
-        image->texture = ui_image(icon);
+        image->texture = ui_image_ahead(icon);
         if (i == 0) image->color = {0.55f, 0.58f, 0.62f, 0.9f};
       }
 }
@@ -48,7 +48,7 @@ void load_driving_hud_images() {
   for (const char* name : {"horn", "reset", "pause", "engine", "indicator_left", "indicator_right", "hazard",
                            "mode_buttons", "mode_tilt", "mode_wheel", "fuel", "star", "star_empty", "arrow", "dial",
                            "needle"})
-    ui_image(name);
+    ui_image_ahead(name);
 }
 
 void dress_driving_hud(Scene& scene, GameManager& gm) {
@@ -77,7 +77,7 @@ void dress_driving_hud(Scene& scene, GameManager& gm) {
   for (GameObject* star : gm.stars_objects) {
     auto* image = star ? star->get_component<Image>() : nullptr;
     if (!image || !star->parent()) continue;
-    image->texture = ui_image("star");
+    image->texture = ui_image_ahead("star");
     image->color = {1.0f, 0.82f, 0.15f, 1};
     centred_icon(scene, *star->parent(), image->rect, "star_empty", 1.0f, {1, 1, 1, 1});
   }

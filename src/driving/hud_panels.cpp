@@ -143,7 +143,7 @@ void build_tutorial_pointers(Scene& scene, GameObject& canvas, GameManager& gm) 
       GameObject& arrow = hud::panel(scene, pointer.name() + "Arrow" + std::to_string(pointer.children().size()),
                                      &pointer, a.rect, {0.2f, 0.9f, 1.0f, 1.0f});
       auto* image = arrow.get_component<Image>();
-      image->texture = ui_image("arrow");
+      image->texture = ui_image_ahead("arrow");
       image->rotation = a.degrees;
       arrow.add_component<Animation>();
     }

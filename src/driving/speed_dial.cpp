@@ -28,13 +28,13 @@ SpeedDial& build_speed_dial(Scene& scene, GameObject& hud, Text& speed_text) {
   GameObject& dial = scene.create("SpeedDial", &hud);
   auto& back = dial.add_component<Image>();
   back.rect = face;
-  back.texture = ui_image("dial");
+  back.texture = ui_image_ahead("dial");
   back.color = {1, 1, 1, 0.9f};
   GameObject& needle = scene.create("SpeedNeedle", &dial);
   auto& hand = needle.add_component<Image>();
   // The needle's image turns about its middle, which is the dial's centre.
   hand.rect = {face.x + face.w * 0.5f - side * 0.4f, face.y + face.h * 0.55f - side * 0.4f, side * 0.8f, side * 0.8f};
-  hand.texture = ui_image("needle");
+  hand.texture = ui_image_ahead("needle");
   hand.color = {1.0f, 0.35f, 0.2f, 1};
   auto& c = dial.add_component<SpeedDial>();
   c.needle = &hand;

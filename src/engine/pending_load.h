@@ -30,6 +30,7 @@ class SceneRuntime::PendingLoad final : public AsyncLoad {
   float progress() const override { return done ? 1.0f : 0.9f; }
   int index;
   bool done = false;
+  bool pictures_started = false;  // the pictures it read ahead are being decoded
   std::unique_ptr<ScenePreparation> preparation;  // a prepared scene's data, read ahead
   std::optional<PreparedScene> prepared;          // what the preparation handed over
   HeldLog prepared_log;                           // the preparation's lines

@@ -5,6 +5,7 @@
 
 #include "engine/pending_load.h"
 #include "engine/scheduler.h"
+#include "engine/ui_images.h"
 #include "platform/check.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -379,7 +380,14 @@ void SceneRuntime::end_frame() {
   if (std::exchange(nulls_left_, false)) erase_components([](const Component* c) { return !c; });
   if (closing_) return;
   if (pending_async_ && !pending_async_->done) {
-    if (pending_async_->allow_scene_activation) {
+    bool go = pending_async_->allow_scene_activation;
+    // Pictures its preparation read ahead are decoded on a worker while the current scene plays
+    // one more frame; the scene comes in the next (waiting there for what is left, if any).
+    if (go && !std::exchange(pending_async_->pictures_started, true)) {
+      take_prepared(*pending_async_, true);
+      go = held_ui_images_ready();
+    }
+    if (go) {
       pending_async_->done = true;
       pending_index_ = pending_async_->index;
     } else {
@@ -400,13 +408,18 @@ void SceneRuntime::swap_scene(int index) {
   for (auto& o : current_->objects_) mark_destroyed(*o);
   end_frame();
   // A background load of this scene lets in what it built ahead (finishing it first).
-  if (pending_async_ && pending_async_->index == index && let_in_ahead(*pending_async_)) return;
+  if (pending_async_ && pending_async_->index == index && let_in_ahead(*pending_async_)) {
+    decode_held_ui_images();
+    return;
+  }
   const PreparedScene prepared = prepared_for(it->second);
   current_ = std::make_unique<SceneImpl>(*this, index, it->second.name);
   trees_changed();
   begin_build();
   for (const SceneBuilder& step : prepared.steps) step(*current_);
   end_build();
+  // Its pictures have their pixels before its first frame.
+  decode_held_ui_images();
 }
 
 PreparedScene SceneRuntime::prepared_for(const Registered& scene) {

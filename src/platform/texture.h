@@ -30,6 +30,11 @@ TexturePtr make_blank_texture(int width, int height);
 // Safe on any thread.
 TexturePtr ui_image(std::string_view name);
 
+// The same for a picture a background load reads ahead: until the load is let in it holds only
+// its size (and its compressed file), and its pixels are decoded before the scene is let in or,
+// for a scene built at once, before its first frame. A picture already decoded comes as it is.
+TexturePtr ui_image_ahead(std::string_view name);
+
 // Whether ui_image decodes the pictures' pixels (the default) or reads only their size, for a
 // run that draws nothing (headless): its HUD then holds no pixels it would never show.
 void set_ui_image_pixels(bool decode);

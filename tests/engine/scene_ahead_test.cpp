@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "platform/texture.h"
 #include "progress/keys.h"
 #include "support/test_app.h"
 
@@ -157,6 +158,47 @@ TEST(SceneAhead, APlainLoadBuildsEveryStepInItsFrame) {
   EXPECT_EQ(built.step_runs, step_count);
   EXPECT_EQ(built.traffic_given, 1);
   EXPECT_EQ(built.calls.front(), "L0p0.awake");
+}
+
+// A picture the preparation reads ahead waits as its size (and file) while the menu plays, and
+// has its pixels, the same as a picture decoded at once, by the scene's first frame: let in
+// from a background load or built in one go. A caller that wants pixels now gets them now.
+TEST(SceneAhead, PicturesReadAheadHaveTheirPixelsByTheScenesFirstFrame) {
+  for (const bool background : {true, false}) {
+    SCOPED_TRACE(background ? "let in" : "built at once");
+    const char* name = background ? "horn" : "reset";
+    TestApp app;
+    TexturePtr held;  // written on the preparation's worker, read once the scene is in
+    std::size_t pixels_while_held = 1;
+    bool built = false;  // the scene's step ran (ahead, on the frame thread)
+    app->scenes().register_prepared_scene(1, "GamePlay", [&, name](SceneSources&) {
+      held = ui_image_ahead(name);
+      pixels_while_held = held ? held->rgba.size() : 1;
+      PreparedScene prepared;
+      prepared.steps.emplace_back([name, &built](Scene& scene) {
+        built = true;
+        scene.create("Icon");
+        EXPECT_EQ(ui_image(name)->rgba.size(), 256u * 256 * 4) << "decoded at once for who wants it now";
+      });
+      return prepared;
+    });
+    if (background) {
+      AsyncLoad& load = app->scenes().load_async(1);
+      for (int i = 0; i < 1'000'000 && !built; ++i) app.frames(1);
+      load.allow_scene_activation = true;
+      app.frames(1);
+      EXPECT_EQ(app->scenes().current_index(), 0) << "the menu plays one more frame while they are decoded";
+      app.frames(1);
+    } else {
+      app->scenes().load(1);
+      app.frames(1);
+    }
+    ASSERT_EQ(app->scenes().current_index(), 1);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(pixels_while_held, 0u) << "the size only, while it waits";
+    EXPECT_EQ(held->width, 256);
+    EXPECT_EQ(held->rgba, ui_image(name)->rgba);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/store/instance_lock.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/texture.h"
 
 namespace bl::script {
 
@@ -44,6 +45,7 @@ App& Session::app() {
 void Session::make_app() {
   AppConfig config;
   config.headless = true;
+  set_ui_image_pixels(false);  // nothing is drawn
   config.data_dir = data_dir_;
   config.options = options_;
   config.log_to_stderr = false;
