@@ -53,10 +53,19 @@ bool Camera::sees(const GameObject& target, float radius) const {
   return std::acos(cos_angle) <= half_diag + std::asin(k);
 }
 
+// Every node has one pose at most, so the search may start anywhere and wrap round.
 NodePose& MeshRenderer::pose(std::string_view node) {
-  for (NodePose& p : poses)
-    if (p.node == node) return p;
+  const std::size_t n = poses.size();
+  const std::size_t start = pose_hint_ < n ? pose_hint_ : 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = start + k < n ? start + k : start + k - n;
+    if (poses[i].node == node) {
+      pose_hint_ = i + 1;
+      return poses[i];
+    }
+  }
   poses.push_back(NodePose{std::string(node)});
+  pose_hint_ = poses.size();
   return poses.back();
 }
 

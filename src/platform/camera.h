@@ -56,7 +56,7 @@ class MeshRenderer final : public Component {
   Vec3 size{1, 1, 1};
   Vec3 offset{0, 0, 0};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
-  std::vector<NodePose> poses;
+  std::vector<NodePose> poses;  // one per node
   // The pose of a node, added at rest when it has none yet.
   NodePose& pose(std::string_view node);
   const NodePose* find_pose(std::string_view node) const;
@@ -71,6 +71,9 @@ class MeshRenderer final : public Component {
   friend class SceneRuntime;
   void set_visible_to_camera(bool v) { visible_ = v; }
   bool visible_ = false;
+  // Where pose() looks first: just past the pose it last gave. Animations ask for the same
+  // nodes in the same order each frame, so the search mostly ends at its first look.
+  std::size_t pose_hint_ = 0;
 };
 
 // Layer names of the scenes, and their numbers (-1 for an unknown name).
