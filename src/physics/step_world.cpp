@@ -100,7 +100,8 @@ const btAlignedObjectArray<btCollisionObject*>& StepWorld::non_static() {
 
 int StepWorld::place_of(const btCollisionObject& object) {
   non_static();
-  return place_[static_cast<std::size_t>(object.getWorldArrayIndex())];
+  const int i = object.getWorldArrayIndex();
+  return i >= 0 && i < static_cast<int>(place_.size()) ? place_[static_cast<std::size_t>(i)] : -1;
 }
 
 void StepWorld::begin_standing() {

@@ -44,12 +44,12 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 
   // Changes whenever an object is added or removed, and with it the objects' places.
   std::uint32_t layout() const { return layout_; }
-  // A non-static object's place in the passes' list.
+  // A non-static object's place in the passes' list, -1 for one the list does not hold.
   int place_of(const btCollisionObject& object);
   // Starts this step's marks: none stands until marked.
   void begin_standing();
   void mark_standing(int place) {
-    if (marks_hold()) standing_[static_cast<std::size_t>(place)] = 1;
+    if (place >= 0 && marks_hold()) standing_[static_cast<std::size_t>(place)] = 1;
   }
 
  private:
