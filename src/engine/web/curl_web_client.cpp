@@ -153,10 +153,6 @@ CurlWebClient::CurlWebClient(bool wait_each_frame) : wait_each_frame_(wait_each_
   // One connection per host, kept alive between requests: transfers to the same host queue.
   curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 1L);
   worker_ = std::thread([this] { run(); });
-  // A set of banners decodes side by side with a cache write beside the decodes; more threads
-  // than that would only sit idle.
-  const unsigned decoders = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { decode_images(); });
 }
 
 CurlWebClient::~CurlWebClient() {
@@ -226,6 +222,9 @@ void CurlWebClient::run() {
     start_transfers(multi);
     int running = 0;
     curl_multi_perform(multi, &running);
+    // The decoders start with the first image sent for, while its answer is on its way: a
+    // client that never fetches an image has none.
+    if (decoders_wanted_ && decoders_.empty()) start_decoders();
     // A finished transfer may free the host a held one waits for: that one starts at once.
     if (finish_transfers(multi) && !held_.empty()) continue;
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -241,6 +240,13 @@ void CurlWebClient::run() {
   held_.clear();
   std::lock_guard lock(mutex_);
   queued_.clear();
+}
+
+void CurlWebClient::start_decoders() {
+  // A set of banners decodes side by side with a cache write beside the decodes; more threads
+  // than that would only sit idle.
+  const unsigned decoders = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { decode_images(); });
 }
 
 void CurlWebClient::start_transfers(void* m) {
@@ -259,6 +265,7 @@ void CurlWebClient::start_transfers(void* m) {
     if (!host.empty()) ++host_busy_[host];
     std::unique_ptr<Transfer> t = std::move(*it);
     it = held_.erase(it);
+    decoders_wanted_ = decoders_wanted_ || t->limits.decode_image;
     t->configure();
     curl_multi_add_handle(multi, t->easy);
     running_[t->easy] = std::move(t);

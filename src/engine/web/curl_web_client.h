@@ -1,11 +1,11 @@
 #pragma once
 // The web client over libcurl's multi interface. One worker thread owns the multi handle and
-// runs every transfer; images are decoded on a small pool of decoder threads as they arrive,
-// so the transfers go on meanwhile. The main thread hands requests to the worker and takes
-// results back at the start of each frame (frame_begin). One connection per host is kept
-// alive and reused. An image that asks to be saved is written to its file by another decoder
-// thread while it decodes (and a cached one marked used once decoded), so the frame thread
-// never waits on the disk.
+// runs every transfer; images are decoded as they arrive on a small pool of decoder threads
+// (started with the first image), so the transfers go on meanwhile. The main thread hands
+// requests to the worker and takes results back at the start of each frame (frame_begin). One
+// connection per host is kept alive and reused. An image that asks to be saved is written to
+// its file by another decoder thread while it decodes (and a cached one marked used once
+// decoded), so the frame thread never waits on the disk.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -56,6 +56,7 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   // when it is sent, never while it waits for the host's connection.
   void start_transfers(void* multi);
   bool finish_transfers(void* multi);  // whether any ended
+  void start_decoders();  // worker thread
   void decode_images();
   void publish(Finished f);  // under mutex_
 
@@ -78,7 +79,8 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   std::map<std::string, int> host_busy_;                // worker thread only: transfers running per host
   std::atomic<std::uint64_t> connections_{0};
   std::thread worker_;
-  std::vector<std::thread> decoders_;
+  bool decoders_wanted_ = false;       // worker thread only
+  std::vector<std::thread> decoders_;  // started by the worker thread, joined after it
 };
 
 }  // namespace bl
