@@ -192,6 +192,9 @@ WebRequestPtr CurlWebClient::get(std::string_view url, const WebLimits& limits) 
     ++in_flight_;
   }
   curl_multi_wakeup(multi_);
+  // The decoders start with the first image asked for, while the worker sends for it: a client
+  // that never fetches an image has none.
+  if (limits.decode_image && decoders_.empty()) start_decoders();
   return request;
 }
 
@@ -222,9 +225,6 @@ void CurlWebClient::run() {
     start_transfers(multi);
     int running = 0;
     curl_multi_perform(multi, &running);
-    // The decoders start with the first image sent for, while its answer is on its way: a
-    // client that never fetches an image has none.
-    if (decoders_wanted_ && decoders_.empty()) start_decoders();
     // A finished transfer may free the host a held one waits for: that one starts at once.
     if (finish_transfers(multi) && !held_.empty()) continue;
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
@@ -265,7 +265,6 @@ void CurlWebClient::start_transfers(void* m) {
     if (!host.empty()) ++host_busy_[host];
     std::unique_ptr<Transfer> t = std::move(*it);
     it = held_.erase(it);
-    decoders_wanted_ = decoders_wanted_ || t->limits.decode_image;
     t->configure();
     curl_multi_add_handle(multi, t->easy);
     running_[t->easy] = std::move(t);

@@ -56,7 +56,7 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   // when it is sent, never while it waits for the host's connection.
   void start_transfers(void* multi);
   bool finish_transfers(void* multi);  // whether any ended
-  void start_decoders();  // worker thread
+  void start_decoders();
   void decode_images();
   void publish(Finished f);  // under mutex_
 
@@ -79,8 +79,7 @@ class CurlWebClient final : public WebClient, public EngineSubsystem {
   std::map<std::string, int> host_busy_;                // worker thread only: transfers running per host
   std::atomic<std::uint64_t> connections_{0};
   std::thread worker_;
-  bool decoders_wanted_ = false;       // worker thread only
-  std::vector<std::thread> decoders_;  // started by the worker thread, joined after it
+  std::vector<std::thread> decoders_;  // main thread only
 };
 
 }  // namespace bl
