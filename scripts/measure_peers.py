@@ -211,13 +211,17 @@ def render_runs(args):
 
 
 def headless_peak_mib(args):
-    """Peak resident memory of a headless run of 600 frames (the menu, then its background load)."""
-    log("measure-peers: busline --headless --frames 600")
-    p = subprocess.Popen([args.busline, "--headless", "--frames", "600",
-                          "--data-dir", os.path.join(args.work, "headless-data")],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, _, usage = os.wait4(p.pid, 0)
-    return usage.ru_maxrss / 1024.0
+    """Peak resident memory of headless runs of 600 frames (the menu, then its background load):
+    the median of the launches, each on fresh data, since the worker threads' timing moves it."""
+    log(f"measure-peers: busline --headless --frames 600, {args.runs} launches")
+    peaks = []
+    for i in range(args.runs):
+        p = subprocess.Popen([args.busline, "--headless", "--frames", "600",
+                              "--data-dir", os.path.join(args.work, f"headless-data-{i}")],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, _, usage = os.wait4(p.pid, 0)
+        peaks.append(usage.ru_maxrss / 1024.0)
+    return median(peaks)
 
 
 def us(b):
@@ -275,7 +279,8 @@ def bench_rows(b):
         ("BM_PhysicsTrafficStep/2000", "the same with 2,000 vehicles and the same spawn settings",
          f"{step2k / 1000:.2f} ms = {step2k / step50:.0f}x; CPU {cpu2k / 1000:.2f} ms = {cpu2k / cpu50:.0f}x",
          "the 50-vehicle step, as above", "<= 30x", step2k / step50 <= 30,
-         "each car's share of the lane update and of the physics sync, bounds and kinematic velocities, "
+         "each car's share of the lane update, the physics sync's reads of every body's records (about a "
+         "dozen cache lines a car, a step, standing or not) and Bullet's work for the cars that moved, "
          "bound by memory at 2,000 cars"),
         ("BM_TrafficSoak", "10 simulated minutes, 50 vehicles, the autopilot playing level 3 again and again",
          f"{soak.get('overlapping_pairs', NAN):.0f} overlapping vehicle pairs, "
@@ -288,7 +293,9 @@ def bench_rows(b):
         ("BM_MissionHeadless", "level 3 won by the autopilot, 60 frames a second, 50 vehicles",
          f"{c('BM_MissionHeadless', 'sim_s_per_wall_s'):.0f}x real time ({mission_cpu:.0f}x of CPU time)",
          "real time", ">= 1000x", c("BM_MissionHeadless", "sim_s_per_wall_s") >= 1000,
-         "the physics step (Bullet's collision detection and AABB updates, the bodies' and colliders' sync) and the traffic's per-step update, two thirds of the run's instructions"),
+         "the traffic's per-step update, a third of the run's instructions, and the physics step, more "
+         "than a third: Bullet's collision detection and bounds, the bus's wheels, the per-step checks of "
+         "every body and standing collider"),
         ("BM_SceneActivation", "the frame that lets the menu's held load of level 3 in",
          f"{activation:.2f} ms; slowest menu frame meanwhile {worst_menu:.2f} ms of the frame thread",
          f"the whole build in one frame: {full:.1f} ms", "<= 1 ms; no menu frame over 4 ms",
