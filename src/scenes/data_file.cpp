@@ -67,7 +67,7 @@ nlohmann::json parse_data(std::string_view text) {
   return doc;
 }
 
-nlohmann::json read_data_file(const std::filesystem::path& path) {
+std::string read_data_text(const std::filesystem::path& path) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) throw DataError("", "cannot read the file");
@@ -76,8 +76,10 @@ nlohmann::json read_data_file(const std::filesystem::path& path) {
   if (!in) throw DataError("", "cannot read the file");
   std::ostringstream text;
   text << in.rdbuf();
-  return parse_data(text.str());
+  return text.str();
 }
+
+nlohmann::json read_data_file(const std::filesystem::path& path) { return parse_data(read_data_text(path)); }
 
 std::string data_error_line(std::string_view kind, std::string_view file, const DataError& e) {
   std::string line(kind);

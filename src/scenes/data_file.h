@@ -29,6 +29,8 @@ struct DataError : std::runtime_error {
 
 // Parses text with the nesting cap; throws DataError.
 nlohmann::json parse_data(std::string_view text);
+// Reads a file's text, refusing one over the size cap; throws DataError.
+std::string read_data_text(const std::filesystem::path& path);
 // Reads and parses a file; throws DataError.
 nlohmann::json read_data_file(const std::filesystem::path& path);
 // The log line for a bad file.

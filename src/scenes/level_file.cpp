@@ -5,6 +5,7 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "scenes/data_file.h"
+#include "scenes/level_start.h"
 
 namespace bl {
 namespace {
@@ -100,9 +101,9 @@ LevelFile read_level(const DataNode& doc, std::string_view source) {
   l.source = source;
   doc.at("format").integer(1, 1);
   l.level = doc.at("level").integer(1, 99);
-  DataNode start = doc.at("start");
-  l.start_position = start.at("position").vec3();
-  l.start_yaw = start.number_or("yaw", 0.0f, -360.0f, 360.0f);
+  const LevelStart start = read_level_start(doc.at("start"));
+  l.start_position = start.position;
+  l.start_yaw = start.yaw;
   if (auto route = doc.find("autopilot")) {
     for (const DataNode& p : route->items()) {
       AutopilotPoint a;

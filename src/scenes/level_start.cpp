@@ -1,12 +1,9 @@
 // A level file's start without the rest of the file: the parse stops once the top-level
 // "start" value is complete, so it costs the first few lines of the file.
-#include <fstream>
-#include <iterator>
+#include "scenes/level_start.h"
+
 #include <string>
 #include <vector>
-
-#include "scenes/data_file.h"
-#include "scenes/level_file.h"
 
 namespace bl {
 namespace {
@@ -89,28 +86,22 @@ class StartReader final : public nlohmann::json_sax<nlohmann::json> {
 };
 
 std::optional<LevelStart> read_start(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > data_max_bytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  StartReader reader;
-  nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
-  if (!reader.start() || reader.too_deep()) return std::nullopt;
   try {
-    // As the whole file's reading checks it.
-    const DataNode start(*reader.start(), "/start");
-    LevelStart s;
-    s.position = start.at("position").vec3();
-    s.yaw = start.number_or("yaw", 0.0f, -360.0f, 360.0f);
-    return s;
+    const std::string text = read_data_text(path);
+    StartReader reader;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
+    if (!reader.start() || reader.too_deep()) return std::nullopt;
+    return read_level_start(DataNode(*reader.start(), "/start"));
   } catch (const DataError&) {
     return std::nullopt;
   }
 }
 
 }  // namespace
+
+LevelStart read_level_start(const DataNode& start) {
+  return LevelStart{start.at("position").vec3(), start.number_or("yaw", 0.0f, -360.0f, 360.0f)};
+}
 
 std::optional<LevelStart> load_level_start(const std::filesystem::path& path, Log& log) {
   if (auto start = read_start(path)) return start;
