@@ -68,7 +68,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  runtime_of(*scene_).hierarchy_changed();
+  if (live_) runtime_of(*scene_).hierarchy_changed();
   if (keep_world) {
     set_pose(world_pos, world_rot);
     const Vec3 ps = parent_ ? parent_->lossy_scale() : Vec3(1);

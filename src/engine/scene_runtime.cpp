@@ -171,7 +171,8 @@ void SceneRuntime::register_component(Component& c, unsigned frame_callbacks) {
   if (auto* m = dynamic_cast<MeshRenderer*>(&c)) meshes_.push_back(m);
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
   listening_meshes_dirty_ = true;
-  trees_changed();
+  // Objects still being built are in no kept list; they join them when they wake.
+  if (c.object_->live_) trees_changed();
 }
 
 void SceneRuntime::object_created(GameObject& o) {

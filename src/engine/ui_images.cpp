@@ -116,7 +116,7 @@ bool held_ui_images_ready() {
     std::lock_guard lock(mutex);
     for (auto& [name, e] : loaded)
       if (e.held && std::find(done.begin(), done.end(), e.texture) != done.end()) e = {e.texture, true, false};
-    return true;
+    // Pictures held while that batch decoded are decoded next: ready means none is left.
   }
   decltype(waiting) work;
   {

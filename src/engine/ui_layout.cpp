@@ -74,7 +74,6 @@ void add_object(GameObject& obj, int parent, std::vector<const Canvas*>& canvase
   }
   node.widget_count = static_cast<std::uint32_t>(tree.widgets.size()) - node.first_widget;
   if (node.widget_count > 0) {
-    node.object = &obj;
     node.parent = parent;
     node.first_canvas = static_cast<std::uint32_t>(tree.canvases.size());
     node.canvas_count = static_cast<std::uint32_t>(canvases.size() - canvases_from);

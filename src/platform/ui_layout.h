@@ -47,7 +47,6 @@ struct UiItem {
 // whether and where their widgets show: the scene runtime keeps one between changes of its
 // trees, so a frame's gathering walks no object tree and looks at no component of the 3D world.
 struct UiNode {
-  GameObject* object = nullptr;
   Animation* animation = nullptr;  // the object's first, whose pulse scales it and all below
   int parent = -1;                 // the nearest node above it; -1 for none
   std::uint32_t first_widget = 0, widget_count = 0;  // its widgets, in `UiTree::widgets`
