@@ -241,12 +241,12 @@ IAS_Manager::ImageLoad IAS_Manager::begin_image(Set set, const std::string& url)
   }
 
   WebLimits limits = WebLimits::image();
+  // Where the client marks or writes the cache file, off the frame thread, once it has decoded.
+  limits.file_dir = dir;
+  limits.file_name = load.name.full;
   if (load.FileExists && UseCaching) {
     limits.allow_file = true;
-    // The client marks the file used once it has decoded, off the frame thread.
     limits.file_step = WebLimits::FileStep::Touch;
-    limits.file_dir = dir;
-    limits.file_name = load.name.full;
     load.request = engine().web().get(file_url(load.LocalName), limits);
     return load;
   }
@@ -258,12 +258,7 @@ IAS_Manager::ImageLoad IAS_Manager::begin_image(Set set, const std::string& url)
   DebugLog((main ? "Re-downloading (main) banner from URL: " : "Re-downloading banner from URL: ") + url);
   limits.allow_file = file_url_path(*target).has_value();  // a bundled image beside the bundled feed
   load.NeedToRewrite = !dir.empty();
-  if (load.NeedToRewrite) {
-    // The client writes the cache file beside the decode, off the frame thread.
-    limits.file_step = WebLimits::FileStep::Write;
-    limits.file_dir = dir;
-    limits.file_name = load.name.full;
-  }
+  if (load.NeedToRewrite) limits.file_step = WebLimits::FileStep::Write;
   load.request = engine().web().get(*target, limits);
   return load;
 }

@@ -155,6 +155,9 @@ class GameManager : public Component {
   // passengers are boarding (until the boarding zone's end). Whichever of the two ends last
   // hands the bus back: engine, follow camera and HUD. Once the level has ended, for good.
   bool bus_held() const;
+  // Unless the bus is still held: the follow camera follows again and the engine starts; false
+  // when it stays held.
+  bool release_bus();
 
   // Level outcome.
   void CallComplete();

@@ -119,15 +119,18 @@ void GameManager::OnClickFuelFill() {
   invoke_repeating("Timer_Start", 1.0, 1.0);
   bus_set_drag(player, 0.0f);
   // Passengers still on their way in: the end of the boarding hands the bus back.
-  if (!bus_held()) {
-    hold_follow_camera(main_camera, false);
-    if (game_play) game_play->show();
-    bus_start_engine(player);
-  }
+  if (release_bus() && game_play) game_play->show();
   show_admob();
 }
 
 bool GameManager::bus_held() const { return tank_empty_ || bus_boarding(player) || level_ended(); }
+
+bool GameManager::release_bus() {
+  if (bus_held()) return false;
+  hold_follow_camera(main_camera, false);
+  bus_start_engine(player);
+  return true;
+}
 
 bool GameManager::level_ended() const { return fail || final_reached; }
 

@@ -118,15 +118,12 @@ void fill_game_manager(Scene& scene, GameManager& gm, const DrivingSceneData& da
 void add_mission(Scene& scene, GameManager& gm, const DrivingSceneData& data) {
   const int level = mission_level(scene.engine().store());
   if (level < 1) return;
-  std::optional<LevelFile> reread;
-  const std::optional<LevelFile>* file = &data.played;
-  // A level without a file: reading it again logs why there is no environment.
-  if (!*file) file = &(reread = load_level_file(level_path(level), scene.engine().log()));
-  if (!*file) return;
-  if (GameObject* env = build_mission_environment(scene, level, **file)) {
+  // A level whose file is missing or damaged has no environment (its reading logged why).
+  if (!data.played) return;
+  if (GameObject* env = build_mission_environment(scene, level, *data.played)) {
     env->hide();
     gm.prepared_mission = env;
-    for (const AutopilotPoint& p : (*file)->autopilot) gm.level_route.push_back(p.position);
+    for (const AutopilotPoint& p : data.played->autopilot) gm.level_route.push_back(p.position);
   }
 }
 
@@ -170,11 +167,8 @@ void add_drive_steps(PreparedScene& prepared, const std::shared_ptr<DrivingBuild
     b->gm = &manager.add_component<GameManager>();
     // The played level's file, whole: a fault anywhere in it is reported as the drive is built.
     b->data.played.reset();
-    if (const int level = mission_level(scene.engine().store()); level > 0) {
-      const std::filesystem::path file = level_path(level);
-      std::error_code ec;
-      if (std::filesystem::exists(file, ec)) b->data.played = load_level_file(file, scene.engine().log());
-    }
+    if (const int level = mission_level(scene.engine().store()); level > 0)
+      b->data.played = load_level_file(level_path(level), scene.engine().log());
     fill_game_manager(scene, *b->gm, b->data);
   });
   prepared.steps.emplace_back([b](Scene& scene) { add_mission(scene, *b->gm, b->data); });

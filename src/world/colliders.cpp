@@ -33,10 +33,7 @@ void Colliders::On_Objects() {
   set_child(gm->player, 2, false);
   bus_play(gm->player, "door_close");
   // With the tank run dry meanwhile, the refuel panel's button hands the bus back instead.
-  if (!gm->bus_held()) {
-    hold_follow_camera(gm->main_camera, false);
-    bus_start_engine(gm->player);
-  }
+  gm->release_bus();
   gm->messages = true;
   for (std::size_t i : {1u, 0u, 2u, 3u}) set_child(gm->current_mission, i, false);
   set_child(gm->current_mission, 4, true);
