@@ -1,5 +1,7 @@
 #include "platform/object.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene_runtime.h"
@@ -31,7 +33,10 @@ Engine& GameObject::engine() const { return scene_->engine(); }
 
 void GameObject::set_layer(int layer) {
   BL_CHECK(layer >= 0 && layer <= 31, "a layer is 0 to 31");
-  layer_ = std::clamp(layer, 0, 31);
+  layer = std::clamp(layer, 0, 31);
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (!watchers_.empty()) notify_watchers();
 }
 
 bool GameObject::showing() const { return live_ ? showing_cached_ : showing_walk(); }
@@ -157,7 +162,26 @@ void GameObject::rotate_local(Vec3 axis, float deg) {
 
 void GameObject::mark_transform_dirty() {
   ++transform_version_;
+  if (!watchers_.empty()) notify_watchers();
   for (auto* ch : children_) ch->mark_transform_dirty();
+}
+
+void GameObject::watch_transform(TransformWatcher& watcher) {
+  if (!destroyed_) watchers_.push_back(&watcher);
+}
+
+void GameObject::unwatch_transform(TransformWatcher& watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
+  if (it != watchers_.end()) watchers_.erase(it);
+}
+
+// Out of line: most objects have no watcher, and a move of theirs costs the one test above.
+void GameObject::notify_watchers() {
+  if (destroyed_) {
+    watchers_.clear();
+    return;
+  }
+  for (auto* w : watchers_) w->transform_changed(*this);
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, unsigned frame_callbacks) {

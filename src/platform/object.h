@@ -23,6 +23,18 @@ class Collider;
 struct Collision;
 class GameObject;
 
+// Told when a watched object's world pose or scale changes (its own move or a parent's) or its
+// layer changes; called at once, from inside the change, so it should only note the change. A
+// watcher must not watch or unwatch objects from inside the call. Watchers are dropped when
+// their object is destroyed and never called for a destroyed object.
+class TransformWatcher {
+ public:
+  virtual void transform_changed(GameObject& object) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 // A reference to a scene object that reads null once the object is gone (freed at the end of
 // the frame it was destroyed in), like a generation-checked handle: a holder that outlives its
 // target, across a scene change or after a despawn, finds null instead of freed memory. It
@@ -104,6 +116,9 @@ class GameObject {
   void rotate_local(Vec3 axis, float deg);
   // Counts every transform change; the physics layer uses it to notice teleports.
   std::uint64_t transform_version() const { return transform_version_; }
+  // A watcher registered twice is called twice and must be unwatched twice.
+  void watch_transform(TransformWatcher& watcher);
+  void unwatch_transform(TransformWatcher& watcher);
 
   template <class T, class... Args>
   T& add_component(Args&&... args) {
@@ -162,6 +177,7 @@ class GameObject {
   }
   void attach(std::unique_ptr<Component> c, unsigned frame_callbacks);
   void mark_transform_dirty();
+  void notify_watchers();
   void update_showing(bool parent_showing);
   bool showing_walk() const;  // every object up to the root is active
 
@@ -176,12 +192,15 @@ class GameObject {
   bool destroyed_ = false;
   int visibility_listeners_ = 0;  // components that take became-visible / invisible events
   GameObject* parent_ = nullptr;
+  // A move reads these three for every object of the moved tree, so they sit together; the
+  // watcher list outlives the components, which may unwatch as they go.
+  std::uint64_t transform_version_ = 0;
   std::vector<GameObject*> children_;
+  std::vector<TransformWatcher*> watchers_;  // empty for most objects
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_ = identity_rotation();
   Vec3 local_scale_{1, 1, 1};
-  std::uint64_t transform_version_ = 0;
   // The world matrix and scale as of transform_version_ (worked out on demand).
   mutable Mat4 world_cache_{1.0f};
   mutable std::uint64_t world_cache_version_ = ~std::uint64_t{0};
