@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 
@@ -124,6 +125,51 @@ TEST_F(UiDrawingTest, AStillFrameIsNotDrawnAgainButAnyChangeIsDrawn) {
   const auto before = desktop().frames_drawn();
   frames(3);
   EXPECT_EQ(desktop().frames_drawn(), before + 3) << "a pulse changes every frame";
+}
+
+// The 3D view and the 2D layer change apart: a moving view keeps the HUD's last ImGui frame,
+// and every change of either is drawn.
+TEST_F(UiDrawingTest, AMovingViewKeepsAStillHudAndEachChangeOfEitherIsDrawn) {
+  GameObject* box = nullptr;
+  Image* panel = nullptr;
+  Button* button = nullptr;
+  start([&](Scene& s) {
+    s.create("Main Camera").add_component<Camera>();
+    box = &s.create("Box");
+    box->set_position(Vec3(0, 0, 10));
+    box->add_component<MeshRenderer>().color = {1, 0, 0, 1};
+    panel = &widget<Image>(s, "Panel", {100, 100, 200, 100});
+    panel->color = {0.2f, 0.4f, 0.8f, 1};
+    button = &widget<Button>(s, "Button", {700, 500, 300, 120});
+  });
+  frames(3);
+  const auto drawn = desktop().frames_drawn(), built = desktop().hud_frames_built();
+  for (int i = 1; i <= 3; ++i) {
+    box->set_position(Vec3(0.5f * i, 0, 10));
+    frames(1);
+  }
+  EXPECT_EQ(desktop().frames_drawn(), drawn + 3) << "each move of the box is drawn";
+  EXPECT_EQ(desktop().hud_frames_built(), built) << "the HUD did not change";
+  const Picture& moved = frame();
+  EXPECT_TRUE(near_rgb(moved.rgb_at(200, 150), 0x3366CC)) << "the kept HUD still shows";
+  EXPECT_TRUE(reddish(moved.rgb_at(640 + 93, 360))) << std::hex << moved.rgb_at(640 + 93, 360);
+
+  // Once the view stands, at most one more frame is drawn before the window rests.
+  frames(2);
+  const auto resting = desktop().frames_drawn();
+  frames(3);
+  EXPECT_EQ(desktop().frames_drawn(), resting);
+
+  panel->color = {1, 0, 0, 1};
+  box->set_position(Vec3(-1, 0, 10));
+  const Picture& both = frame();
+  EXPECT_TRUE(near_rgb(both.rgb_at(200, 150), 0xFF0000)) << "a HUD change under a moving view";
+  EXPECT_TRUE(reddish(both.rgb_at(640 - 62, 360)));
+  frames(2);
+  const auto before_fade = desktop().frames_drawn();
+  button->opacity = 0.5f;
+  frames(1);
+  EXPECT_EQ(desktop().frames_drawn(), before_fade + 1) << "a fading button is drawn";
 }
 
 // Linked programs are kept in the data folder: a later start loads them instead of compiling,

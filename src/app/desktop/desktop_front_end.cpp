@@ -370,25 +370,40 @@ void DesktopFrontEnd::draw() {
       if (auto* b = component_cast<const Button>(item.widget); b && &b->object() == pressed_.get()) held = b;
 
   save_notice_ = app_.store().save_problem();
-  FrameSignature sig;
-  sig.add(width_).add(height_).add(camera != nullptr).add(draw_list_).add(items_).add(hovered).add(held).add(help_);
-  sig.add(std::string_view(save_notice_));
-  if (camera) sig.add(view);
-  for (const MapPass& m : map_passes_) sig.add(m.view).add(m.camera_view).add(m.list).add(m.width).add(m.height);
-  add_advert_state(sig);
+  // The 2D layer as it would be painted: widgets, the button under the mouse, the help, the
+  // notice, the adverts and the minimaps' views.
+  FrameSignature hud;
+  hud.add(width_).add(height_).add(items_).add(hovered).add(held).add(help_);
+  hud.add(std::string_view(save_notice_));
+  for (const MapPass& m : map_passes_) hud.add(m.view).add(m.camera_view).add(m.width).add(m.height);
+  add_advert_state(hud);
+  // Everything else but the draw lists. When this outline differs from the last drawn frame's,
+  // the frame is drawn whatever the lists hold, so hashing them (tens of kilobytes while
+  // anything moves) is left out; the frame after the view stops is then drawn once more.
+  FrameSignature outline;
+  outline.add(hud.value()).add(camera != nullptr);
+  if (camera) outline.add(view);
+  std::optional<std::uint64_t> lists;
+  if (outline.value() == drawn_outline_) {
+    FrameSignature sig;
+    sig.add(draw_list_);
+    for (const MapPass& m : map_passes_) sig.add(m.list);
+    lists = sig.value();
+  }
   const bool due = screenshot_requested_ || capture_requested_ ||
                    (next_timed_shot_ < options_.screenshots.size() &&
                     options_.screenshots[next_timed_shot_].time <= app_.clock().unscaled_time());
   // The help window is drawn every frame while it shows, so its close button and its title bar
   // see each press and release.
-  if (!options_.bench_seconds && !due && !redraw_ && !help_ && drawn_signature_ == sig.value()) {
+  if (!options_.bench_seconds && !due && !redraw_ && !help_ && lists && lists == drawn_lists_) {
     take_due_screenshots();  // the quit time still counts
     // No present to pace: a plain sleep keeps the idle window's CPU low.
     if (limiter_) limiter_->wait(false);
     last_frame_cpu_ = thread_cpu_ms();
     return;
   }
-  drawn_signature_ = sig.value();
+  drawn_outline_ = outline.value();
+  drawn_lists_ = lists;
   redraw_ = false;
   ++frames_drawn_;
   stages[static_cast<std::size_t>(FrameStage::Gather)] = thread_cpu_ms() - t;
@@ -402,10 +417,23 @@ void DesktopFrontEnd::draw() {
   renderer_->drop_unused_offscreen();
 
   t = thread_cpu_ms();
-  imgui_->begin_frame();
-  painter_->paint(items_, viewport_, hovered, held, *textures_, view_textures_);
-  draw_overlays();
-  imgui_->end_frame();
+  // A 2D layer painted as it was last time keeps ImGui's last frame: its draw data is drawn
+  // again and no ImGui frame is built. ImGui's own windows (the help, the notice) take input
+  // and settle their size over frames, so they are built every frame.
+  FrameSignature painted;
+  painted.add(hud.value());
+  for (const MapPass& m : map_passes_) {
+    const auto tex = view_textures_.find(m.view);
+    painted.add(tex == view_textures_.end() ? 0u : tex->second);
+  }
+  if (help_ || !save_notice_.empty() || painted.value() != painted_hud_) {
+    imgui_->begin_frame();
+    painter_->paint(items_, viewport_, hovered, held, *textures_, view_textures_);
+    draw_overlays();
+    imgui_->end_frame();
+    painted_hud_ = painted.value();
+    ++hud_frames_built_;
+  }
   stages[static_cast<std::size_t>(FrameStage::Paint)] = thread_cpu_ms() - t;
   imgui_->render();
   textures_->collect();

@@ -46,6 +46,8 @@ class DesktopFrontEnd final : public FrontEnd {
   const UiViewport& viewport() const { return viewport_; }
   // Frames actually drawn: a frame that would show what the window shows is skipped.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // Drawn frames whose 2D layer was built again rather than kept from the frame before.
+  std::uint64_t hud_frames_built() const { return hud_frames_built_; }
   // The frame pacing the player's options (or the command line) asked for.
   bool vsync() const { return vsync_; }
   double frame_cap() const { return frame_cap_; }
@@ -111,7 +113,13 @@ class DesktopFrontEnd final : public FrontEnd {
   // Where the help window was last drawn, in window points: clicks there are the window's own.
   Rect help_rect_;
   std::string save_notice_;  // why progress cannot be saved now, shown in a corner
-  std::uint64_t drawn_signature_ = 0;
+  // The last drawn frame's outline (all but the draw lists) and its draw lists' hash, the
+  // latter only where it was worked out.
+  std::uint64_t drawn_outline_ = 0;
+  std::optional<std::uint64_t> drawn_lists_;
+  // The 2D layer of ImGui's last built frame; no frame is built yet.
+  std::optional<std::uint64_t> painted_hud_;
+  std::uint64_t hud_frames_built_ = 0;
   bool redraw_ = true;  // the window needs drawing whatever the signature says
   std::uint64_t frames_drawn_ = 0;
   bool screenshot_requested_ = false;

@@ -54,11 +54,14 @@ FrameSignature& FrameSignature::add(const std::vector<UiItem>& items) {
       add(i->color).add(i->tint).add(i->filled).add(i->filled ? i->fill() : 1.0f).add(i->texture ? i->texture->id : 0);
       add(i->rotation);
     } else if (auto* m = component_cast<const MinimapView>(item.widget)) {
-      add(m->route.size());
-      for (Vec3 p : m->route) add(p.x).add(p.z);
-      for (const MinimapMarker& k : m->markers) add(k.position.x).add(k.position.z).add(k.rotation).add(k.color);
+      add(m->route.size()).add(m->route_color).add(m->marker_size);
+      for (Vec3 p : m->route) add(p.x).add(p.y).add(p.z);
+      for (const MinimapMarker& k : m->markers) {
+        add(k.position.x).add(k.position.y).add(k.position.z).add(k.rotation).add(k.color).add(k.pin_to_edge);
+        add(std::string_view(k.icon));
+      }
     } else if (auto* b = component_cast<const Button>(item.widget)) {
-      add(b->interactable).add(std::string_view(b->label)).add(b->color);
+      add(b->interactable).add(std::string_view(b->label)).add(b->color).add(b->opacity);
       add(b->object().get_component<Image>() != nullptr);
     }
   }
