@@ -21,6 +21,12 @@ std::set<int> near_by_search(const std::vector<Vec3>& positions, Vec3 p) {
   return found;
 }
 
+std::vector<std::uint32_t> cells_of(const std::vector<Vec3>& positions) {
+  std::vector<std::uint32_t> cells;
+  for (Vec3 p : positions) cells.push_back(VehicleGrid::cell_of(p));
+  return cells;
+}
+
 std::set<int> near_by_grid(const VehicleGrid& grid, Vec3 p) {
   std::set<int> found;
   grid.any_near(p, [&](int k) { return !found.insert(k).second; });  // stops on a repeat
@@ -37,7 +43,7 @@ TEST(VehicleGrid, FindsWhatAPlainSearchFinds) {
     if (update == 3) positions.resize(120);  // vehicles removed: indices refiled
     if (update == 4) positions.emplace_back(-0.01f, 0.0f, 12.0f);  // on cell borders
     if (update == 5) positions[7] = Vec3(500.0f, 0.0f, -500.0f);   // a jump across the city
-    grid.rebuild(positions);
+    grid.rebuild(cells_of(positions));
     for (int q = 0; q < 60; ++q) {
       Vec3 p(coord(rng), 0.0f, coord(rng));
       if (q == 0) p = positions[7];
@@ -53,7 +59,7 @@ TEST(VehicleGrid, EmptyAndStoppedEarly) {
   grid.rebuild({});
   EXPECT_FALSE(grid.any_near(Vec3(0, 0, 0), [](int) { return true; }));
   std::vector<Vec3> two{Vec3(1, 0, 1), Vec3(2, 0, 2)};
-  grid.rebuild(two);
+  grid.rebuild(cells_of(two));
   int calls = 0;
   EXPECT_TRUE(grid.any_near(Vec3(0, 0, 0), [&](int) { return ++calls == 1; }));
   EXPECT_EQ(calls, 1);

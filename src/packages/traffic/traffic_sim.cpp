@@ -59,25 +59,37 @@ int TrafficSim::pick_next(int lane) {
   return next[next_random() % next.size()];
 }
 
+void TrafficSim::moved(int i) {
+  order_key_[static_cast<std::size_t>(order_pos_[i])] = {v_.hot[i].lane, v_.hot[i].s};
+}
+
 void TrafficSim::sort_order() {
-  // Insertion sort: between two calls vehicles barely change places, so this is linear.
+  // Insertion sort: between two calls vehicles barely change places, so this is linear. It
+  // compares the keys kept beside the entries, not the vehicles' rows, which lie anywhere.
   for (std::size_t a = 1; a < order_.size(); ++a) {
-    int v = order_[a];
+    const OrderKey key = order_key_[a];
     std::size_t b = a;
-    while (b > 0) {
-      int u = order_[b - 1];
-      if (v_.lane[u] < v_.lane[v] || (v_.lane[u] == v_.lane[v] && v_.s[u] <= v_.s[v])) break;
-      order_[b] = u;
-      --b;
+    for (; b > 0; --b) {
+      const OrderKey& u = order_key_[b - 1];
+      if (u.lane < key.lane || (u.lane == key.lane && u.s <= key.s)) break;
     }
+    if (b == a) continue;
+    const int v = order_[a];
+    for (std::size_t c = a; c > b; --c) {
+      order_key_[c] = order_key_[c - 1];
+      order_[c] = order_[c - 1];
+      order_pos_[order_[c]] = static_cast<int>(c);
+    }
+    order_key_[b] = key;
     order_[b] = v;
+    order_pos_[v] = static_cast<int>(b);
   }
   // Where each lane's run starts, so the queries by lane need no search; redone only when a
   // vehicle joined, left or changed lanes, as most updates move none across a lane's end.
   bool same = order_lane_.size() == order_.size() && !lane_start_.empty();
   order_lane_.resize(order_.size());
   for (std::size_t a = 0; a < order_.size(); ++a) {
-    const int lane = v_.lane[order_[a]];
+    const int lane = order_key_[a].lane;
     same = same && order_lane_[a] == lane;
     order_lane_[a] = lane;
   }
@@ -114,21 +126,24 @@ Light TrafficSim::light(int lane) const {
 }
 
 void TrafficSim::place(int i, int lane, float s) {
-  v_.lane[i] = lane;
-  v_.s[i] = s;
-  v_.next_lane[i] = pick_next(lane);
-  v_.segment[i] = 0;
-  v_.reserved[i] = -1;
-  v_.claim[i] = -1;
-  v_.shift[i] = 0.0f;
-  v_.waited[i] = 0.0f;
-  v_.stuck[i] = 0.0f;
-  v_.accel[i] = 0.0f;
-  v_.blocked[i] = 0;
-  v_.indicator[i] = 0;
-  v_.teleported[i] = 1;
-  v_.v[i] = 0.5f * net_->lane(lane).speed_limit * v_.eagerness[i];
-  v_.pos[i] = net_->point_at(lane, s, v_.segment[i], v_.dir[i]);
+  VehicleHot& h = v_.hot[i];
+  VehicleCold& c = v_.cold[i];
+  h.lane = lane;
+  h.s = s;
+  h.next_lane = pick_next(lane);
+  h.segment = 0;
+  h.reserved = -1;
+  c.claim = -1;
+  h.shift = 0.0f;
+  c.waited = 0.0f;
+  c.stuck = 0.0f;
+  c.accel = 0.0f;
+  h.blocked = 0;
+  h.indicator = 0;
+  h.teleported = 1;
+  h.v = 0.5f * net_->lane(lane).speed_limit * c.eagerness;
+  h.pos = net_->point_at(lane, s, h.segment, h.dir);
+  moved(i);
 }
 
 bool TrafficSim::find_spot(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
@@ -179,8 +194,8 @@ bool TrafficSim::find_spot(int road, int road_lane, float half_length, std::span
     for (int p = lower_bound_lane(lane); p < count() && order_lane_[p] == lane; ++p) {
       int k = order_[p];
       if (k == ignore) continue;
-      float block_lo = v_.s[k] - v_.half_len[k] - half_length - clearance;
-      float block_hi = v_.s[k] + v_.half_len[k] + half_length + clearance;
+      float block_lo = v_.hot[k].s - v_.hot[k].half_len - half_length - clearance;
+      float block_hi = v_.hot[k].s + v_.hot[k].half_len + half_length + clearance;
       if (block_lo > cursor) open.emplace_back(cursor, std::min(block_lo, hi));
       cursor = std::max(cursor, block_hi);
       if (cursor >= hi) break;
@@ -208,10 +223,12 @@ int TrafficSim::spawn(int road, int road_lane, float half_length, std::span<cons
   if (!find_spot(road, road_lane, half_length, monitors, min_distance, max_distance, -1, lane, s)) return -1;
   int i = count();
   v_.push_back();
-  v_.half_len[i] = half_length;
-  v_.half_width[i] = half_width;
-  v_.eagerness[i] = 0.8f + 0.25f * random01();  // each its own share of the limit
+  v_.hot[i].half_len = half_length;
+  v_.hot[i].half_width = half_width;
+  v_.cold[i].eagerness = 0.8f + 0.25f * random01();  // each its own share of the limit
   order_.push_back(i);
+  order_key_.emplace_back();
+  order_pos_.push_back(count() - 1);
   place(i, lane, s);
   sort_order();
   return i;
@@ -219,10 +236,14 @@ int TrafficSim::spawn(int road, int road_lane, float half_length, std::span<cons
 
 int TrafficSim::remove(int index) {
   int last = count() - 1;
-  std::erase(order_, index);
+  const auto at = static_cast<std::ptrdiff_t>(order_pos_[index]);
+  order_.erase(order_.begin() + at);
+  order_key_.erase(order_key_.begin() + at);
   for (int& o : order_)
     if (o == last) o = index;
   v_.swap_remove(index);
+  order_pos_.pop_back();
+  for (int a = 0; a < count(); ++a) order_pos_[order_[a]] = a;
   sort_order();
   return index == last ? -1 : index;
 }
@@ -236,7 +257,7 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
   auto move_elsewhere = [&](int i) {
     int lane = -1;
     float s = 0.0f;
-    if (!find_spot(-1, -1, v_.half_len[i], monitors, min_distance, max_distance, i, lane, s)) return;
+    if (!find_spot(-1, -1, v_.hot[i].half_len, monitors, min_distance, max_distance, i, lane, s)) return;
     place(i, lane, s);
     sort_order();
     ++moved;
@@ -246,8 +267,8 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
   // stays where it stands until it is out of sight, unless it has stood so long that nothing
   // else will free it: a standoff with the bus neither side can get out of.
   for (int i = 0, tries = 0; i < count() && tries < budget; ++i)
-    if (v_.stuck[i] >= params_.give_up_after &&
-        (out_of_sight(i, monitors, min_distance) || v_.stuck[i] >= params_.give_up_in_sight_after)) {
+    if (v_.cold[i].stuck >= params_.give_up_after &&
+        (out_of_sight(i, monitors, min_distance) || v_.cold[i].stuck >= params_.give_up_in_sight_after)) {
       ++tries;
       move_elsewhere(i);
     }
@@ -256,11 +277,11 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
     int i = recycle_cursor_++ % count();
     bool far = true;
     for (const Monitor& m : monitors) {
-      Vec3 d = v_.pos[i] - m.position;
+      Vec3 d = v_.hot[i].pos - m.position;
       if (d.x * d.x + d.z * d.z <= distance * distance) far = false;
     }
     // A vehicle at the end of a lane that leads nowhere has nowhere to go but elsewhere.
-    bool dead_end = v_.next_lane[i] < 0 && net_->lane(v_.lane[i]).length - v_.s[i] < v_.half_len[i] + 2.0f;
+    bool dead_end = v_.hot[i].next_lane < 0 && net_->lane(v_.hot[i].lane).length - v_.hot[i].s < v_.hot[i].half_len + 2.0f;
     if (far || (dead_end && out_of_sight(i, monitors, min_distance))) move_elsewhere(i);
   }
   return moved;
@@ -270,28 +291,44 @@ int TrafficSim::recycle(std::span<const Monitor> monitors, float distance, float
 // behind it, past where a camera following it sits.
 bool TrafficSim::out_of_sight(int i, std::span<const Monitor> monitors, float sight) const {
   for (const Monitor& m : monitors) {
-    const Vec3 d = v_.pos[i] - m.position;
+    const Vec3 d = v_.hot[i].pos - m.position;
     if (d.x * d.x + d.z * d.z <= sight * sight &&
-        d.x * m.forward.x + d.z * m.forward.z > -(camera_behind + v_.half_len[i]))
+        d.x * m.forward.x + d.z * m.forward.z > -(camera_behind + v_.hot[i].half_len))
       return false;
   }
   return true;
 }
 
-// Which junction paths are held, and by whom they are claimed, from the vehicles themselves.
-void TrafficSim::count_junction_use() {
-  // Only the entries written since the last count can be set: clearing those is enough.
-  connector_use_.resize(static_cast<std::size_t>(net_->lane_count()), 0);
-  connector_claim_.resize(static_cast<std::size_t>(net_->lane_count()), -1);
+// What is where, from the vehicles themselves, in one pass over them: which junction paths are
+// held and by whom they are claimed, the lanes where a vehicle is still moving across from a
+// lane change (and those beside them), and each vehicle's ground cell.
+void TrafficSim::survey() {
+  // Only the entries written since the last survey can be set: clearing those is enough.
+  const auto lanes = static_cast<std::size_t>(net_->lane_count());
+  connector_use_.resize(lanes, 0);
+  connector_claim_.resize(lanes, -1);
   for (int k : connector_touched_) {
     connector_use_[k] = 0;
     connector_claim_[k] = -1;
   }
   connector_touched_.clear();
+  lane_changing_.resize(lanes, 0);
+  for (int l : lane_changing_set_) lane_changing_[l] = 0;
+  lane_changing_set_.clear();
+  cells_.resize(static_cast<std::size_t>(count()));
   for (int i = 0; i < count(); ++i) {
-    if (v_.reserved[i] >= 0) hold_connector(v_.reserved[i]);
-    if (v_.claim[i] >= 0) claim_connector(v_.claim[i], i);
+    const VehicleHot& h = v_.hot[i];
+    cells_[i] = VehicleGrid::cell_of(h.pos);
+    if (h.reserved >= 0) hold_connector(h.reserved);
+    if (v_.cold[i].claim >= 0) claim_connector(v_.cold[i].claim, i);
+    if (h.shift == 0.0f) continue;
+    for (int side = -1; side <= 1; ++side)
+      if (int l = side == 0 ? h.lane : net_->beside(h.lane, side); l >= 0) {
+        lane_changing_[l] = 1;
+        lane_changing_set_.push_back(l);
+      }
   }
+  grid_.rebuild(cells_);
 }
 
 void TrafficSim::hold_connector(int connector) {
@@ -304,22 +341,6 @@ void TrafficSim::claim_connector(int connector, int i) {
   connector_touched_.push_back(connector);
 }
 
-void TrafficSim::build_grid() {
-  grid_.rebuild(v_.pos);
-  // The lanes where a vehicle is still moving across from a lane change, and those beside them.
-  lane_changing_.resize(static_cast<std::size_t>(net_->lane_count()), 0);
-  for (int l : lane_changing_set_) lane_changing_[l] = 0;
-  lane_changing_set_.clear();
-  for (int i = 0; i < count(); ++i) {
-    if (v_.shift[i] == 0.0f) continue;
-    for (int side = -1; side <= 1; ++side)
-      if (int l = side == 0 ? v_.lane[i] : net_->beside(v_.lane[i], side); l >= 0) {
-        lane_changing_[l] = 1;
-        lane_changing_set_.push_back(l);
-      }
-  }
-}
-
 // The room to the vehicle ahead on the way (its lane, the junction paths parting from it, then
 // the lanes it will take), and that vehicle (-1 for none).
 float TrafficSim::gap_ahead(int p, int& leader) const {
@@ -329,18 +350,18 @@ float TrafficSim::gap_ahead(int p, int& leader) const {
   auto lead = [&](int k, int on_lane, float before) {
     leader = k;
     // The leader may have moved on to the next lane in this very update.
-    float lead_s = v_.lane[k] == on_lane ? v_.s[k] : net_->lane(on_lane).length + v_.s[k];
-    return before + lead_s - v_.half_len[k] - v_.half_len[i];
+    float lead_s = v_.hot[k].lane == on_lane ? v_.hot[k].s : net_->lane(on_lane).length + v_.hot[k].s;
+    return before + lead_s - v_.hot[k].half_len - v_.hot[i].half_len;
   };
-  if (p + 1 < count() && order_lane_[p + 1] == lane) return lead(order_[p + 1], lane, -v_.s[i]);
-  float dist = net_->lane(lane).length - v_.s[i];
-  int cur = v_.next_lane[i];
+  if (p + 1 < count() && order_lane_[p + 1] == lane) return lead(order_[p + 1], lane, -v_.hot[i].s);
+  float dist = net_->lane(lane).length - v_.hot[i].s;
+  int cur = v_.hot[i].next_lane;
   // Where the junction paths out of this lane part, a vehicle that took another of them is
   // still in the way until it is a car's length in.
   float gap = no_gap;
   if (cur >= 0 && net_->lane(cur).is_connector())
     for (int other : net_->next(lane))
-      if (int k = other != cur ? rear_vehicle(other) : -1; k >= 0 && v_.s[k] < 2.0f * v_.half_len[k] + 3.0f)
+      if (int k = other != cur ? rear_vehicle(other) : -1; k >= 0 && v_.hot[k].s < 2.0f * v_.hot[k].half_len + 3.0f)
         gap = std::min(gap, lead(k, other, dist));
   if (gap < no_gap) return gap;
   for (int depth = 0; depth < 3 && cur >= 0; ++depth) {
@@ -358,14 +379,14 @@ float TrafficSim::gap_ahead(int p, int& leader) const {
 // does not stop it.
 float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
   float gap = no_gap;
-  const float margin = v_.half_width[i] + path_margin;
+  const float margin = v_.hot[i].half_width + path_margin;
   for (const Monitor& m : monitors) {
-    Vec3 rel = m.position - v_.pos[i];
-    float reach = params_.look_ahead + m.half_length + v_.half_len[i];
+    Vec3 rel = m.position - v_.hot[i].pos;
+    float reach = params_.look_ahead + m.half_length + v_.hot[i].half_len;
     if (rel.x * rel.x + rel.z * rel.z > reach * reach) continue;
     const Footprint box = m.footprint();
-    float travelled = 0.0f, from_s = v_.s[i];
-    int lane = v_.lane[i], next = v_.next_lane[i];
+    float travelled = 0.0f, from_s = v_.hot[i].s;
+    int lane = v_.hot[i].lane, next = v_.hot[i].next_lane;
     for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && gap == no_gap; ++depth) {
       std::span<const Vec3> pts = net_->points(lane);
       std::span<const float> run = net_->running(lane);
@@ -374,7 +395,7 @@ float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
         float a_s = std::max(run[k], from_s), seg = run[k + 1] - a_s;
         Vec3 a = glm::mix(pts[k], pts[k + 1], (a_s - run[k]) / std::max(run[k + 1] - run[k], 1e-6f));
         if (auto t = segment_entry(ground(a), ground(pts[k + 1]), box, margin)) {
-          gap = std::min(gap, travelled + *t * seg - v_.half_len[i]);
+          gap = std::min(gap, travelled + *t * seg - v_.hot[i].half_len);
           break;
         }
         travelled += seg;
@@ -393,65 +414,65 @@ float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
 // How far past its stop line the vehicle's way through the junction reaches: the junction path
 // and room for the whole vehicle beyond it.
 float TrafficSim::way_through(int i) const {
-  const int next = v_.next_lane[i];
+  const int next = v_.hot[i].next_lane;
   if (next < 0 || !net_->lane(next).is_connector()) return params_.standstill_gap + 3.0f;
-  return stop_line + net_->lane(next).length + 2.0f * v_.half_len[i] + params_.standstill_gap;
+  return stop_line + net_->lane(next).length + 2.0f * v_.hot[i].half_len + params_.standstill_gap;
 }
 
 // Whether the vehicle may take a junction path now: its light lets it go, no crossing path is in
 // use or claimed by a vehicle that has waited long, the straight-on streams it crosses are not
 // about to arrive (turns give way), and there is room to leave the junction on the far side.
 bool TrafficSim::may_enter(int i, int connector) const {
-  const int from = v_.lane[i];
+  const int from = v_.hot[i].lane;
   const Lane& lane = net_->lane(from);
-  const float to_line = lane.length - v_.s[i] - v_.half_len[i] - stop_line;
+  const float to_line = lane.length - v_.hot[i].s - v_.hot[i].half_len - stop_line;
   switch (light(from)) {
     case Light::red: return false;
     case Light::amber:
       // Go on amber only when too close to stop in comfort.
-      if (v_.v[i] * v_.v[i] < 2.0f * params_.comfort_brake * 1.5f * std::max(to_line, 0.0f)) return false;
+      if (v_.hot[i].v * v_.hot[i].v < 2.0f * params_.comfort_brake * 1.5f * std::max(to_line, 0.0f)) return false;
       break;
     default: break;
   }
   auto claimed_by_other = [&](int c) {
     int w = connector_claim_[c];
-    return w >= 0 && w != i && light(v_.lane[w]) != Light::red;
+    return w >= 0 && w != i && light(v_.hot[w].lane) != Light::red;
   };
   if (claimed_by_other(connector)) return false;
   const Lane& path = net_->lane(connector);
   for (int k : net_->conflicts(connector)) {
     if (connector_use_[k] > 0 || claimed_by_other(k)) return false;
     const Lane& other = net_->lane(k);
-    if (path.turn == 0 || other.turn != 0 || other.from_lane == from || v_.claim[i] == connector) continue;
+    if (path.turn == 0 || other.turn != 0 || other.from_lane == from || v_.cold[i].claim == connector) continue;
     int f = front_vehicle(other.from_lane);
-    if (f < 0 || v_.next_lane[f] != k || v_.v[f] < 1.0f) continue;
-    float their_line = net_->lane(other.from_lane).length - v_.s[f] - v_.half_len[f];
-    if (their_line < v_.v[f] * give_way_time + 3.0f) return false;
+    if (f < 0 || v_.hot[f].next_lane != k || v_.hot[f].v < 1.0f) continue;
+    float their_line = net_->lane(other.from_lane).length - v_.hot[f].s - v_.hot[f].half_len;
+    if (their_line < v_.hot[f].v * give_way_time + 3.0f) return false;
   }
   int out = net_->next(connector)[0];
   int r = rear_vehicle(out);
-  return r < 0 || v_.s[r] - v_.half_len[r] > 2.0f * v_.half_len[i] + params_.standstill_gap;
+  return r < 0 || v_.hot[r].s - v_.hot[r].half_len > 2.0f * v_.hot[i].half_len + params_.standstill_gap;
 }
 
 // The stop line the vehicle must keep behind (as a gap from its nose), or no_gap. Takes and
 // lets go of the junction paths it holds on the way.
 float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
-  const int lane_id = v_.lane[i];
+  const int lane_id = v_.hot[i].lane;
   const Lane& lane = net_->lane(lane_id);
   if (lane.is_connector()) return no_gap;
-  if (int r = v_.reserved[i]; r >= 0 && lane_id != net_->lane(r).from_lane && v_.s[i] - v_.half_len[i] > 1.0f) {
+  if (int r = v_.hot[i].reserved; r >= 0 && lane_id != net_->lane(r).from_lane && v_.hot[i].s - v_.hot[i].half_len > 1.0f) {
     --connector_use_[r];  // the whole vehicle has left the junction
-    v_.reserved[i] = -1;
+    v_.hot[i].reserved = -1;
   }
-  const float to_line = lane.length - v_.s[i] - v_.half_len[i] - stop_line;
-  const int next = v_.next_lane[i];
+  const float to_line = lane.length - v_.hot[i].s - v_.hot[i].half_len - stop_line;
+  const int next = v_.hot[i].next_lane;
   if (next < 0) return to_line;  // the lane ends here
-  if (!net_->lane(next).is_connector() || v_.reserved[i] == next || to_line > reserve_distance) return no_gap;
+  if (!net_->lane(next).is_connector() || v_.hot[i].reserved == next || to_line > reserve_distance) return no_gap;
   // Only the first vehicle of a lane asks: one behind it holding a path would block its leader.
   if (front_vehicle(lane_id) != i) return no_gap;
   auto let_go_claim = [&] {
-    if (v_.claim[i] >= 0) connector_claim_[v_.claim[i]] = -1;
-    v_.claim[i] = -1;
+    if (v_.cold[i].claim >= 0) connector_claim_[v_.cold[i].claim] = -1;
+    v_.cold[i].claim = -1;
   };
   // The bus stands on the way through: wait at the line without a claim on the junction, so
   // the paths across still flow. The bus may itself be waiting for a vehicle on one of them,
@@ -462,19 +483,19 @@ float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
   }
   if (may_enter(i, next)) {
     let_go_claim();
-    v_.reserved[i] = next;
-    v_.waited[i] = 0.0f;
+    v_.hot[i].reserved = next;
+    v_.cold[i].waited = 0.0f;
     hold_connector(next);
     return no_gap;
   }
   // Standing at the line: queued vehicles stop a standstill gap short of what they wait for.
-  if (v_.v[i] < 0.5f && to_line < params_.standstill_gap + 1.0f) v_.waited[i] += dt;
-  if (v_.waited[i] >= params_.claim_after && v_.claim[i] < 0 && connector_claim_[next] < 0) {
+  if (v_.hot[i].v < 0.5f && to_line < params_.standstill_gap + 1.0f) v_.cold[i].waited += dt;
+  if (v_.cold[i].waited >= params_.claim_after && v_.cold[i].claim < 0 && connector_claim_[next] < 0) {
     // Waited long enough: the crossing paths let this one go next, unless one of them waits too.
     bool free = true;
     for (int k : net_->conflicts(next)) free = free && connector_claim_[k] < 0;
     if (free) {
-      v_.claim[i] = next;
+      v_.cold[i].claim = next;
       claim_connector(next, i);
     }
   }
@@ -483,7 +504,7 @@ float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
 
 float TrafficSim::acceleration(int i, float v0, float gap, float leader_speed, float dt) const {
   const DrivingParams& P = params_;
-  const float v = v_.v[i];
+  const float v = v_.hot[i].v;
   // Intelligent-driver acceleration toward the wanted speed, braking for the gap ahead.
   float free_term = v / std::max(v0, 0.1f);
   free_term *= free_term;
@@ -495,10 +516,10 @@ float TrafficSim::acceleration(int i, float v0, float gap, float leader_speed, f
     acc -= P.max_accel * r * r;
   }
   // Slow down in time for a junction, and through it.
-  const Lane& lane = net_->lane(v_.lane[i]);
-  const int next = v_.next_lane[i];
+  const Lane& lane = net_->lane(v_.hot[i].lane);
+  const int next = v_.hot[i].next_lane;
   if (v > P.junction_speed && (lane.is_connector() || (next >= 0 && lane.end_junction >= 0))) {
-    float room = lane.is_connector() ? 0.0f : std::max(0.0f, lane.length - v_.s[i] - v_.half_len[i]);
+    float room = lane.is_connector() ? 0.0f : std::max(0.0f, lane.length - v_.hot[i].s - v_.hot[i].half_len);
     float need = (v * v - P.junction_speed * P.junction_speed) / (2.0f * std::max(room, v * dt));
     if (need > 0.5f * P.comfort_brake) acc = std::min(acc, -need);
   }
@@ -507,11 +528,11 @@ float TrafficSim::acceleration(int i, float v0, float gap, float leader_speed, f
 
 // Where `ds` more metres along its way take the vehicle, lane changes included.
 void TrafficSim::advance(int i, float ds, Move& m) {
-  m.lane = v_.lane[i];
-  m.next = v_.next_lane[i];
-  m.segment = v_.segment[i];
-  m.reserved = v_.reserved[i];
-  m.s = v_.s[i] + ds;
+  m.lane = v_.hot[i].lane;
+  m.next = v_.hot[i].next_lane;
+  m.segment = v_.hot[i].segment;
+  m.reserved = v_.hot[i].reserved;
+  m.s = v_.hot[i].s + ds;
   while (m.s > net_->lane(m.lane).length) {
     if (m.next < 0) {
       m.s = net_->lane(m.lane).length;
@@ -524,8 +545,8 @@ void TrafficSim::advance(int i, float ds, Move& m) {
     m.segment = 0;
   }
   // A lane change ends gently: sideways in proportion to the way ahead.
-  float side = std::min(std::abs(v_.shift[i]), std::abs(ds) * lane_change_slope);
-  m.shift = v_.shift[i] - std::copysign(side, v_.shift[i]);
+  float side = std::min(std::abs(v_.hot[i].shift), std::abs(ds) * lane_change_slope);
+  m.shift = v_.hot[i].shift - std::copysign(side, v_.hot[i].shift);
   if (std::abs(m.shift) < 0.01f) m.shift = 0.0f;
   // Two statements: point_at sets m.dir, which the sideways offset must read afterwards (the
   // operands of one + may be evaluated in either order).
@@ -536,13 +557,13 @@ void TrafficSim::advance(int i, float ds, Move& m) {
 // Whether the move would take the vehicle's box deeper into the bus's or another vehicle's.
 // Moving away from a box it already touches (the bus driving into its back) is allowed.
 bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors) const {
-  const float hl = v_.half_len[i] + 0.5f * box_margin, hw = v_.half_width[i] + 0.5f * box_margin;
+  const float hl = v_.hot[i].half_len + 0.5f * box_margin, hw = v_.hot[i].half_width + 0.5f * box_margin;
   // Most moves have nothing within reach: the boxes are made only for one that has.
   Footprint now, then;
   bool boxed = false;
   auto worse = [&](const Footprint& other) {
     if (!boxed) {
-      now = footprint_of(v_.pos[i], v_.dir[i], hl, hw);
+      now = footprint_of(v_.hot[i].pos, v_.hot[i].dir, hl, hw);
       then = footprint_of(m.pos, m.dir, hl, hw);
       boxed = true;
     }
@@ -562,20 +583,20 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
     return false;
   return grid_.any_near(m.pos, [&](int k) {
     if (k == i) return false;
-    Vec3 d = v_.pos[k] - m.pos;
-    float reach = v_.half_len[k] + v_.half_width[k] + hl + hw + box_margin;
+    Vec3 d = v_.hot[k].pos - m.pos;
+    float reach = v_.hot[k].half_len + v_.hot[k].half_width + hl + hw + box_margin;
     if (d.x * d.x + d.z * d.z > reach * reach) return false;
-    const float ohl = v_.half_len[k] + 0.5f * box_margin, ohw = v_.half_width[k] + 0.5f * box_margin;
-    return worse(footprint_of(v_.pos[k], v_.dir[k], ohl, ohw));
+    const float ohl = v_.hot[k].half_len + 0.5f * box_margin, ohw = v_.hot[k].half_width + 0.5f * box_margin;
+    return worse(footprint_of(v_.hot[k].pos, v_.hot[k].dir, ohl, ohw));
   });
 }
 
 // A standing vehicle the bus is pressed against (or all but) is held up by it, whatever it
 // waits for itself.
 bool TrafficSim::touches_monitor(int i, std::span<const Monitor> monitors) const {
-  const Footprint near = footprint_of(v_.pos[i], v_.dir[i], v_.half_len[i] + touch_distance, v_.half_width[i] + touch_distance);
+  const Footprint near = footprint_of(v_.hot[i].pos, v_.hot[i].dir, v_.hot[i].half_len + touch_distance, v_.hot[i].half_width + touch_distance);
   for (const Monitor& m : monitors) {
-    Vec3 d = m.position - v_.pos[i];
+    Vec3 d = m.position - v_.hot[i].pos;
     float reach = near.half_length + near.half_width + m.half_length + m.half_width;
     if (d.x * d.x + d.z * d.z < reach * reach && overlap_depth(near, m.footprint()) > 0.0f) return true;
   }
@@ -583,78 +604,80 @@ bool TrafficSim::touches_monitor(int i, std::span<const Monitor> monitors) const
 }
 
 void TrafficSim::keep(int i, const Move& m) {
-  v_.lane[i] = m.lane;
-  v_.next_lane[i] = m.next;
-  v_.segment[i] = m.segment;
-  if (m.reserved != v_.reserved[i]) {
-    if (v_.reserved[i] >= 0) --connector_use_[v_.reserved[i]];
+  v_.hot[i].lane = m.lane;
+  v_.hot[i].next_lane = m.next;
+  v_.hot[i].segment = m.segment;
+  if (m.reserved != v_.hot[i].reserved) {
+    if (v_.hot[i].reserved >= 0) --connector_use_[v_.hot[i].reserved];
     hold_connector(m.reserved);
-    v_.reserved[i] = m.reserved;
+    v_.hot[i].reserved = m.reserved;
   }
-  v_.s[i] = m.s;
-  v_.shift[i] = m.shift;
-  v_.pos[i] = m.pos;
-  v_.dir[i] = m.dir;
+  v_.hot[i].s = m.s;
+  moved(i);
+  v_.hot[i].shift = m.shift;
+  v_.hot[i].pos = m.pos;
+  v_.hot[i].dir = m.dir;
 }
 
 void TrafficSim::set_indicator(int i) {
   int indicator = 0;
-  if (v_.shift[i] > 0.05f) indicator = -1;  // right of its lane: moving left into it
-  else if (v_.shift[i] < -0.05f) indicator = 1;
+  if (v_.hot[i].shift > 0.05f) indicator = -1;  // right of its lane: moving left into it
+  else if (v_.hot[i].shift < -0.05f) indicator = 1;
   else {
-    const Lane& lane = net_->lane(v_.lane[i]);
-    int next = v_.next_lane[i];
-    int turn_lane = lane.is_connector() ? v_.lane[i]
-                    : next >= 0 && net_->lane(next).is_connector() && lane.length - v_.s[i] < indicate_distance ? next
+    const Lane& lane = net_->lane(v_.hot[i].lane);
+    int next = v_.hot[i].next_lane;
+    int turn_lane = lane.is_connector() ? v_.hot[i].lane
+                    : next >= 0 && net_->lane(next).is_connector() && lane.length - v_.hot[i].s < indicate_distance ? next
                                                                                                                  : -1;
     if (turn_lane >= 0) {
       int turn = net_->lane(turn_lane).turn;
       indicator = turn == 1 ? 1 : (turn == 0 ? 0 : -1);
     }
   }
-  v_.indicator[i] = static_cast<std::int8_t>(indicator);
+  v_.hot[i].indicator = static_cast<std::int8_t>(indicator);
 }
 
 // A vehicle held up round what holds it up: into the lane beside when that lane is free for a
 // good stretch around it and its way is clear of the bus.
 bool TrafficSim::change_lane(int i, std::span<const Monitor> monitors) {
-  const int from = v_.lane[i];
+  const int from = v_.hot[i].lane;
   const Lane& lane = net_->lane(from);
   if (lane.is_connector()) return false;
   for (int side : {1, -1}) {
     int to = net_->beside(from, side);
     if (to < 0) continue;
     const Lane& target = net_->lane(to);
-    float s = v_.s[i] * target.length / std::max(lane.length, 1.0f);
+    float s = v_.hot[i].s * target.length / std::max(lane.length, 1.0f);
     if (target.length - s < 15.0f) continue;
     bool free = true;
     for (int p = lower_bound_lane(to); free && p < count() && order_lane_[p] == to; ++p) {
       int k = order_[p];
-      free = v_.s[k] + v_.half_len[k] < s - v_.half_len[i] - 8.0f || v_.s[k] - v_.half_len[k] > s + v_.half_len[i] + 12.0f;
+      free = v_.hot[k].s + v_.hot[k].half_len < s - v_.hot[i].half_len - 8.0f || v_.hot[k].s - v_.hot[k].half_len > s + v_.hot[i].half_len + 12.0f;
     }
     if (!free) continue;
     Move m;
     m.lane = to;
     m.s = s;
     m.pos = net_->point_at(to, s, m.segment, m.dir);
-    const int old_lane = v_.lane[i], old_next = v_.next_lane[i], old_segment = v_.segment[i];
-    const float old_s = v_.s[i];
-    v_.lane[i] = to;
-    v_.s[i] = s;
-    v_.next_lane[i] = pick_next(to);
-    v_.segment[i] = m.segment;
+    const int old_lane = v_.hot[i].lane, old_next = v_.hot[i].next_lane, old_segment = v_.hot[i].segment;
+    const float old_s = v_.hot[i].s;
+    v_.hot[i].lane = to;
+    v_.hot[i].s = s;
+    v_.hot[i].next_lane = pick_next(to);
+    v_.hot[i].segment = m.segment;
     if (monitor_gap(i, monitors) < 15.0f) {
-      v_.lane[i] = old_lane;
-      v_.s[i] = old_s;
-      v_.next_lane[i] = old_next;
-      v_.segment[i] = old_segment;
+      v_.hot[i].lane = old_lane;
+      v_.hot[i].s = old_s;
+      v_.hot[i].next_lane = old_next;
+      v_.hot[i].segment = old_segment;
       continue;
     }
-    v_.shift[i] = glm::dot(v_.pos[i] - m.pos, right_of_dir(m.dir));
-    v_.reserved[i] = -1;
-    v_.claim[i] = -1;
-    v_.waited[i] = 0.0f;
-    v_.stuck[i] = 0.0f;
+    v_.hot[i].shift = glm::dot(v_.hot[i].pos - m.pos, right_of_dir(m.dir));
+    v_.hot[i].reserved = -1;
+    v_.cold[i].claim = -1;
+    v_.cold[i].waited = 0.0f;
+    v_.cold[i].stuck = 0.0f;
+    moved(i);
     sort_order();
     return true;
   }
@@ -686,8 +709,7 @@ void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
   monitors = with_parked(monitors);
   time_ += dt;
   sort_order();
-  count_junction_use();
-  build_grid();
+  survey();
   // Front to back, so a vehicle sees where its leader has already moved this update.
   for (int p = count() - 1; p >= 0; --p) drive(p, dt, monitors);
   find_ways_round(monitors);
@@ -702,17 +724,17 @@ TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> m
   int leader = -1;
   h.gap = gap_ahead(p, leader);
   if (leader >= 0) {
-    h.leader_speed = v_.v[leader];
-    h.blocked = v_.blocked[leader] != 0 && h.gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
+    h.leader_speed = v_.hot[leader].v;
+    h.blocked = v_.hot[leader].blocked != 0 && h.gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
   }
   const float bus_gap = monitor_gap(i, monitors);
   h.bus_gap = bus_gap;
   // Where a lane beside is a way round, it stops far enough back to pull out into it. Standing,
   // it waits for the bus to make real room before it moves up: creeping into each metre the
   // bus backs off would take the room the bus made for it.
-  const bool lane_beside = net_->beside(v_.lane[i], 1) >= 0 || net_->beside(v_.lane[i], -1) >= 0;
+  const bool lane_beside = net_->beside(v_.hot[i].lane, 1) >= 0 || net_->beside(v_.hot[i].lane, -1) >= 0;
   float keep_back = lane_beside ? pull_out_room : yield_room;
-  if (v_.v[i] < 0.3f) keep_back += restart_room;
+  if (v_.hot[i].v < 0.3f) keep_back += restart_room;
   if (bus_gap - keep_back < h.gap) {
     h.gap = bus_gap - keep_back;
     h.leader_speed = 0.0f;
@@ -732,20 +754,20 @@ TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> m
 void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
   const int i = order_[p];
   const DrivingParams& P = params_;
-  const Lane& lane = net_->lane(v_.lane[i]);
+  const Lane& lane = net_->lane(v_.hot[i].lane);
   const Hold h = hold_up(p, dt, monitors);
   bool blocked = h.blocked;
 
-  float v0 = lane.speed_limit * v_.eagerness[i];
+  float v0 = lane.speed_limit * v_.cold[i].eagerness;
   if (lane.is_connector()) v0 = std::min(v0, P.junction_speed);
   float acc = acceleration(i, v0, h.gap, h.leader_speed, dt);
-  float nv = std::max(0.0f, v_.v[i] + acc * dt);
+  float nv = std::max(0.0f, v_.hot[i].v + acc * dt);
   float ds = nv * dt;
   if (ds > h.gap - P.min_gap) {  // never closer than the minimum gap, whatever the rule says
     ds = std::max(0.0f, h.gap - P.min_gap);
     nv = std::min(nv, ds / dt);
   }
-  if (ds == 0.0f && h.bus_gap < yield_room && v_.stuck[i] >= P.overtake_after && !lane.is_connector())
+  if (ds == 0.0f && h.bus_gap < yield_room && v_.cold[i].stuck >= P.overtake_after && !lane.is_connector())
     ds = -std::min(yield_speed * dt, std::min(yield_room - h.bus_gap, room_behind(p)));
   Move m;
   advance(i, ds, m);
@@ -757,10 +779,10 @@ void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
     keep(i, m);
     if (m.next < 0 && m.s >= net_->lane(m.lane).length) nv = 0.0f;
   }
-  v_.accel[i] = acc;
-  v_.v[i] = nv;
-  v_.blocked[i] = blocked || (nv < 0.3f && touches_monitor(i, monitors));
-  v_.stuck[i] = v_.blocked[i] && nv < 0.3f ? v_.stuck[i] + dt : 0.0f;
+  v_.cold[i].accel = acc;
+  v_.hot[i].v = nv;
+  v_.hot[i].blocked = blocked || (nv < 0.3f && touches_monitor(i, monitors));
+  v_.cold[i].stuck = v_.hot[i].blocked && nv < 0.3f ? v_.cold[i].stuck + dt : 0.0f;
   set_indicator(i);
 }
 
@@ -768,10 +790,10 @@ void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
 // not off the lane's start.
 float TrafficSim::room_behind(int p) const {
   const int i = order_[p];
-  float room = v_.s[i] - v_.half_len[i] - stop_line;
+  float room = v_.hot[i].s - v_.hot[i].half_len - stop_line;
   if (p > 0 && order_lane_[p - 1] == order_lane_[p]) {
     const int k = order_[p - 1];
-    room = std::min(room, v_.s[i] - v_.half_len[i] - v_.s[k] - v_.half_len[k] - params_.standstill_gap);
+    room = std::min(room, v_.hot[i].s - v_.hot[i].half_len - v_.hot[k].s - v_.hot[k].half_len - params_.standstill_gap);
   }
   return std::max(room, 0.0f);
 }
@@ -779,7 +801,7 @@ float TrafficSim::room_behind(int p) const {
 // Vehicles held up for a while change lane where they can.
 void TrafficSim::find_ways_round(std::span<const Monitor> monitors) {
   for (int i = 0; i < count(); ++i)
-    if (v_.stuck[i] >= params_.overtake_after && v_.shift[i] == 0.0f) change_lane(i, monitors);
+    if (v_.cold[i].stuck >= params_.overtake_after && v_.hot[i].shift == 0.0f) change_lane(i, monitors);
 }
 
 }  // namespace bl::traffic

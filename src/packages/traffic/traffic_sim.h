@@ -12,7 +12,7 @@
 
 #include "packages/traffic/footprint.h"
 #include "packages/traffic/lane_network.h"
-#include "packages/traffic/vehicle_columns.h"
+#include "packages/traffic/vehicle_rows.h"
 #include "packages/traffic/vehicle_grid.h"
 
 namespace bl::traffic {
@@ -66,6 +66,8 @@ class TrafficSim {
   void reserve(int vehicles) {
     v_.reserve(static_cast<std::size_t>(vehicles));
     order_.reserve(static_cast<std::size_t>(vehicles));
+    order_key_.reserve(static_cast<std::size_t>(vehicles));
+    order_pos_.reserve(static_cast<std::size_t>(vehicles));
   }
   // Removes a vehicle; the last one takes its index (returned, or -1 if it was the last).
   int remove(int index);
@@ -90,23 +92,23 @@ class TrafficSim {
   Light light(int lane) const;
 
   // Per-vehicle state, by index.
-  int lane(int i) const { return v_.lane[i]; }
-  int next_lane(int i) const { return v_.next_lane[i]; }
-  float distance(int i) const { return v_.s[i]; }
-  float speed(int i) const { return v_.v[i]; }
-  float half_length(int i) const { return v_.half_len[i]; }
-  float half_width(int i) const { return v_.half_width[i]; }
-  float stuck_time(int i) const { return v_.stuck[i]; }
-  int indicator(int i) const { return v_.indicator[i]; }
-  bool braking(int i) const { return v_.accel[i] < -0.3f || v_.v[i] < 0.05f; }
-  Vec3 position(int i) const { return v_.pos[i]; }
-  Vec3 direction(int i) const { return v_.dir[i]; }
-  Footprint footprint(int i) const { return footprint_of(v_.pos[i], v_.dir[i], v_.half_len[i], v_.half_width[i]); }
+  int lane(int i) const { return v_.hot[i].lane; }
+  int next_lane(int i) const { return v_.hot[i].next_lane; }
+  float distance(int i) const { return v_.hot[i].s; }
+  float speed(int i) const { return v_.hot[i].v; }
+  float half_length(int i) const { return v_.hot[i].half_len; }
+  float half_width(int i) const { return v_.hot[i].half_width; }
+  float stuck_time(int i) const { return v_.cold[i].stuck; }
+  int indicator(int i) const { return v_.hot[i].indicator; }
+  bool braking(int i) const { return v_.cold[i].accel < -0.3f || v_.hot[i].v < 0.05f; }
+  Vec3 position(int i) const { return v_.hot[i].pos; }
+  Vec3 direction(int i) const { return v_.hot[i].dir; }
+  Footprint footprint(int i) const { return footprint_of(v_.hot[i].pos, v_.hot[i].dir, v_.hot[i].half_len, v_.hot[i].half_width); }
   // True once after a vehicle was placed somewhere new (spawned or recycled): its body should
   // jump there rather than sweep.
   bool take_teleported(int i) {
-    bool t = v_.teleported[i] != 0;
-    v_.teleported[i] = 0;
+    bool t = v_.hot[i].teleported != 0;
+    v_.hot[i].teleported = 0;
     return t;
   }
 
@@ -123,6 +125,8 @@ class TrafficSim {
   bool out_of_sight(int i, std::span<const Monitor> monitors, float sight) const;
   int pick_next(int lane);
   void sort_order();
+  // Brings the vehicle's sort key up to date after its lane or distance changed.
+  void moved(int i);
   std::span<const Monitor> with_parked(std::span<const Monitor> monitors);
   // First position in `order_` whose vehicle is on `lane` (or later lanes).
   int lower_bound_lane(int lane) const;
@@ -131,8 +135,7 @@ class TrafficSim {
 
   // The stages of an update: what is where, then each vehicle front to back (what holds it
   // up, then its move), then the ways round for those held up.
-  void count_junction_use();
-  void build_grid();
+  void survey();
   void drive(int p, float dt, std::span<const Monitor> monitors);
   void find_ways_round(std::span<const Monitor> monitors);
 
@@ -162,8 +165,14 @@ class TrafficSim {
   std::vector<Monitor> parked_;
   std::vector<Monitor> obstacles_;  // the monitors and the parked cars, for one update
 
-  VehicleColumns v_;
+  VehicleRows v_;
+  struct OrderKey {
+    int lane;
+    float s;
+  };
   std::vector<int> order_;       // vehicle indices by lane, then by distance along it
+  std::vector<OrderKey> order_key_;  // each entry's vehicle's lane and distance
+  std::vector<int> order_pos_;   // by vehicle: its entry in order_
   std::vector<int> order_lane_;  // the lane of each entry of order_ when it was sorted
   std::vector<int> lane_start_;  // by lane: its first entry in order_ (one more for the end)
 
@@ -172,6 +181,7 @@ class TrafficSim {
   std::vector<int> connector_touched_;  // where either was written since the last count
   // Vehicles by ground cell, for the box check.
   VehicleGrid grid_;
+  std::vector<std::uint32_t> cells_;  // by vehicle, for the grid
   std::vector<std::uint8_t> lane_changing_;  // by lane
   std::vector<int> lane_changing_set_;       // the lanes set in it
 };

@@ -4,16 +4,15 @@
 
 namespace bl::traffic {
 
-void VehicleGrid::rebuild(std::span<const Vec3> positions) {
-  auto key_at = [&](int i) { return key_of(cell_index(positions[i].x), cell_index(positions[i].z)); };
-  const int n = static_cast<int>(positions.size());
+void VehicleGrid::rebuild(std::span<const std::uint32_t> cells) {
+  const int n = static_cast<int>(cells.size());
   if (static_cast<int>(entries_.size()) != n) {
     // Vehicles came or went: their indices changed, so file every one afresh.
     entries_.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) entries_[i] = {key_at(i), i};
+    for (int i = 0; i < n; ++i) entries_[i] = {cells[i], i};
     std::sort(entries_.begin(), entries_.end());
   } else {
-    for (auto& e : entries_) e.first = key_at(e.second);
+    for (auto& e : entries_) e.first = cells[e.second];
     for (std::size_t a = 1; a < entries_.size(); ++a) {
       const auto e = entries_[a];
       std::size_t b = a;

@@ -17,8 +17,10 @@ class VehicleGrid {
  public:
   static constexpr float cell_size = 12.0f;  // m, larger than any two vehicles' reach
 
-  // Files vehicle i at positions[i], for every i.
-  void rebuild(std::span<const Vec3> positions);
+  // The cell a point lies in, as rebuild takes it.
+  static std::uint32_t cell_of(Vec3 p) { return key_of(cell_index(p.x), cell_index(p.z)); }
+  // Files vehicle i in cells[i], for every i.
+  void rebuild(std::span<const std::uint32_t> cells);
 
   // Calls f(k) for every vehicle k filed in the 3 x 3 cells round `p`, until f returns true;
   // returns whether it did.
