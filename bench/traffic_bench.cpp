@@ -25,7 +25,7 @@ struct CityTraffic {
     bus.set_pose(Vec3(540, 1.6f, 418.25f), bl::euler_deg(0, 90, 0));
     auto& body = bus.add_component<bl::Rigidbody>();
     body.mass = 12000.0f;
-    bus.add_component<bl::BoxCollider>().size = Vec3(2.5f, 3.2f, 12.0f);
+    bus.add_component<bl::BoxCollider>().set_size(Vec3(2.5f, 3.2f, 12.0f));
 
     traffic = &dynamic_cast<bl::traffic::TrafficManager&>(app->traffic());
     traffic->load_map(0, world->roads);

@@ -99,7 +99,7 @@ void BM_TrafficSoak(benchmark::State& state) {
       const auto* drive = root.get_component<bl::VehicleController>();
       if (!box || !drive) continue;
       const Footprint bus_print =
-          bl::traffic::footprint_of(root.position(), bl::forward_of(root.rotation()), 0.5f * box->size.z, 0.5f * box->size.x);
+          bl::traffic::footprint_of(root.position(), bl::forward_of(root.rotation()), 0.5f * box->size().z, 0.5f * box->size().x);
       const bool bus_standing = drive->speed_kmh() < 1.0f;
       standing.resize(static_cast<std::size_t>(sim->count()), 0.0);
       depth_before.resize(standing.size(), 0.0f);

@@ -23,8 +23,8 @@ void add_boarding_zone(GameObject& bus) {
   GameObject& zone = bus.scene().create("BoardingZone", sign);
   zone.set_local_position(Vec3(2.2f, 1.0f, door_z(bus)) - sign->local_position());
   auto& box = zone.add_component<BoxCollider>();
-  box.size = {2.4f, 2.0f, 3.5f};
-  box.is_trigger = true;
+  box.set_size({2.4f, 2.0f, 3.5f});
+  box.set_trigger(true);
   zone.add_component<Colliders>();
 }
 

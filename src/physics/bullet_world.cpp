@@ -63,6 +63,7 @@ BulletWorld::~BulletWorld() {
   vehicles_.clear();
   for (auto* c : colliders_) {
     remove_standalone(*c);
+    watch(*c, false);
     c->collider->world = nullptr;
     c->collider->handle = nullptr;
   }
@@ -167,6 +168,7 @@ void BulletWorld::attach(Collider& collider) {
   c->collider = &collider;
   c->box = dynamic_cast<BoxCollider*>(&collider);
   c->serial = next_serial_++;
+  c->changes = &changed_colliders_;
   c->info.single = c;
   collider.handle = c;
   collider.world = this;
@@ -179,10 +181,23 @@ void BulletWorld::detach(Collider& collider) {
   collider.handle = nullptr;
   collider.world = nullptr;
   if (!c) return;
+  watch(*c, false);
   c->collider = nullptr;
   colliders_.erase(std::find(colliders_.begin(), colliders_.end(), c));
   dead_colliders_.push_back(c);
   structure_dirty_ = true;
+}
+
+// A standalone collider is looked at in the next step; a body's child makes the body look at
+// its children; a trigger turned on or off is placed again.
+void BulletWorld::changed(Collider& collider) {
+  auto* c = static_cast<ColliderRec*>(collider.handle);
+  if (!c) return;
+  if (collider.is_trigger() != c->built_trigger) structure_dirty_ = true;
+  if (c->object)
+    c->queue();
+  else if (c->owner)
+    c->owner->reshaped = true;
 }
 
 // ---- structure ----

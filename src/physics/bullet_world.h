@@ -1,7 +1,8 @@
 #pragma once
 // The physics world over Bullet. Registered bodies and colliders are mirrored into Bullet at
 // the start of each step (new and changed ones, teleports noticed through the objects'
-// transform versions, requests such as velocities and moves); after the step the poses of
+// transform versions, standalone colliders through watching their objects, requests such as
+// velocities and moves); after the step the poses of
 // moving bodies are written back to their objects and the contact manifolds are turned into
 // trigger enter / stay / exit and collision enter events.
 //
@@ -49,6 +50,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void detach(Rigidbody& body) override;
   void attach(Collider& collider) override;
   void detach(Collider& collider) override;
+  void changed(Collider& collider) override;
 
   // EngineSubsystem: interpolated bodies are posed between steps before late_update, and put
   // back at their real pose before the next frame's steps.
@@ -100,6 +102,8 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   bool apply_requests(BodyRec& b);
   void rest_kinematic(BodyRec& b);
   void sync_standalone(ColliderRec& c);
+  void sync_changed_colliders();
+  void watch(ColliderRec& c, bool on);
   void build_vehicles();
   void write_back();
   void scan_contacts();
@@ -128,6 +132,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   std::vector<ColliderRec*> free_colliders_;
   std::vector<BodyRec*> free_bodies_;
   std::vector<ColliderRec*> dead_colliders_;
+  std::vector<ColliderRec*> changed_colliders_;  // standalone records whose object moved or changed
   std::vector<BodyRec*> dead_bodies_;
   std::vector<std::shared_ptr<VehicleLink>> vehicles_;
   std::uint32_t next_serial_ = 1;

@@ -24,7 +24,7 @@ BL_REFLECT(Rigidbody) {
       .op("WakeUp", &Rigidbody::wake_up);
 }
 
-BL_REFLECT(Collider) { b.field("is_trigger", &Collider::is_trigger); }
+BL_REFLECT(Collider) { b.property("is_trigger", &Collider::is_trigger, &Collider::set_trigger); }
 
 BL_REFLECT(BoxCollider) { b.base(Collider::static_class_info()); }
 
@@ -120,6 +120,26 @@ void Collider::on_enable() {
 
 void Collider::on_disable() {
   if (world) world->detach(*this);
+}
+
+void Collider::set_trigger(bool trigger) {
+  if (trigger == is_trigger_) return;
+  is_trigger_ = trigger;
+  reshaped();
+}
+
+void Collider::set_center(Vec3 center) {
+  center_ = center;
+  reshaped();
+}
+
+void BoxCollider::set_size(Vec3 size) {
+  size_ = size;
+  reshaped();
+}
+
+void Collider::reshaped() {
+  if (world) world->changed(*this);
 }
 
 Rigidbody* Collider::attached_rigidbody() const {

@@ -26,10 +26,21 @@ struct ObjectInfo {
   const BodyRec* owner = nullptr;  // the body a trigger belongs to (never paired with it)
 };
 
-struct ColliderRec {
-  // What every step reads of each collider comes first, to share a cache line.
+// A standalone collider's record watches its object: a move or a new layer puts it on the
+// world's list of records to look at in the next step, so standing scenery costs a step nothing.
+struct ColliderRec final : TransformWatcher {
+  void transform_changed(GameObject&) override { queue(); }
+  void queue() {
+    if (queued) return;
+    queued = true;
+    changes->push_back(this);
+  }
+
   Collider* collider = nullptr;  // null once detached; freed at the next sync
   BoxCollider* box = nullptr;    // the same collider when it is a box
+  std::vector<ColliderRec*>* changes = nullptr;  // the world's list of records to look at
+  bool queued = false;    // on that list
+  bool watching = false;  // watching its object
   // What the shape was built from.
   Vec3 built_size{0, 0, 0}, built_center{0, 0, 0}, built_scale{1, 1, 1};
   std::uint64_t version = ~0ull;
@@ -57,6 +68,7 @@ struct BodyRec {
   int layer = -1;
   bool gravity = true, kinematic = false, collides = true;
   bool rebuild = true;
+  bool reshaped = false;  // a child collider's centre or size was set since the last step
   bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
   bool requested_move = false;   // a move_position / move_rotation was applied this step
   bool resting = false;          // kinematic: its standing velocity is set and nothing moved it since

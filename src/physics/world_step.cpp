@@ -106,10 +106,13 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   apply_body_fields(b);
   btRigidBody& body = *b.body;
   // Child colliders whose shape changed rebuild the compound.
-  for (auto* c : b.children) {
-    if (c->collider->center != c->built_center || (c->box && c->box->size != c->built_size)) {
-      build_body(b);
-      break;
+  if (b.reshaped) {
+    b.reshaped = false;
+    for (auto* c : b.children) {
+      if (c->collider->center() != c->built_center || (c->box && c->box->size() != c->built_size)) {
+        build_body(b);
+        break;
+      }
     }
   }
   b.moved_this_step = false;
@@ -173,18 +176,16 @@ void BulletWorld::rest_kinematic(BodyRec& b) {
 }
 
 namespace {
-// Whether a value still holds the very bits it was built from: checked for every standalone
-// collider on every step, and cheaper than comparing as floats.
+// Whether a value still holds the very bits it was built from.
 bool unchanged(const Vec3& now, const Vec3& built) { return std::memcmp(&now, &built, sizeof(Vec3)) == 0; }
 
 bool resized(const ColliderRec& c) {
-  return !unchanged(c.collider->center, c.built_center) || (c.box && !unchanged(c.box->size, c.built_size));
+  return !unchanged(c.collider->center(), c.built_center) || (c.box && !unchanged(c.box->size(), c.built_size));
 }
 
-// Most standalone colliders are scenery that stands still: this check, done inline, is all
-// they cost a step.
-bool changed(const ColliderRec& c) {
-  return c.collider->object().transform_version() != c.version || resized(c);
+bool needs_sync(const ColliderRec& c) {
+  const GameObject& o = c.collider->object();
+  return o.transform_version() != c.version || o.layer() != c.info.layer || resized(c);
 }
 }  // namespace
 
@@ -200,6 +201,19 @@ void BulletWorld::sync_standalone(ColliderRec& c) {
   c.object->setWorldTransform(object_transform(o, c.built_center * c.built_scale));
   world_->updateSingleAabb(c.object.get());
   c.version = o.transform_version();
+}
+
+// Only the records told of a change since the last step are looked at, in registration order
+// as when every one was.
+void BulletWorld::sync_changed_colliders() {
+  if (changed_colliders_.empty()) return;
+  std::sort(changed_colliders_.begin(), changed_colliders_.end(),
+            [](const ColliderRec* a, const ColliderRec* b) { return a->serial < b->serial; });
+  for (auto* c : changed_colliders_) {
+    c->queued = false;
+    if (c->object && needs_sync(*c)) sync_standalone(*c);
+  }
+  changed_colliders_.clear();
 }
 
 void BulletWorld::build_vehicles() {
@@ -265,8 +279,7 @@ void BulletWorld::sync(float dt) {
     if (!b->kinematic && b->body->isActive()) iterations = std::max(iterations, b->rb->solver_iterations);
   }
   world_->getSolverInfo().m_numIterations = std::clamp(iterations > 0 ? iterations : 10, 1, 100);
-  for (auto* c : colliders_)
-    if (c->object && changed(*c)) sync_standalone(*c);
+  sync_changed_colliders();
   build_vehicles();
   for (auto& v : vehicles_)
     if (v->vehicle_) v->apply_inputs();

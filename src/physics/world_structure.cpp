@@ -38,6 +38,7 @@ void BulletWorld::free_dead() {
   auto dead_pair = [](const Pair& p) { return !p.a->collider || !p.b->collider; };
   previous_pairs_.erase(std::remove_if(previous_pairs_.begin(), previous_pairs_.end(), dead_pair),
                         previous_pairs_.end());
+  std::erase_if(changed_colliders_, [](const ColliderRec* c) { return !c->collider; });
   for (auto* c : dead_colliders_) {
     remove_standalone(*c);
     if (c->owner && c->owner->rb && !c->built_trigger) c->owner->rebuild = true;
@@ -65,7 +66,7 @@ void BulletWorld::sync_structure() {
   for (auto* c : colliders_) {
     Rigidbody* rb = c->collider->attached_rigidbody();
     BodyRec* owner = rb && rb->world == this ? static_cast<BodyRec*>(rb->handle) : nullptr;
-    bool trigger = c->collider->is_trigger;
+    bool trigger = c->collider->is_trigger();
     if (c->placed && owner == c->owner && trigger == c->built_trigger) continue;
     if (c->owner && !c->built_trigger) c->owner->rebuild = true;
     remove_standalone(*c);
@@ -75,6 +76,7 @@ void BulletWorld::sync_structure() {
     c->child_index = -1;
     if (owner && !trigger) {
       owner->rebuild = true;
+      watch(*c, false);
       c->object.reset();
       c->shape.reset();
     } else {
@@ -105,8 +107,8 @@ void BulletWorld::sync_structure() {
 void BulletWorld::place_collider(ColliderRec& c) {
   Collider& col = *c.collider;
   GameObject& o = col.object();
-  c.built_size = c.box ? c.box->size : Vec3(1, 1, 1);
-  c.built_center = col.center;
+  c.built_size = c.box ? c.box->size() : Vec3(1, 1, 1);
+  c.built_center = col.center();
   c.built_scale = o.lossy_scale();
   c.shape = std::make_unique<btBoxShape>(half_extents(c.built_size, c.built_scale));
   c.object = std::make_unique<btCollisionObject>();
@@ -130,6 +132,17 @@ void BulletWorld::place_collider(ColliderRec& c) {
   world_->addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter,
                              btBroadphaseProxy::AllFilter);
   c.version = o.transform_version();
+  watch(c, true);
+}
+
+void BulletWorld::watch(ColliderRec& c, bool on) {
+  if (c.watching == on) return;
+  c.watching = on;
+  GameObject& o = c.collider->object();
+  if (on)
+    o.watch_transform(c);
+  else
+    o.unwatch_transform(c);
 }
 
 void BulletWorld::build_body(BodyRec& b) {
@@ -168,8 +181,8 @@ void BulletWorld::build_body(BodyRec& b) {
     for (auto* c : b.children) {
       Collider& col = *c->collider;
       GameObject& co = col.object();
-      c->built_size = c->box ? c->box->size : Vec3(1, 1, 1);
-      c->built_center = col.center;
+      c->built_size = c->box ? c->box->size() : Vec3(1, 1, 1);
+      c->built_center = col.center();
       c->built_scale = co.lossy_scale();
       auto child = std::make_unique<btBoxShape>(half_extents(c->built_size, c->built_scale));
       b.compound->addChildShape(inv * object_transform(co, c->built_center * c->built_scale),

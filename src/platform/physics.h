@@ -1,6 +1,6 @@
 #pragma once
-// Rigid bodies, colliders and triggers. Public fields are read by the physics world at each
-// step; events reach the components of both objects in a stable order.
+// Rigid bodies, colliders and triggers. A body's public fields are read by the physics world at
+// each step; events reach the components of both objects in a stable order.
 //
 // A body is the nearest Rigidbody on a collider's object or its parents: all solid colliders
 // below one body make one compound shape. A collider with no body is static world geometry
@@ -90,30 +90,44 @@ class Rigidbody : public Component {
   } pending;
 };
 
+// The shape's values are set through setters, which tell the world: a standing collider then
+// costs the step nothing.
 class Collider : public Component {
   BL_COMPONENT(Collider)
  public:
   ~Collider() override;
 
-  bool is_trigger = false;
-  Vec3 center{0, 0, 0};
+  bool is_trigger() const { return is_trigger_; }
+  void set_trigger(bool trigger);
+  Vec3 center() const { return center_; }
+  void set_center(Vec3 center);
   // The rigid body this collider belongs to (on its object or a parent), or null if static.
   Rigidbody* attached_rigidbody() const;
 
   void on_enable() override;
   void on_disable() override;
 
+ protected:
+  // Tells the world this collider's shape changed.
+  void reshaped();
+
  private:
   // The world's record of this collider.
   friend class physics::BulletWorld;
   void* handle = nullptr;
   PhysicsWorld* world = nullptr;
+  bool is_trigger_ = false;
+  Vec3 center_{0, 0, 0};
 };
 
 class BoxCollider : public Collider {
   BL_COMPONENT(BoxCollider)
  public:
-  Vec3 size{1, 1, 1};
+  Vec3 size() const { return size_; }
+  void set_size(Vec3 size);
+
+ private:
+  Vec3 size_{1, 1, 1};
 };
 
 struct Collision {
@@ -201,6 +215,8 @@ class PhysicsWorld {
   virtual void detach(Rigidbody& body) = 0;
   virtual void attach(Collider& collider) = 0;
   virtual void detach(Collider& collider) = 0;
+  // A registered collider's centre, size or trigger setting changed.
+  virtual void changed(Collider& collider) = 0;
 };
 
 }  // namespace bl

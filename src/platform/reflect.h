@@ -164,6 +164,21 @@ class ClassBuilder {
     return *this;
   }
 
+  // A field read and set through a getter and a setter, for a class that must hear of changes.
+  template <class F>
+  ClassBuilder& property(std::string name, F (C::*getter)() const, void (C::*setter)(F)) {
+    info_.fields.push_back(FieldInfo{
+        std::move(name),
+        [getter](const Component& c) { return detail::to_value((static_cast<const C&>(c).*getter)()); },
+        [setter](Component& c, const Value& v) {
+          F f{};
+          if (!detail::from_value(v, f)) return false;
+          (static_cast<C&>(c).*setter)(f);
+          return true;
+        }});
+    return *this;
+  }
+
   ClassBuilder& op(std::string name, void (C::*fn)()) {
     info_.ops.push_back(OpInfo{std::move(name), ArgKind::None,
                                [fn](Component& c, const Value&) { (static_cast<C&>(c).*fn)(); }});

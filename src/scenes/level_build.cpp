@@ -22,8 +22,8 @@ void add_mesh(GameObject& o, const LevelMesh& m) {
 
 BoxCollider& add_box(GameObject& o, Vec3 size, bool trigger) {
   auto& c = o.add_component<BoxCollider>();
-  c.size = size;
-  c.is_trigger = trigger;
+  c.set_size(size);
+  c.set_trigger(trigger);
   return c;
 }
 
@@ -59,7 +59,7 @@ void add_kind(GameObject& o, const LevelObject& d) {
       auto& body = o.add_component<Rigidbody>();
       body.is_kinematic = true;
       body.use_gravity = false;
-      add_box(o, passenger_size, false).center = Vec3(0, passenger_size.y * 0.5f, 0);
+      add_box(o, passenger_size, false).set_center(Vec3(0, passenger_size.y * 0.5f, 0));
       if (!d.mesh) {
         // Standing on the ground at the object's point, and walking when the followers move it.
         add_mesh(o, LevelMesh{"person", passenger_size, {0.3f, 0.4f, 0.8f, 1.0f}, Vec3(0, passenger_size.y * 0.5f, 0)});

@@ -29,8 +29,8 @@ void add_mesh(GameObject& o, const char* mesh, Vec3 size, Color color) {
 
 void add_box(GameObject& o, Vec3 size, Vec3 center = Vec3(0)) {
   auto& c = o.add_component<BoxCollider>();
-  c.size = size;
-  c.center = center;
+  c.set_size(size);
+  c.set_center(center);
 }
 
 // The depot's hall, towers for the tall ones, and plain blocks and rows of shops by turns.

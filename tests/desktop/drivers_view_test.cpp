@@ -18,7 +18,7 @@ TEST_P(DriversViewTest, TheTopOfTheViewShowsTheSky) {
   start([](Scene& s) {
     GameObject& ground = s.create("Ground");
     ground.set_position(Vec3(0, -0.5f, 0));
-    ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+    ground.add_component<BoxCollider>().set_size(Vec3(400, 1, 400));
     s.instantiate(bus_templates()[static_cast<std::size_t>(GetParam())], Vec3(0), identity_rotation());
     GameObject& cam = s.create("Main Camera");
     cam.add_component<Camera>();

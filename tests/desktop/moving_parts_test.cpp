@@ -34,7 +34,7 @@ int part_index(const ModelShape& s, std::string_view name) {
 Camera& ground_and_camera(Scene& s, Vec3 at, Vec3 target) {
   GameObject& ground = s.create("Ground");
   ground.set_position(Vec3(0, -0.5f, 0));
-  ground.add_component<BoxCollider>().size = Vec3(400, 1, 400);
+  ground.add_component<BoxCollider>().set_size(Vec3(400, 1, 400));
   GameObject& cam = s.create("Main Camera");
   cam.set_position(at);
   Camera& camera = cam.add_component<Camera>();

@@ -82,16 +82,16 @@ TEST(LevelBuild, ZonesObstaclesAndPropsKeepTheirOrderTagsAndComponents) {
     EXPECT_EQ(zone->tag(), tag);
     auto* box = zone->get_component<BoxCollider>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->is_trigger);
+    EXPECT_TRUE(box->is_trigger());
     EXPECT_EQ(box->attached_rigidbody(), nullptr);
   }
-  EXPECT_EQ(env.child(1)->get_component<BoxCollider>()->size, Vec3(3.5f, 3, 16));
+  EXPECT_EQ(env.child(1)->get_component<BoxCollider>()->size(), Vec3(3.5f, 3, 16));
   EXPECT_NEAR(forward_of(env.child(1)->rotation()).x, 1.0f, 1e-4f);  // yaw 90: along the street
 
   GameObject* cone = env.find_descendant("Cone1");
   ASSERT_NE(cone, nullptr);
   EXPECT_EQ(cone->tag(), "hits");
-  EXPECT_FALSE(cone->get_component<BoxCollider>()->is_trigger);
+  EXPECT_FALSE(cone->get_component<BoxCollider>()->is_trigger());
   EXPECT_EQ(cone->get_component<MeshRenderer>()->mesh, "cone");
 
   GameObject* crate = env.find_descendant("Crate");

@@ -46,7 +46,7 @@ TEST(Cones, ABusThatClipsOneKnocksItAsideAndDrivesOn) {
 
   GameObject& ground = app.scene().create("Ground");
   ground.set_position({cone_at.x, -0.5f, cone_at.z});
-  ground.add_component<BoxCollider>().size = {200, 1, 200};
+  ground.add_component<BoxCollider>().set_size({200, 1, 200});
 
   // A 12 t bus heading south at 28 km/h, its left side 0.6 m over the cone; it floats just
   // above the road so nothing but the cone slows it.
@@ -54,7 +54,7 @@ TEST(Cones, ABusThatClipsOneKnocksItAsideAndDrivesOn) {
   bus.set_tag("Player");
   bus.set_position({cone_at.x - 0.65f, 1.8f, cone_at.z + 20});
   bus.set_rotation(euler_deg(0, 180, 0));
-  bus.add_component<BoxCollider>().size = {2.5f, 3, 12};
+  bus.add_component<BoxCollider>().set_size({2.5f, 3, 12});
   auto& body = bus.add_component<Rigidbody>();
   body.mass = 12000;
   body.use_gravity = false;

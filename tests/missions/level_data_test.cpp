@@ -61,8 +61,8 @@ TEST(LevelData, EveryLevelHasWhatItsKindNeeds) {
 
     // Triggers deeper than a bus at top speed travels in one step, in both flat directions.
     for (BoxCollider* box : all<BoxCollider>(*b.env)) {
-      if (box->is_trigger) {
-        EXPECT_GT(std::min(box->size.x, box->size.z), step_travel) << box->object().name();
+      if (box->is_trigger()) {
+        EXPECT_GT(std::min(box->size().x, box->size().z), step_travel) << box->object().name();
       }
     }
 
@@ -70,7 +70,7 @@ TEST(LevelData, EveryLevelHasWhatItsKindNeeds) {
     ASSERT_EQ(managers.size(), 1u);
     EXPECT_FALSE(managers[0]->UnfreezeRigidbodies.empty());
     int hits = 0;
-    for (BoxCollider* box : all<BoxCollider>(*b.env)) hits += !box->is_trigger && box->object().has_tag("hits");
+    for (BoxCollider* box : all<BoxCollider>(*b.env)) hits += !box->is_trigger() && box->object().has_tag("hits");
     EXPECT_GE(hits, 1);
     for (Timer* t : all<Timer>(*b.env)) EXPECT_GT(t->CountDown, 0);
 
@@ -112,7 +112,7 @@ TEST(LevelData, EveryLevelHasWhatItsKindNeeds) {
     EXPECT_GE(all<Moving>(*boarding).size() + all<Moving1>(*boarding).size(), 2u);
     for (GameObject* p : boarding->children()) EXPECT_EQ(p->tag(), "move");
     EXPECT_EQ(stop->tag(), "park");
-    EXPECT_TRUE(stop->get_component<BoxCollider>()->is_trigger);
+    EXPECT_TRUE(stop->get_component<BoxCollider>()->is_trigger());
     EXPECT_EQ(finish->tag(), "finish");
     EXPECT_FALSE(finish->active_self());
     EXPECT_TRUE(waiting->active_self());

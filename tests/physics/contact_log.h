@@ -34,8 +34,8 @@ class ContactLog : public Component {
 
 inline BoxCollider& add_box(GameObject& o, Vec3 size, bool trigger = false) {
   auto& b = o.add_component<BoxCollider>();
-  b.size = size;
-  b.is_trigger = trigger;
+  b.set_size(size);
+  b.set_trigger(trigger);
   return b;
 }
 

@@ -437,6 +437,61 @@ TEST(PhysicsWorld, BodiesAddedAndRemovedBetweenStepsTakePartLikeTheRest) {
   EXPECT_NEAR(late.position().y, 0.5f, 0.05f);
 }
 
+// What a standing collider became between steps is what the next step meets: a ray from above
+// finds its new top, or passes it once it is a trigger.
+TEST(PhysicsWorld, ACollidersChangeBetweenStepsReachesTheNextStep) {
+  struct Case {
+    const char* what;
+    void (*change)(GameObject& holder, BoxCollider& block, BoxCollider& crate_box);
+    float x;    // where the ray comes down
+    float top;  // the height it hits
+  };
+  const Case cases[] = {
+      {"unchanged", [](GameObject&, BoxCollider&, BoxCollider&) {}, 0, 2},
+      {"moved", [](GameObject&, BoxCollider& b, BoxCollider&) { b.object().set_position(Vec3(10, 1, 0)); }, 10, 2},
+      {"moved with its parent", [](GameObject& h, BoxCollider&, BoxCollider&) { h.set_position(Vec3(10, 0, 0)); },
+       10, 2},
+      {"resized", [](GameObject&, BoxCollider& b, BoxCollider&) { b.set_size(Vec3(2, 4, 2)); }, 0, 3},
+      {"re-centred", [](GameObject&, BoxCollider& b, BoxCollider&) { b.set_center(Vec3(0, 1, 0)); }, 0, 3},
+      {"scaled", [](GameObject&, BoxCollider& b, BoxCollider&) { b.object().set_local_scale(Vec3(1, 3, 1)); },
+       0, 4},
+      {"made a trigger", [](GameObject&, BoxCollider& b, BoxCollider&) { b.set_trigger(true); }, 0, 0},
+      {"a body's box resized", [](GameObject&, BoxCollider&, BoxCollider& c) { c.set_size(Vec3(1, 1, 6)); },
+       -30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp app;
+    ground(app.scene());
+    GameObject& holder = app.scene().create("Holder");
+    GameObject& block = app.scene().create("Block", &holder);
+    block.set_position(Vec3(0, 1, 0));
+    BoxCollider& block_box = add_box(block, Vec3(2, 2, 2));
+    GameObject& crate_object = crate(app.scene(), "Crate", Vec3(-30, 0.5f, 2.5f));
+    app.frames(10);
+    c.change(holder, block_box, *crate_object.get_component<BoxCollider>());
+    app.frames(3);
+    auto hit = app->physics().raycast(Vec3(c.x, 10, 0), Vec3(0, -1, 0), 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, c.top, 0.02f);
+  }
+}
+
+// A block put on a layer that does not meet the crate's lets the crate fall through.
+TEST(PhysicsWorld, AStandingColliderPutOnAnotherLayerMeetsThatLayersBodies) {
+  TestApp app;
+  app->physics().set_layer_collision(0, 5, false);
+  GameObject& block = app.scene().create("Block");
+  block.set_position(Vec3(0, -0.5f, 0));
+  add_box(block, Vec3(10, 1, 10));
+  GameObject& box = crate(app.scene(), "Crate", Vec3(0, 0.5f, 0));
+  app.frames(30);
+  EXPECT_NEAR(box.position().y, 0.5f, 0.05f) << "it stands on the block";
+  block.set_layer(5);
+  app.frames(60);
+  EXPECT_LT(box.position().y, -1.0f);
+}
+
 // A raycast vehicle's wheels see ground put down under them while it stands: a box on four
 // wheels, high enough that only the wheels can reach a slab, rises by the slab's thickness.
 TEST(PhysicsWorld, VehicleWheelsFindASlabPutDownUnderThem) {

@@ -57,11 +57,11 @@ TEST(CityTraffic, FiftyVehiclesFlowAroundTheBusAndWaitBehindItOnlyAWhile) {
     app.frames(1);
     const auto* bus_box = bus.get_component<BoxCollider>();
     const traffic::Footprint bus_print = traffic::footprint_of(
-        bus.position(), fwd, 0.5f * bus_box->size.z, 0.5f * bus_box->size.x);
+        bus.position(), fwd, 0.5f * bus_box->size().z, 0.5f * bus_box->size().x);
     for (auto* car : traffic.cars()) {
       Vec3 d = car->object().position() - bus.position();
       float along = glm::dot(d, fwd), across = glm::dot(d, right);
-      const Vec3 size = car->object().get_component<BoxCollider>()->size;
+      const Vec3 size = car->object().get_component<BoxCollider>()->size();
       const traffic::Footprint car_print = traffic::footprint_of(
           car->object().position(), forward_of(car->object().rotation()), 0.5f * size.z, 0.5f * size.x);
       ASSERT_LE(traffic::overlap_depth(car_print, bus_print), 0.0f)

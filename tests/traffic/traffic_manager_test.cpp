@@ -86,7 +86,7 @@ TEST(TrafficManager, TheBusHitsAVehicleAndVehiclesStopForTheBus) {
   auto& body = bus.add_component<Rigidbody>();
   body.mass = 12000.0f;
   body.use_gravity = false;
-  bus.add_component<BoxCollider>().size = Vec3(2.5f, 3.0f, 12.0f);
+  bus.add_component<BoxCollider>().set_size(Vec3(2.5f, 3.0f, 12.0f));
   auto& hits = bus.add_component<HitLog>();
   t.add_monitored_transform(bus);
 

@@ -18,7 +18,7 @@ struct BusRig {
   explicit BusRig(Vec3 at = Vec3(0, 0, 0)) {
     GameObject& ground = app.scene().create("Ground");
     ground.set_position(Vec3(0, -0.5f, 0));
-    ground.add_component<BoxCollider>().size = Vec3(4000, 1, 4000);
+    ground.add_component<BoxCollider>().set_size(Vec3(4000, 1, 4000));
     Template t{"Bus", [](GameObject& root) { equip_bus(root); }};
     bus = &app.scene().instantiate(t, at, identity_rotation());
     v = bus->get_component<VehicleController>();

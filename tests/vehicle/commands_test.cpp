@@ -23,7 +23,7 @@ struct ScriptRig {
     Scene& scene = s.app().scenes().current();
     GameObject& ground = scene.create("Ground");
     ground.set_position(Vec3(0, -0.5f, 0));
-    ground.add_component<BoxCollider>().size = Vec3(1000, 1, 1000);
+    ground.add_component<BoxCollider>().set_size(Vec3(1000, 1, 1000));
     Template t{"Bus", [](GameObject& root) { equip_bus(root); }};
     bus = &scene.instantiate(t, Vec3(0, 0, 0), identity_rotation());
     v = bus->get_component<VehicleController>();
@@ -31,7 +31,7 @@ struct ScriptRig {
     stop.set_pose(Vec3(40, 0, -20), euler_deg(0, 90, 0));
     GameObject& pad = scene.create("Pad");
     auto& pad_box = pad.add_component<BoxCollider>();
-    pad_box.is_trigger = true;
+    pad_box.set_trigger(true);
     GameObject& rock = scene.create("Rock");
     rock.set_position(Vec3(-30, 1, 0));
     rock.add_component<BoxCollider>();

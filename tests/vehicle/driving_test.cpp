@@ -150,8 +150,8 @@ TEST(Bus, WheelsStandOnTheGroundOverALowTriggerPad) {
   GameObject& pad = r.app.scene().create("Pad");
   pad.set_position(Vec3(0, 0.15f, 0));
   auto& box = pad.add_component<BoxCollider>();
-  box.size = Vec3(10, 0.3f, 20);
-  box.is_trigger = true;
+  box.set_size(Vec3(10, 0.3f, 20));
+  box.set_trigger(true);
   r.seconds(2);
   EXPECT_NEAR(r.bus->position().y, 0.0f, 0.05f);
 }

@@ -49,7 +49,7 @@ TEST(FollowCamera, NeverEntersAWallBehindTheBus) {
     r.seconds(1);  // settled behind the bus, then the wall appears
     GameObject& wall = r.app.scene().create("Wall");
     wall.set_pose(c.center, euler_deg(0, c.yaw, 0));
-    wall.add_component<BoxCollider>().size = c.size;
+    wall.add_component<BoxCollider>().set_size(c.size);
     float closest = 1e9f;
     for (int i = 0; i < 120; ++i) {
       r.app.frames(1);
@@ -66,7 +66,7 @@ TEST(FollowCamera, EasesBackOutWhenTheWallGoes) {
   CameraRig r;
   GameObject& wall = r.app.scene().create("Wall");
   wall.set_position({0, 10, -7});
-  wall.add_component<BoxCollider>().size = {40, 20, 1};
+  wall.add_component<BoxCollider>().set_size({40, 20, 1});
   r.seconds(1);
   ASSERT_LT(r.behind(), 6.5f);
   wall.hide();

@@ -11,8 +11,8 @@ GameObject& zone(Scene& s, const std::string& name, const std::string& tag, Vec3
   z.set_tag(tag);
   z.set_position(at);
   auto& box = z.add_component<BoxCollider>();
-  box.size = size;
-  box.is_trigger = true;
+  box.set_size(size);
+  box.set_trigger(true);
   return z;
 }
 
@@ -41,7 +41,7 @@ TEST(Zones, EnterStayAndExitComeOncePerZoneInOrder) {
   zone(r.app.scene(), "Gate", "Untagged", Vec3(0, 1, 70), Vec3(8, 2, 4));
   GameObject& kerb = r.app.scene().create("Kerb");
   kerb.set_position(Vec3(5, 0.1f, 30));
-  kerb.add_component<BoxCollider>().size = Vec3(1, 0.2f, 60);  // solid, beside the road: never a zone
+  kerb.add_component<BoxCollider>().set_size(Vec3(1, 0.2f, 60));  // solid, beside the road: never a zone
   auto& raw = r.bus->add_component<RawStays>();
   r.start_engine();
   r.speed_up_to(30);
@@ -101,7 +101,7 @@ TEST(Crashes, DrivingIntoAWallIsOneCrashAtTheApproachSpeed) {
   BusRig r;
   GameObject& wall = r.app.scene().create("Wall");
   wall.set_position(Vec3(0, 1.5f, 25));
-  wall.add_component<BoxCollider>().size = Vec3(10, 3, 1);
+  wall.add_component<BoxCollider>().set_size(Vec3(10, 3, 1));
   std::vector<float> speeds;
   r.v->on_crash.push_back([&](const Collision& hit) { speeds.push_back(hit.relative_speed); });
   r.seconds(1);
@@ -113,7 +113,7 @@ TEST(Crashes, DrivingIntoAWallIsOneCrashAtTheApproachSpeed) {
   BusRig slow;
   GameObject& wall2 = slow.app.scene().create("Wall");
   wall2.set_position(Vec3(0, 1.5f, 20));
-  wall2.add_component<BoxCollider>().size = Vec3(10, 3, 1);
+  wall2.add_component<BoxCollider>().set_size(Vec3(10, 3, 1));
   slow.seconds(1);
   slow.rb->set_velocity(Vec3(0, 0, 10 / 3.6f));
   slow.seconds(6);

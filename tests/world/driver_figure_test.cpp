@@ -79,7 +79,7 @@ TEST(DriverFigure, TheBussDrawnHandsAndFeetFollowTheirGoalsAsTheWheelTurns) {
   test::TestApp app([](Scene& s) {
     GameObject& ground = s.create("Ground");
     ground.set_position({0, -0.5f, 0});
-    ground.add_component<BoxCollider>().size = {400, 1, 400};
+    ground.add_component<BoxCollider>().set_size({400, 1, 400});
   });
   GameObject& bus = app.scene().instantiate(bus_templates()[0], Vec3(0), euler_deg(0, 40, 0));
   GameObject* driver = app.scene().find("Driver");

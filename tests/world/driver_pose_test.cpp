@@ -19,7 +19,7 @@ struct DriverRig {
       : app([this, with_bus](Scene& s) {
           GameObject& ground = s.create("Ground");
           ground.set_position({0, -0.5f, 0});
-          ground.add_component<BoxCollider>().size = {400, 1, 400};
+          ground.add_component<BoxCollider>().set_size({400, 1, 400});
           Template t{"Bus", [this, with_bus](GameObject& root) {
                        if (with_bus) equip_bus(root);
                        GameObject& figure = root.scene().create("Driver", &root);

@@ -37,7 +37,7 @@ struct PropRig {
       : app([this](Scene& s) {
           GameObject& ground = s.create("Ground");
           ground.set_position({0, -0.5f, 0});
-          ground.add_component<BoxCollider>().size = {200, 1, 200};
+          ground.add_component<BoxCollider>().set_size({200, 1, 200});
           GameObject& props = s.create("Props");
           props.add_component<UnfreezeManager>();
           crate = &prop(s, "Crate", props, {0, 3, 0});

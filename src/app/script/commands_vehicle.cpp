@@ -36,7 +36,7 @@ Collider* solid_collider(GameObject& o, const char* tag) {
   o.get_components_in_children<Collider>(all);
   Collider* first = nullptr;
   for (auto* c : all) {
-    if (c->is_trigger || !c->active_and_enabled()) continue;
+    if (c->is_trigger() || !c->active_and_enabled()) continue;
     if (tag && c->object().has_tag(tag)) return c;
     if (!first) first = c;
   }

@@ -244,10 +244,10 @@ void TrafficManager::gather_monitors() {
     m.position = o.position();
     m.forward = forward_of(o.rotation());
     if (auto* box = o.get_component_in_children<BoxCollider>()) {
-      Vec3 s = box->size * o.lossy_scale();
+      Vec3 s = box->size() * o.lossy_scale();
       m.half_length = std::max(0.5f * s.z, 0.5f);
       m.half_width = std::max(0.5f * s.x, 0.5f);
-      m.position = box->object().position() + box->object().rotation() * (box->center * box->object().lossy_scale());
+      m.position = box->object().position() + box->object().rotation() * (box->center() * box->object().lossy_scale());
     }
     monitors_.push_back(m);
   }
@@ -267,8 +267,8 @@ GameObject& TrafficManager::create_car(const char* name, Vec3 position, Vec3 dir
   // ground's: the broadphase then pairs a car only with what is near it, not each car with
   // the ground on every step.
   auto& box = o.add_component<BoxCollider>();
-  box.size = model.size - Vec3(0.0f, ground_clearance, 0.0f);
-  box.center = Vec3(0.0f, ground_clearance + 0.5f * box.size.y, 0.0f);
+  box.set_size(model.size - Vec3(0.0f, ground_clearance, 0.0f));
+  box.set_center(Vec3(0.0f, ground_clearance + 0.5f * box.size().y, 0.0f));
   auto& mesh = o.add_component<MeshRenderer>();
   mesh.mesh = model.mesh;
   mesh.size = model.size;

@@ -43,13 +43,13 @@ VehicleController& equip_bus(GameObject& bus, const BusBuild& build) {
   rb.center_of_mass = bus_center_of_mass;
   rb.angular_drag = 0.5f;
   auto& body = bus.add_component<BoxCollider>();
-  body.size = size;
-  body.center = center;
+  body.set_size(size);
+  body.set_center(center);
   GameObject& inner = bus.scene().create("Player_collider", &bus);
   inner.set_tag("Player_collider");
   auto& inner_box = inner.add_component<BoxCollider>();
-  inner_box.size = size - Vec3(0.1f, 0.2f, 0.2f);
-  inner_box.center = center;
+  inner_box.set_size(size - Vec3(0.1f, 0.2f, 0.2f));
+  inner_box.set_center(center);
   auto& mesh = bus.add_component<MeshRenderer>();
   mesh.mesh = build.model;
   mesh.size = build.model_size;

@@ -239,7 +239,7 @@ void VehicleController::update() {
 // ---- zones and crashes ----
 
 void VehicleController::on_trigger_enter(Collider& other) {
-  if (!other.is_trigger) return;  // our own trigger touching something: not a zone
+  if (!other.is_trigger()) return;  // our own trigger touching something: not a zone
   for (auto& z : zones_)
     if (z.zone == &other) {
       ++z.touching;
@@ -252,7 +252,7 @@ void VehicleController::on_trigger_enter(Collider& other) {
 }
 
 void VehicleController::on_trigger_stay(Collider& other) {
-  if (!other.is_trigger) return;
+  if (!other.is_trigger()) return;
   auto find_zone = [&] {
     return std::find_if(zones_.begin(), zones_.end(), [&](const ZoneContact& z) { return z.zone == &other; });
   };
@@ -269,7 +269,7 @@ void VehicleController::on_trigger_stay(Collider& other) {
 }
 
 void VehicleController::on_trigger_exit(Collider& other) {
-  if (!other.is_trigger) return;
+  if (!other.is_trigger()) return;
   auto it = std::find_if(zones_.begin(), zones_.end(), [&](const ZoneContact& z) { return z.zone == &other; });
   if (it == zones_.end()) return;
   if (--it->touching > 0) return;
