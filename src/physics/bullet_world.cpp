@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "physics/raycast.h"
 #include "physics/step_world.h"
@@ -71,6 +72,7 @@ BulletWorld::~BulletWorld() {
   for (auto& b : body_store_)
     if (b.body && b.body->isInWorld()) world_->removeRigidBody(b.body.get());
   for (auto* b : bodies_) {
+    if (b->watching) b->rb->object().unwatch_transform(*b);
     b->rb->world = nullptr;
     b->rb->handle = nullptr;
   }
@@ -131,7 +133,10 @@ void BulletWorld::attach(Rigidbody& rb) {
   b->info.body = b;
   rb.handle = b;
   rb.world = this;
+  rb.object().watch_transform(*b);
+  b->watching = true;
   bodies_.push_back(b);
+  dynamic_bodies_dirty_ = true;
   structure_dirty_ = true;
 }
 
@@ -149,8 +154,10 @@ void BulletWorld::detach(Rigidbody& rb) {
     rb.pending.angular_velocity = from_bt(b->body->getAngularVelocity());
     rb.pending.any = true;
   }
+  if (std::exchange(b->watching, false)) rb.object().unwatch_transform(*b);
   b->rb = nullptr;
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), b));
+  dynamic_bodies_dirty_ = true;
   dead_bodies_.push_back(b);
   structure_dirty_ = true;
 }

@@ -106,6 +106,8 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void watch(ColliderRec& c, bool on);
   void build_vehicles();
   void write_back();
+  // Dynamic bodies, the only ones frame_begin and after_update pose.
+  const std::vector<BodyRec*>& dynamic_bodies();
   void scan_contacts();
   void dispatch(const Event& e);
   void deliver(ColliderRec& self, ColliderRec& other, const Event& e, bool self_is_a);
@@ -128,6 +130,8 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   std::deque<BodyRec> body_store_;
   std::vector<ColliderRec*> colliders_;     // live, in registration order
   std::vector<BodyRec*> bodies_;
+  std::vector<BodyRec*> dynamic_bodies_;
+  bool dynamic_bodies_dirty_ = true;  // a body came, went or was built since the list was made
   std::vector<BodyRec*> written_back_;  // this step's bodies whose pose may go back to their objects
   std::vector<ColliderRec*> free_colliders_;
   std::vector<BodyRec*> free_bodies_;

@@ -55,12 +55,22 @@ struct ColliderRec final : TransformWatcher {
   ObjectInfo info;
 };
 
-struct BodyRec {
+// A body's record watches its object, so the step reads the object only after someone else
+// moved it (a teleport) or changed its layer: the world's own pose writes clear the mark.
+struct BodyRec final : TransformWatcher {
+  void transform_changed(GameObject& o) override {
+    touched = true;
+    if (o.layer() != layer) relayered = true;
+  }
+
   // What every step reads of each body comes first: with thousands of cars, a standing one
   // then costs the step a line or two of its record.
   Rigidbody* rb = nullptr;  // null once detached; freed at the next sync
   std::unique_ptr<btRigidBody> body;
   std::uint64_t version = ~0ull;  // the object's transform version after our last write
+  bool touched = true;     // the object changed since `version` was taken
+  bool relayered = false;  // its layer may differ from `layer`
+  bool watching = false;
   // Field values last applied to Bullet.
   float mass = -1, drag = -1, angular_drag = -1;
   unsigned constraints = ~0u;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "physics/raycast.h"
 #include "physics/world_detail.h"
@@ -13,8 +14,9 @@ namespace bl::physics {
 
 void BulletWorld::apply_body_fields(BodyRec& b) {
   Rigidbody& rb = *b.rb;
-  if (rb.is_kinematic != b.kinematic || rb.center_of_mass != b.com ||
-      rb.detect_collisions != b.collides || rb.object().layer() != b.layer) {
+  const bool relayered = std::exchange(b.relayered, false) && rb.object().layer() != b.layer;
+  if (rb.is_kinematic != b.kinematic || rb.center_of_mass != b.com || rb.detect_collisions != b.collides ||
+      relayered) {
     build_body(b);
   }
   btRigidBody& body = *b.body;
@@ -118,7 +120,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   b.moved_this_step = false;
   b.requested_move = false;
   bool new_bounds = false;
-  if (o.transform_version() != b.version) {
+  if (std::exchange(b.touched, false) && o.transform_version() != b.version) {
     // Someone set the object's pose: a teleport.
     btTransform t = object_transform(o, b.com);
     body.setWorldTransform(t);
@@ -295,6 +297,7 @@ void BulletWorld::write_back() {
     if (b->com != Vec3(0, 0, 0)) p -= q * b->com;
     o.set_pose(p, q);
     b->version = o.transform_version();
+    b->touched = false;
   }
 }
 
@@ -312,25 +315,34 @@ void BulletWorld::step(double dt) {
   scan_contacts();
 }
 
+const std::vector<BodyRec*>& BulletWorld::dynamic_bodies() {
+  if (std::exchange(dynamic_bodies_dirty_, false)) {
+    dynamic_bodies_.clear();
+    for (auto* b : bodies_)
+      if (b->body && !b->kinematic) dynamic_bodies_.push_back(b);
+  }
+  return dynamic_bodies_;
+}
+
 void BulletWorld::frame_begin() {
   // Interpolated bodies showed a pose between steps; the step works from the real one.
-  for (auto* b : bodies_) {
-    if (!b->body || b->kinematic || b->rb->interpolation != Interpolation::Interpolate) continue;
+  for (auto* b : dynamic_bodies()) {
+    if (b->rb->interpolation != Interpolation::Interpolate) continue;
     GameObject& o = b->rb->object();
     if (o.transform_version() != b->version) continue;  // moved by someone since: a teleport
     const btTransform& t = b->body->getWorldTransform();
     Quat q = from_bt(t.getRotation());
     o.set_pose(from_bt(t.getOrigin()) - q * b->com, q);
     b->version = o.transform_version();
+    b->touched = false;
   }
 }
 
 void BulletWorld::after_update() {
   if (!clock_) return;
   float alpha = std::clamp(static_cast<float>((clock_->time() - stepped_time_) / last_dt_), 0.0f, 1.0f);
-  for (auto* b : bodies_) {
-    if (!b->body || b->kinematic || b->rb->interpolation != Interpolation::Interpolate || !b->body->isActive())
-      continue;
+  for (auto* b : dynamic_bodies()) {
+    if (b->rb->interpolation != Interpolation::Interpolate || !b->body->isActive()) continue;
     GameObject& o = b->rb->object();
     if (o.transform_version() != b->version) continue;
     const btTransform& now = b->body->getWorldTransform();
@@ -339,6 +351,7 @@ void BulletWorld::after_update() {
     Quat q = from_bt(r);
     o.set_pose(from_bt(p) - q * b->com, q);
     b->version = o.transform_version();
+    b->touched = false;
   }
 }
 

@@ -227,7 +227,10 @@ void BulletWorld::build_body(BodyRec& b) {
   b.drag = b.angular_drag = -1;
   b.previous = frame;
   b.version = o.transform_version();
+  b.touched = false;
+  b.relayered = false;
   b.rebuild = false;
+  dynamic_bodies_dirty_ = true;
   b.resting = false;
   // Triggers that belong to this body follow the new record.
   for (auto* c : colliders_)
