@@ -1,6 +1,10 @@
 // The traffic manager in a running headless app: vehicles as scene objects the bus can hit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <set>
+
 #include "packages/traffic/traffic_manager.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
@@ -48,6 +52,43 @@ TEST(TrafficManager, VehiclesAreKinematicBodiesThatDriveInThePhysicsStep) {
   auto* sim = manager(app).sim();
   EXPECT_LT(glm::distance(car->position(), sim->position(0)), 0.05f);
   EXPECT_GT(glm::dot(forward_of(car->rotation()), sim->direction(0)), 0.99f);
+}
+
+// A lamp shows one colour per light and changes in the step its light changes, through
+// whole cycles of every phase.
+TEST(TrafficManager, SignalLampsChangeWithTheirLights) {
+  test::TestApp app;
+  auto& t = manager(app);
+  t.load_map(0, test::grid_map(3, 100.0f, 2));
+  ASSERT_TRUE(t.set_active_map(0));
+  ASSERT_TRUE(t.spawn_random_vehicle(-1, -1));
+  app.frames(5);
+  ASSERT_FALSE(t.signal_heads().empty());
+  std::map<std::pair<traffic::Light, int>, int> colours;  // (light, channel) -> colour, in steps of 1/1000
+  std::set<traffic::Light> seen;
+  for (int n = 0; n < 4000; ++n) {  // 80 s: two cycles of the centre's lights
+    app.frames(1);
+    for (auto* head : t.signal_heads()) {
+      const traffic::Light light = t.sim()->light(head->lane());
+      auto* lamp = head->object().child(0)->get_component<MeshRenderer>();
+      ASSERT_NE(lamp, nullptr);
+      seen.insert(light);
+      const float rgb[3] = {lamp->color.r, lamp->color.g, lamp->color.b};
+      for (int c = 0; c < 3; ++c) {
+        const int shown = static_cast<int>(std::lround(rgb[c] * 1000.0f));
+        auto [it, first] = colours.emplace(std::pair{light, c}, shown);
+        ASSERT_EQ(it->second, shown) << "a lamp lags its light at " << t.sim()->time() << " s";
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), 3u) << "green, amber and red were all shown";
+  for (traffic::Light a : seen)
+    for (traffic::Light b : seen)
+      if (a != b) {
+        bool differ = false;
+        for (int c = 0; c < 3; ++c) differ = differ || colours[{a, c}] != colours[{b, c}];
+        EXPECT_TRUE(differ) << "two lights look alike";
+      }
 }
 
 TEST(TrafficManager, DeclinesAtTheLimitAndSeedingStaysBounded) {

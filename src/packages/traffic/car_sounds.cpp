@@ -24,6 +24,7 @@ void CarSounds::awake() {
   source_->loop = true;
   source_->set_volume(0.45f);
   source_->play();
+  pitch_ = source_->pitch();
 }
 
 void CarSounds::update() {
@@ -31,7 +32,10 @@ void CarSounds::update() {
   const float dt = engine().clock().delta_time();
   const float speed = std::abs(car_->speed());
   const float pitch = 0.8f + std::min(speed / 14.0f, 1.0f) * 0.7f;
-  if (std::abs(source_->pitch() - pitch) > 0.03f) source_->set_pitch(pitch);
+  if (std::abs(pitch_ - pitch) > 0.03f) {
+    pitch_ = pitch;
+    source_->set_pitch(pitch);
+  }
 
   quiet_ = std::max(0.0f, quiet_ - dt);
   standing_ = speed < 0.3f ? standing_ + dt : 0.0f;

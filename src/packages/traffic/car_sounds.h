@@ -31,6 +31,7 @@ class CarSounds : public Component {
   TrafficCar* car_ = nullptr;
   AudioSource* source_ = nullptr;
   ClipRef horn_ = nullptr;
+  float pitch_ = 1.0f;  // as last set on the source, which only this sets: its object is not read every frame
   float standing_ = 0.0f;
   float quiet_ = 0.0f;
 };

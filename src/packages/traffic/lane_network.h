@@ -12,26 +12,27 @@
 
 namespace bl::traffic {
 
-struct Lane {
-  int first_point = 0;     // into LaneNetwork's point arrays
-  int point_count = 0;
+// What vehicles read of a lane on every update comes first, within one cache line.
+struct alignas(64) Lane {
   float length = 0.0f;
   float speed_limit = 13.9f;
+  int first_point = 0;     // into LaneNetwork's point arrays
+  int point_count = 0;
+  int first_next = 0;      // into LaneNetwork's successor array
+  int next_count = 0;
+  int junction = -1;       // connectors: the junction they cross
+  int end_junction = -1;   // road lanes: the junction they run into, -1 at an open end
+  int signal_group = -1;   // road lanes into a junction with lights: the phase that lets them go
+  int inner = -1;          // road lanes: the lane beside it one further in, -1 for none
+  int outer = -1;          // and one further out, toward the kerb
+  int from_lane = -1;      // connectors: the road lane they leave
+  int turn = 0;            // connectors: -1 left, 0 straight on, 1 right, 2 back the way it came
+  int first_conflict = 0;  // connectors: into LaneNetwork's conflict array
+  int conflict_count = 0;
   float width = 3.5f;
   int road = -1;           // road lanes: the road; connectors: -1
   int road_lane = -1;      // index within the road (forward lanes first, kerbside first)
   int approach = -1;       // road lanes: road * 2 + (1 when running backward)
-  int inner = -1;          // road lanes: the lane beside it one further in, -1 for none
-  int outer = -1;          // and one further out, toward the kerb
-  int end_junction = -1;   // road lanes: the junction they run into, -1 at an open end
-  int signal_group = -1;   // road lanes into a junction with lights: the phase that lets them go
-  int junction = -1;       // connectors: the junction they cross
-  int from_lane = -1;      // connectors: the road lane they leave
-  int turn = 0;            // connectors: -1 left, 0 straight on, 1 right, 2 back the way it came
-  int first_next = 0;      // into LaneNetwork's successor array
-  int next_count = 0;
-  int first_conflict = 0;  // connectors: into LaneNetwork's conflict array
-  int conflict_count = 0;
   Vec2 box_min{0, 0}, box_max{0, 0};  // bounding box on the ground (x, z)
   bool is_connector() const { return junction >= 0; }
 };

@@ -209,10 +209,20 @@ void TrafficManager::put_up_signals() {
     heads_.push_back(&head);
   }
   signals_up_ = true;
+  signals_change_at_ = -std::numeric_limits<double>::infinity();
 }
 
 void TrafficManager::show_signals() {
-  for (TrafficSignalHead* h : heads_) h->lamp_->color = light_colour(sim_->light(h->lane_));
+  // The lights change every few seconds: the lamps are painted again only when one may have
+  // (a little early, as the lights' clock is worked out in single precision).
+  const double now = sim_->time();
+  if (now < signals_change_at_) return;
+  double next = std::numeric_limits<double>::infinity();
+  for (TrafficSignalHead* h : heads_) {
+    h->lamp_->color = light_colour(sim_->light(h->lane_));
+    next = std::min(next, now + static_cast<double>(sim_->light_lasts(h->lane_)));
+  }
+  signals_change_at_ = next - (0.1 + 1e-6 * now);
 }
 
 // Takes a car out of its list by index, as `remove` takes it out of the lane system: the last

@@ -139,6 +139,7 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   std::vector<TrafficWatch*> watches_;
   std::vector<TrafficSignalHead*> heads_;
   bool signals_up_ = false;
+  double signals_change_at_ = 0.0;  // sim time from which a lamp may have to change
   std::vector<Monitor> monitors_;
 };
 

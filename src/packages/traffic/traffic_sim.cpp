@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace bl::traffic {
 namespace {
@@ -113,16 +114,32 @@ int TrafficSim::rear_vehicle(int lane) const {
   return p < count() && order_lane_[p] == lane ? order_[p] : -1;
 }
 
+// Where the light of a lane with one stands in its cycle, and the cycle's length.
+float TrafficSim::light_clock(const Lane& l, float& cycle) const {
+  const float phase = params_.green + params_.amber + params_.all_red;
+  cycle = phase * static_cast<float>(net_->junction(l.end_junction).phases);
+  return std::fmod(static_cast<float>(time_) + junction_offset * static_cast<float>(l.end_junction) + cycle -
+                       phase * static_cast<float>(l.signal_group),
+                   cycle);
+}
+
 Light TrafficSim::light(int lane) const {
   const Lane& l = net_->lane(lane);
   if (l.signal_group < 0) return Light::none;
-  const float phase = params_.green + params_.amber + params_.all_red;
-  const float cycle = phase * static_cast<float>(net_->junction(l.end_junction).phases);
-  float t = std::fmod(static_cast<float>(time_) + junction_offset * static_cast<float>(l.end_junction) +
-                          cycle - phase * static_cast<float>(l.signal_group),
-                      cycle);
+  float cycle = 0.0f;
+  const float t = light_clock(l, cycle);
   if (t < params_.green) return Light::green;
   return t < params_.green + params_.amber ? Light::amber : Light::red;
+}
+
+float TrafficSim::light_lasts(int lane) const {
+  const Lane& l = net_->lane(lane);
+  if (l.signal_group < 0) return std::numeric_limits<float>::infinity();
+  float cycle = 0.0f;
+  const float t = light_clock(l, cycle);
+  if (t < params_.green) return params_.green - t;
+  if (t < params_.green + params_.amber) return params_.green + params_.amber - t;
+  return cycle - t;
 }
 
 void TrafficSim::place(int i, int lane, float s) {

@@ -88,8 +88,10 @@ class TrafficSim {
   int unpark(int index);
   std::span<const Monitor> parked() const { return parked_; }
 
-  // The light a road lane meets at its end.
+  // The light a road lane meets at its end, and how many seconds it stays as it is (infinite
+  // for a lane without one).
   Light light(int lane) const;
+  float light_lasts(int lane) const;
 
   // Per-vehicle state, by index.
   int lane(int i) const { return v_.hot[i].lane; }
@@ -107,9 +109,9 @@ class TrafficSim {
   // True once after a vehicle was placed somewhere new (spawned or recycled): its body should
   // jump there rather than sweep.
   bool take_teleported(int i) {
-    bool t = v_.hot[i].teleported != 0;
+    if (v_.hot[i].teleported == 0) return false;  // read, not written: most are not
     v_.hot[i].teleported = 0;
-    return t;
+    return true;
   }
 
  private:
@@ -122,6 +124,7 @@ class TrafficSim {
   bool find_spot(int road, int road_lane, float half_length, std::span<const Monitor> monitors,
                  float min_distance, float max_distance, int ignore, int& out_lane, float& out_s);
   void place(int i, int lane, float s);
+  float light_clock(const Lane& l, float& cycle) const;
   bool out_of_sight(int i, std::span<const Monitor> monitors, float sight) const;
   int pick_next(int lane);
   void sort_order();
