@@ -362,8 +362,10 @@ void DesktopFrontEnd::draw() {
   }
   collect_widgets(app_.scene_runtime().ui_tree(), app_.clock().unscaled_time(), items_);
   collect_map_views(meshes);
-  const bool advert = app_.ads().current_shown().has_value();
-  Button* hovered = advert ? nullptr : button_at(items_, mouse_ref_);
+  // The adverts' state sits behind the ad network's lock: read once a frame.
+  shown_ad_ = app_.ads().current_shown();
+  banners_ = app_.ads().visible_banners();
+  Button* hovered = shown_ad_ ? nullptr : button_at(items_, mouse_ref_);
   const Button* held = nullptr;
   if (pressed_)
     for (const UiItem& item : items_)
@@ -461,10 +463,9 @@ void DesktopFrontEnd::collect_map_views(const std::vector<MeshRenderer*>& meshes
 }
 
 void DesktopFrontEnd::add_advert_state(FrameSignature& sig) const {
-  AdNetwork& ads = app_.ads();
-  if (auto shown = ads.current_shown())
-    sig.add(shown->kind).add(std::string_view(shown->unit)).add(static_cast<int>(std::ceil(shown->seconds_until_reward)));
-  for (const VisibleBanner& b : ads.visible_banners()) {
+  if (shown_ad_)
+    sig.add(shown_ad_->kind).add(std::string_view(shown_ad_->unit)).add(static_cast<int>(std::ceil(shown_ad_->seconds_until_reward)));
+  for (const VisibleBanner& b : banners_) {
     Rect r = banner_rect(b);
     sig.add(r.x).add(r.y).add(r.w).add(r.h);
   }
@@ -481,8 +482,7 @@ float DesktopFrontEnd::overlay_scale() const {
 }
 
 void DesktopFrontEnd::draw_overlays() {
-  AdNetwork& ads = app_.ads();
-  draw_ad_overlay(ads.visible_banners(), ads.current_shown(), viewport_, painter_->font());
+  draw_ad_overlay(banners_, shown_ad_, viewport_, painter_->font());
   if (!save_notice_.empty()) {
     // A small notice in the top corner (banners take the bottom) while the store can only be
     // read; it goes once a save lands.

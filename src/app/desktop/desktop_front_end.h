@@ -14,6 +14,7 @@
 #include "app/desktop/desktop_options.h"
 #include "app/desktop/frame_pacing.h"
 #include "engine/app.h"
+#include "platform/ad_network.h"
 #include "platform/object.h"
 #include "render/draw_list.h"
 #include "platform/ui_layout.h"
@@ -112,6 +113,8 @@ class DesktopFrontEnd final : public FrontEnd {
   bool help_ = false;
   // Where the help window was last drawn, in window points: clicks there are the window's own.
   Rect help_rect_;
+  std::optional<ShownAd> shown_ad_;     // the advert shown this frame, if any
+  std::vector<VisibleBanner> banners_;  // the banners showing this frame
   std::string save_notice_;  // why progress cannot be saved now, shown in a corner
   // The last drawn frame's outline (all but the draw lists) and its draw lists' hash, the
   // latter only where it was worked out.
