@@ -72,7 +72,7 @@ BulletWorld::~BulletWorld() {
   for (auto& b : body_store_)
     if (b.body && b.body->isInWorld()) world_->removeRigidBody(b.body.get());
   for (auto* b : bodies_) {
-    if (b->watching) b->rb->object().unwatch_transform(*b);
+    if (b->watching) b->object->unwatch_transform(*b);
     b->rb->world = nullptr;
     b->rb->handle = nullptr;
   }
@@ -130,6 +130,7 @@ void BulletWorld::attach(Rigidbody& rb) {
   }
   *b = BodyRec{};
   b->rb = &rb;
+  b->object = &rb.object();
   b->info.body = b;
   rb.handle = b;
   rb.world = this;
@@ -152,7 +153,7 @@ void BulletWorld::detach(Rigidbody& rb) {
   if (b->body) {
     rb.pending.velocity = from_bt(b->body->getLinearVelocity());
     rb.pending.angular_velocity = from_bt(b->body->getAngularVelocity());
-    rb.pending.any = true;
+    rb.asked |= Rigidbody::AskedVelocity;
   }
   if (std::exchange(b->watching, false)) rb.object().unwatch_transform(*b);
   b->rb = nullptr;

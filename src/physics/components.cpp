@@ -54,7 +54,7 @@ void Rigidbody::set_velocity(Vec3 v) {
     if (v != Vec3(0, 0, 0)) b->activate(true);
   } else {
     pending.velocity = v;
-    pending.any = true;
+    asked |= AskedVelocity;
   }
 }
 
@@ -69,21 +69,21 @@ void Rigidbody::set_angular_velocity(Vec3 w) {
     if (w != Vec3(0, 0, 0)) b->activate(true);
   } else {
     pending.angular_velocity = w;
-    pending.any = true;
+    asked |= AskedVelocity;
   }
 }
 
 void Rigidbody::add_force(Vec3 f) {
   pending.force += f;
-  pending.any = true;
+  asked |= AskedForce;
 }
 void Rigidbody::move_position(Vec3 p) {
-  pending.move_position = p;
-  pending.any = true;
+  move_to = p;
+  asked |= AskedMovePosition;
 }
 void Rigidbody::move_rotation(Quat q) {
-  pending.move_rotation = q;
-  pending.any = true;
+  turn_to = q;
+  asked |= AskedMoveRotation;
 }
 
 void Rigidbody::sleep() {
@@ -94,13 +94,13 @@ void Rigidbody::sleep() {
   }
   // Also at the next step, after any teleport made before it (a teleport wakes the body).
   pending.sleep = 1;
-  pending.any = true;
+  asked |= AskedSleep;
 }
 
 void Rigidbody::wake_up() {
   if (auto* b = BulletWorld::bullet_body(*this)) b->activate(true);
   pending.sleep = -1;
-  pending.any = true;
+  asked |= AskedSleep;
 }
 
 bool Rigidbody::is_sleeping() const {

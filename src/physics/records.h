@@ -57,35 +57,38 @@ struct ColliderRec final : TransformWatcher {
 
 // A body's record watches its object, so the step reads the object only after someone else
 // moved it (a teleport) or changed its layer: the world's own pose writes clear the mark.
-struct BodyRec final : TransformWatcher {
+struct alignas(64) BodyRec final : TransformWatcher {
   void transform_changed(GameObject& o) override {
     touched = true;
     if (o.layer() != layer) relayered = true;
   }
 
-  // What every step reads of each body comes first: with thousands of cars, a standing one
-  // then costs the step a line or two of its record.
+  // What every step reads of a kinematic body comes first, in the record's first cache line:
+  // with thousands of cars, a standing one then costs the step that line and its Rigidbody's.
   Rigidbody* rb = nullptr;  // null once detached; freed at the next sync
-  std::unique_ptr<btRigidBody> body;
-  std::uint64_t version = ~0ull;  // the object's transform version after our last write
-  bool touched = true;     // the object changed since `version` was taken
-  bool relayered = false;  // its layer may differ from `layer`
-  bool watching = false;
   // Field values last applied to Bullet.
-  float mass = -1, drag = -1, angular_drag = -1;
+  float drag = -1, angular_drag = -1;
   unsigned constraints = ~0u;
   Vec3 com{0, 0, 0};
-  int layer = -1;
-  bool gravity = true, kinematic = false, collides = true;
-  bool rebuild = true;
-  bool reshaped = false;  // a child collider's centre or size was set since the last step
-  bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
-  bool requested_move = false;   // a move_position / move_rotation was applied this step
-  bool resting = false;          // kinematic: its standing velocity is set and nothing moved it since
   // Its place in the step's list of moving objects, taken while the world's layout was
   // `place_layout`.
   int place = -1;
   std::uint32_t place_layout = ~0u;
+  bool gravity = true, kinematic = false, collides = true;
+  bool rebuild = true;
+  bool reshaped = false;  // a child collider's centre or size was set since the last step
+  bool touched = true;     // the object changed since `version` was taken
+  bool relayered = false;  // its layer may differ from `layer`
+  bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
+  bool requested_move = false;   // a move_position / move_rotation was applied this step
+  bool resting = false;          // kinematic: its standing velocity is set and nothing moved it since
+
+  std::unique_ptr<btRigidBody> body;
+  GameObject* object = nullptr;  // the Rigidbody's
+  std::uint64_t version = ~0ull;  // the object's transform version after our last write
+  float mass = -1;
+  int layer = -1;
+  bool watching = false;
   std::vector<ColliderRec*> children;  // solid colliders in compound order
 
   std::unique_ptr<btCompoundShape> compound;

@@ -14,13 +14,13 @@ namespace bl::physics {
 
 void BulletWorld::apply_body_fields(BodyRec& b) {
   Rigidbody& rb = *b.rb;
-  const bool relayered = std::exchange(b.relayered, false) && rb.object().layer() != b.layer;
+  const bool relayered = std::exchange(b.relayered, false) && b.object->layer() != b.layer;
   if (rb.is_kinematic != b.kinematic || rb.center_of_mass != b.com || rb.detect_collisions != b.collides ||
       relayered) {
     build_body(b);
   }
-  btRigidBody& body = *b.body;
   if (!b.kinematic && rb.mass != b.mass) {
+    btRigidBody& body = *b.body;
     b.mass = rb.mass;
     float m = std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
@@ -31,9 +31,10 @@ void BulletWorld::apply_body_fields(BodyRec& b) {
   if (rb.drag != b.drag || rb.angular_drag != b.angular_drag) {
     b.drag = rb.drag;
     b.angular_drag = rb.angular_drag;
-    body.setDamping(damping_for(rb.drag, last_dt_), damping_for(rb.angular_drag, last_dt_));
+    b.body->setDamping(damping_for(rb.drag, last_dt_), damping_for(rb.angular_drag, last_dt_));
   }
   if (rb.use_gravity != b.gravity) {
+    btRigidBody& body = *b.body;
     b.gravity = rb.use_gravity;
     if (b.gravity) {
       body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -45,6 +46,7 @@ void BulletWorld::apply_body_fields(BodyRec& b) {
     }
   }
   if (rb.constraints != b.constraints) {
+    btRigidBody& body = *b.body;
     b.constraints = rb.constraints;
     unsigned k = rb.constraints;
     body.setLinearFactor(btVector3(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1,
@@ -61,13 +63,15 @@ void BulletWorld::apply_body_fields(BodyRec& b) {
 // What was asked of the body since the last step: moves, velocities, a force, sleep. Returns
 // whether it moved.
 bool BulletWorld::apply_requests(BodyRec& b) {
-  auto& p = b.rb->pending;
+  Rigidbody& rb = *b.rb;
+  auto& p = rb.pending;
+  const unsigned asked = std::exchange(rb.asked, 0);
   btRigidBody& body = *b.body;
   bool new_bounds = false;
-  if (p.move_position || p.move_rotation) {
+  if (asked & (Rigidbody::AskedMovePosition | Rigidbody::AskedMoveRotation)) {
     btTransform t = body.getWorldTransform();
-    if (p.move_rotation) t.setRotation(to_bt(*p.move_rotation));
-    if (p.move_position) t.setOrigin(to_bt(*p.move_position));
+    if (asked & Rigidbody::AskedMoveRotation) t.setRotation(to_bt(rb.turn_to));
+    if (asked & Rigidbody::AskedMovePosition) t.setOrigin(to_bt(rb.move_to));
     if (b.com != Vec3(0, 0, 0)) t.setOrigin(t.getOrigin() + t.getBasis() * to_bt(b.com));
     body.setWorldTransform(t);
     if (!b.kinematic) {
@@ -76,37 +80,40 @@ bool BulletWorld::apply_requests(BodyRec& b) {
     }
     b.moved_this_step = true;
     b.requested_move = true;
-    p.move_position.reset();
-    p.move_rotation.reset();
     new_bounds = true;
   }
-  if (p.velocity || p.angular_velocity) b.resting = false;
-  if (p.velocity) body.setLinearVelocity(to_bt(*p.velocity)), body.activate(true);
-  if (p.angular_velocity) body.setAngularVelocity(to_bt(*p.angular_velocity)), body.activate(true);
-  p.velocity.reset();
-  p.angular_velocity.reset();
-  if (p.force != Vec3(0, 0, 0) && !b.kinematic) {
-    body.applyCentralForce(to_bt(p.force));
-    body.activate(true);
+  if (asked & Rigidbody::AskedVelocity) {
+    if (p.velocity || p.angular_velocity) b.resting = false;
+    if (p.velocity) body.setLinearVelocity(to_bt(*p.velocity)), body.activate(true);
+    if (p.angular_velocity) body.setAngularVelocity(to_bt(*p.angular_velocity)), body.activate(true);
+    p.velocity.reset();
+    p.angular_velocity.reset();
   }
-  p.force = Vec3(0, 0, 0);
-  if (p.sleep == 1) {
-    body.setLinearVelocity(btVector3(0, 0, 0));
-    body.setAngularVelocity(btVector3(0, 0, 0));
-    body.setActivationState(ISLAND_SLEEPING);
-  } else if (p.sleep == -1) {
-    body.activate(true);
+  if (asked & Rigidbody::AskedForce) {
+    if (p.force != Vec3(0, 0, 0) && !b.kinematic) {
+      body.applyCentralForce(to_bt(p.force));
+      body.activate(true);
+    }
+    p.force = Vec3(0, 0, 0);
   }
-  p.sleep = 0;
-  p.any = false;
+  if (asked & Rigidbody::AskedSleep) {
+    if (p.sleep == 1) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.setActivationState(ISLAND_SLEEPING);
+    } else if (p.sleep == -1) {
+      body.activate(true);
+    }
+    p.sleep = 0;
+  }
   return new_bounds;
 }
 
 void BulletWorld::sync_body(BodyRec& b, float dt) {
+  // The object, and Bullet's body past its record, are read only when there is something to do
+  // with them: a standing kinematic car costs its record's first line and its fields' line.
   Rigidbody& rb = *b.rb;
-  GameObject& o = rb.object();
   apply_body_fields(b);
-  btRigidBody& body = *b.body;
   // Child colliders whose shape changed rebuild the compound.
   if (b.reshaped) {
     b.reshaped = false;
@@ -120,8 +127,10 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   b.moved_this_step = false;
   b.requested_move = false;
   bool new_bounds = false;
-  if (std::exchange(b.touched, false) && o.transform_version() != b.version) {
+  if (std::exchange(b.touched, false) && b.object->transform_version() != b.version) {
     // Someone set the object's pose: a teleport.
+    GameObject& o = *b.object;
+    btRigidBody& body = *b.body;
     btTransform t = object_transform(o, b.com);
     body.setWorldTransform(t);
     if (b.kinematic) {
@@ -137,20 +146,21 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
     new_bounds = true;
   }
   // Most bodies have nothing asked of them this step: their requests stay unread.
-  if (rb.pending.any && apply_requests(b)) new_bounds = true;
+  if (rb.asked && apply_requests(b)) new_bounds = true;
   if (b.kinematic) rest_kinematic(b);
   if (b.kinematic && !b.moved_this_step) {
     if (b.place_layout != world_->layout()) {
-      b.place = world_->place_of(body);
+      b.place = world_->place_of(*b.body);
       b.place_layout = world_->layout();
     }
     world_->mark_standing(b.place);
   }
   // The world's step gives every active body new bounds in one batch; one that moved and is
   // asleep (put to sleep right after a teleport) gets them now.
-  if (new_bounds && !body.isActive()) world_->updateSingleAabb(&body);
+  if (new_bounds && !b.body->isActive()) world_->updateSingleAabb(b.body.get());
 
   if (!b.kinematic) {
+    const btRigidBody& body = *b.body;
     b.pre_linear = body.getLinearVelocity();
     b.pre_angular = body.getAngularVelocity();
     if (rb.interpolation == Interpolation::Interpolate) b.previous = body.getWorldTransform();
@@ -290,7 +300,7 @@ void BulletWorld::sync(float dt) {
 void BulletWorld::write_back() {
   for (auto* b : written_back_) {
     if (!b->kinematic && !b->body->isActive()) continue;
-    GameObject& o = b->rb->object();
+    GameObject& o = *b->object;
     const btTransform& t = b->body->getWorldTransform();
     Quat q = from_bt(t.getRotation());
     Vec3 p = from_bt(t.getOrigin());
@@ -328,7 +338,7 @@ void BulletWorld::frame_begin() {
   // Interpolated bodies showed a pose between steps; the step works from the real one.
   for (auto* b : dynamic_bodies()) {
     if (b->rb->interpolation != Interpolation::Interpolate) continue;
-    GameObject& o = b->rb->object();
+    GameObject& o = *b->object;
     if (o.transform_version() != b->version) continue;  // moved by someone since: a teleport
     const btTransform& t = b->body->getWorldTransform();
     Quat q = from_bt(t.getRotation());
@@ -343,7 +353,7 @@ void BulletWorld::after_update() {
   float alpha = std::clamp(static_cast<float>((clock_->time() - stepped_time_) / last_dt_), 0.0f, 1.0f);
   for (auto* b : dynamic_bodies()) {
     if (b->rb->interpolation != Interpolation::Interpolate || !b->body->isActive()) continue;
-    GameObject& o = b->rb->object();
+    GameObject& o = *b->object;
     if (o.transform_version() != b->version) continue;
     const btTransform& now = b->body->getWorldTransform();
     btVector3 p = b->previous.getOrigin().lerp(now.getOrigin(), alpha);

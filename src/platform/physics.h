@@ -42,19 +42,36 @@ class Rigidbody : public Component {
  public:
   ~Rigidbody() override;
 
-  float mass = 1.0f;
-  float drag = 0.0f;           // per second, as velocity /= 1 + drag * dt
+  // What the physics step reads of every body each step, with the moves a moving car asks for
+  // each step (below), fills one cache line of its own: a body costs the step one line of it.
+  alignas(64) float drag = 0.0f;  // per second, as velocity /= 1 + drag * dt
   float angular_drag = 0.05f;
   bool use_gravity = true;
   bool is_kinematic = false;
   bool detect_collisions = true;
   unsigned constraints = FreezeNone;  // world axes
+  // Centre of mass relative to the object's origin, in its own axes.
+  Vec3 center_of_mass{0, 0, 0};
+  float mass = 1.0f;
+
+ private:
+  // Which kinds of request wait for the next step, so the step reads only those.
+  enum Asked : unsigned char {
+    AskedMovePosition = 1,
+    AskedMoveRotation = 2,
+    AskedVelocity = 4,
+    AskedForce = 8,
+    AskedSleep = 16,
+  };
+  unsigned char asked = 0;
+  Vec3 move_to{0, 0, 0};               // with AskedMovePosition
+  Quat turn_to = identity_rotation();  // with AskedMoveRotation
+
+ public:
   Interpolation interpolation = Interpolation::None;
   // The solver runs the largest count asked for by any awake body.
   int solver_iterations = 6;
   int solver_velocity_iterations = 1;
-  // Centre of mass relative to the object's origin, in its own axes.
-  Vec3 center_of_mass{0, 0, 0};
 
   Vec3 velocity() const;
   void set_velocity(Vec3 v);
@@ -76,18 +93,15 @@ class Rigidbody : public Component {
  private:
   // The world's record of this body, and requests made before it exists.
   friend class physics::BulletWorld;
-  void* handle = nullptr;
-  PhysicsWorld* world = nullptr;
-  bool destroying = false;  // set while the component is being destroyed
+  // The other requests, each with its bit in `asked`.
   struct Pending {
-    // Set with any of the requests below, so the step reads them only then; first, to share
-    // the fields' cache line.
-    bool any = false;
-    std::optional<Vec3> velocity, angular_velocity, move_position;
-    std::optional<Quat> move_rotation;
+    std::optional<Vec3> velocity, angular_velocity;
     Vec3 force{0, 0, 0};
     int sleep = 0;  // 1 sleep, -1 wake
   } pending;
+  void* handle = nullptr;
+  PhysicsWorld* world = nullptr;
+  bool destroying = false;  // set while the component is being destroyed
 };
 
 // The shape's values are set through setters, which tell the world: a standing collider then
