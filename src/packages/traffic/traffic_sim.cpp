@@ -61,10 +61,58 @@ int TrafficSim::pick_next(int lane) {
 }
 
 void TrafficSim::moved(int i) {
-  order_key_[static_cast<std::size_t>(order_pos_[i])] = {v_.hot[i].lane, v_.hot[i].s};
+  OrderKey& key = order_key_[static_cast<std::size_t>(order_pos_[i])];
+  const OrderKey now{v_.hot[i].lane, v_.hot[i].s};
+  if (key.lane == now.lane && key.s == now.s) return;
+  key = now;
+  if (order_state_ == OrderState::sorted) {
+    order_state_ = OrderState::one_moved;
+    moved_one_ = i;
+  } else if (order_state_ == OrderState::one_moved && moved_one_ != i) {
+    order_state_ = OrderState::unsorted;
+  }
 }
 
 void TrafficSim::sort_order() {
+  // Sorting runs after every vehicle placed or turned into another lane, and most calls find
+  // nothing or one vehicle moved: that one is moved to its place, as the full sort would.
+  if (order_state_ == OrderState::one_moved && order_lane_.size() == order_.size() && !lane_start_.empty())
+    reposition(moved_one_);
+  else if (order_state_ != OrderState::sorted || order_lane_.size() != order_.size() || lane_start_.empty())
+    sort_all();
+  order_state_ = OrderState::sorted;
+}
+
+void TrafficSim::shift_entry(std::size_t from, std::size_t to) {
+  order_key_[to] = order_key_[from];
+  order_[to] = order_[from];
+  order_pos_[order_[to]] = static_cast<int>(to);
+}
+
+// The one vehicle out of place in an otherwise sorted order goes before the entries it is
+// now short of, or after those it has passed: where insertion sort, which keeps equal keys in
+// their order, would put it.
+void TrafficSim::reposition(int i) {
+  const auto p = static_cast<std::size_t>(order_pos_[i]);
+  const OrderKey key = order_key_[p];
+  auto less = [](const OrderKey& a, const OrderKey& b) { return a.lane < b.lane || (a.lane == b.lane && a.s < b.s); };
+  std::size_t q = p;
+  for (; q > 0 && less(key, order_key_[q - 1]); --q) shift_entry(q - 1, q);
+  if (q == p)
+    for (; q + 1 < order_.size() && less(order_key_[q + 1], key); ++q) shift_entry(q + 1, q);
+  order_key_[q] = key;
+  order_[q] = i;
+  order_pos_[i] = static_cast<int>(q);
+  // Only its lane changed: the lanes between its old and new one start one entry sooner or later.
+  const int was = order_lane_[p];
+  for (std::size_t a = std::min(p, q); a <= std::max(p, q); ++a) order_lane_[a] = order_key_[a].lane;
+  if (key.lane > was)
+    for (int l = was + 1; l <= key.lane; ++l) --lane_start_[static_cast<std::size_t>(l)];
+  else
+    for (int l = key.lane + 1; l <= was; ++l) ++lane_start_[static_cast<std::size_t>(l)];
+}
+
+void TrafficSim::sort_all() {
   // Insertion sort: between two calls vehicles barely change places, so this is linear. It
   // compares the keys kept beside the entries, not the vehicles' rows, which lie anywhere.
   for (std::size_t a = 1; a < order_.size(); ++a) {
@@ -76,11 +124,7 @@ void TrafficSim::sort_order() {
     }
     if (b == a) continue;
     const int v = order_[a];
-    for (std::size_t c = a; c > b; --c) {
-      order_key_[c] = order_key_[c - 1];
-      order_[c] = order_[c - 1];
-      order_pos_[order_[c]] = static_cast<int>(c);
-    }
+    for (std::size_t c = a; c > b; --c) shift_entry(c - 1, c);
     order_key_[b] = key;
     order_[b] = v;
     order_pos_[v] = static_cast<int>(b);
@@ -261,6 +305,7 @@ int TrafficSim::remove(int index) {
   v_.swap_remove(index);
   order_pos_.pop_back();
   for (int a = 0; a < count(); ++a) order_pos_[order_[a]] = a;
+  order_state_ = OrderState::unsorted;
   sort_order();
   return index == last ? -1 : index;
 }

@@ -128,6 +128,9 @@ class TrafficSim {
   bool out_of_sight(int i, std::span<const Monitor> monitors, float sight) const;
   int pick_next(int lane);
   void sort_order();
+  void sort_all();
+  void reposition(int i);
+  void shift_entry(std::size_t from, std::size_t to);
   // Brings the vehicle's sort key up to date after its lane or distance changed.
   void moved(int i);
   std::span<const Monitor> with_parked(std::span<const Monitor> monitors);
@@ -176,6 +179,10 @@ class TrafficSim {
   std::vector<int> order_;       // vehicle indices by lane, then by distance along it
   std::vector<OrderKey> order_key_;  // each entry's vehicle's lane and distance
   std::vector<int> order_pos_;   // by vehicle: its entry in order_
+  // Since the last sort: nothing moved, one vehicle did (moved_one_), or more.
+  enum class OrderState { sorted, one_moved, unsorted };
+  OrderState order_state_ = OrderState::unsorted;
+  int moved_one_ = -1;
   std::vector<int> order_lane_;  // the lane of each entry of order_ when it was sorted
   std::vector<int> lane_start_;  // by lane: its first entry in order_ (one more for the end)
 

@@ -37,7 +37,12 @@ class VehicleGrid {
   }
 
  private:
-  static int cell_index(float x) { return static_cast<int>(std::floor(x / cell_size)); }
+  // floor(x / cell_size), without the library call it costs where SSE4.1 is not assumed.
+  static int cell_index(float x) {
+    const float q = x / cell_size;
+    const int i = static_cast<int>(q);
+    return q < static_cast<float>(i) ? i - 1 : i;
+  }
   static std::uint32_t key_of(int cx, int cz) {
     return (static_cast<std::uint32_t>(cx + 32768) & 0xffffu) << 16 | (static_cast<std::uint32_t>(cz + 32768) & 0xffffu);
   }
