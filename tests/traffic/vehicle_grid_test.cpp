@@ -2,6 +2,7 @@
 // signs of the coordinates, after vehicles move between cells and after the count changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -27,9 +28,9 @@ std::vector<std::uint32_t> cells_of(const std::vector<Vec3>& positions) {
   return cells;
 }
 
-std::set<int> near_by_grid(const VehicleGrid& grid, Vec3 p) {
+std::set<int> near_by_grid(const VehicleGrid& grid, Vec3 p, float reach = VehicleGrid::cell_size) {
   std::set<int> found;
-  grid.any_near(p, [&](int k) { return !found.insert(k).second; });  // stops on a repeat
+  grid.any_near(p, reach, [&](int k) { return !found.insert(k).second; });  // stops on a repeat
   return found;
 }
 
@@ -47,7 +48,19 @@ TEST(VehicleGrid, FindsWhatAPlainSearchFinds) {
     for (int q = 0; q < 60; ++q) {
       Vec3 p(coord(rng), 0.0f, coord(rng));
       if (q == 0) p = positions[7];
-      ASSERT_EQ(near_by_grid(grid, p), near_by_search(positions, p)) << "update " << update << ", query " << q;
+      const std::set<int> all = near_by_search(positions, p);
+      ASSERT_EQ(near_by_grid(grid, p), all) << "update " << update << ", query " << q;
+      // A shorter reach looks at fewer cells, but still at every vehicle within it.
+      for (float reach : {0.5f, 4.0f, 9.0f}) {
+        const std::set<int> some = near_by_grid(grid, p, reach);
+        for (int k = 0; k < static_cast<int>(positions.size()); ++k) {
+          const Vec3 d = positions[k] - p;
+          if (std::abs(d.x) <= reach && std::abs(d.z) <= reach) {
+            ASSERT_TRUE(some.count(k)) << "reach " << reach;
+          }
+        }
+        ASSERT_TRUE(std::includes(all.begin(), all.end(), some.begin(), some.end()));
+      }
     }
     for (auto& p : positions) p += Vec3(step(rng), 0.0f, step(rng));
   }
@@ -55,13 +68,13 @@ TEST(VehicleGrid, FindsWhatAPlainSearchFinds) {
 
 TEST(VehicleGrid, EmptyAndStoppedEarly) {
   VehicleGrid grid;
-  EXPECT_FALSE(grid.any_near(Vec3(0, 0, 0), [](int) { return true; }));  // never built
+  EXPECT_FALSE(grid.any_near(Vec3(0, 0, 0), 1.0f, [](int) { return true; }));  // never built
   grid.rebuild({});
-  EXPECT_FALSE(grid.any_near(Vec3(0, 0, 0), [](int) { return true; }));
+  EXPECT_FALSE(grid.any_near(Vec3(0, 0, 0), 1.0f, [](int) { return true; }));
   std::vector<Vec3> two{Vec3(1, 0, 1), Vec3(2, 0, 2)};
   grid.rebuild(cells_of(two));
   int calls = 0;
-  EXPECT_TRUE(grid.any_near(Vec3(0, 0, 0), [&](int) { return ++calls == 1; }));
+  EXPECT_TRUE(grid.any_near(Vec3(0, 0, 0), 5.0f, [&](int) { return ++calls == 1; }));
   EXPECT_EQ(calls, 1);
 }
 

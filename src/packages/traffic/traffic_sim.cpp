@@ -378,9 +378,11 @@ void TrafficSim::survey() {
   for (int l : lane_changing_set_) lane_changing_[l] = 0;
   lane_changing_set_.clear();
   cells_.resize(static_cast<std::size_t>(count()));
+  widest_reach_ = 0.0f;
   for (int i = 0; i < count(); ++i) {
     const VehicleHot& h = v_.hot[i];
     cells_[i] = VehicleGrid::cell_of(h.pos);
+    widest_reach_ = std::max(widest_reach_, h.half_len + h.half_width);
     if (h.reserved >= 0) hold_connector(h.reserved);
     if (v_.cold[i].claim >= 0) claim_connector(v_.cold[i].claim, i);
     if (h.shift == 0.0f) continue;
@@ -643,7 +645,9 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
   if (!lane.is_connector() && m.shift == 0.0f && m.s > lane_end_zone && lane.length - m.s > lane_end_zone &&
       !lane_changing_[static_cast<std::size_t>(m.lane)])
     return false;
-  return grid_.any_near(m.pos, [&](int k) {
+  // No vehicle reaches farther than the longest one's length and width from its centre.
+  const float grid_reach = widest_reach_ + hl + hw + box_margin + 0.01f;
+  return grid_.any_near(m.pos, grid_reach, [&](int k) {
     if (k == i) return false;
     Vec3 d = v_.hot[k].pos - m.pos;
     float reach = v_.hot[k].half_len + v_.hot[k].half_width + hl + hw + box_margin;

@@ -192,6 +192,7 @@ class TrafficSim {
   // Vehicles by ground cell, for the box check.
   VehicleGrid grid_;
   std::vector<std::uint32_t> cells_;  // by vehicle, for the grid
+  float widest_reach_ = 0.0f;         // the largest half length plus half width of a vehicle
   std::vector<std::uint8_t> lane_changing_;  // by lane
   std::vector<int> lane_changing_set_;       // the lanes set in it
 };

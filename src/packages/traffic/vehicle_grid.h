@@ -3,6 +3,7 @@
 // entries stay sorted by cell from one update to the next (a vehicle rarely changes cell in
 // one, so sorting again is close to linear), and a small hash table finds a cell's run of
 // entries without a search.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -22,14 +23,17 @@ class VehicleGrid {
   // Files vehicle i in cells[i], for every i.
   void rebuild(std::span<const std::uint32_t> cells);
 
-  // Calls f(k) for every vehicle k filed in the 3 x 3 cells round `p`, until f returns true;
-  // returns whether it did.
+  // Calls f(k) for every vehicle k filed in those of the 3 x 3 cells round `p` that the square
+  // reaching `reach` from it on each side touches, until f returns true; returns whether it
+  // did. Most squares touch four cells or six, not nine.
   template <class F>
-  bool any_near(Vec3 p, F&& f) const {
+  bool any_near(Vec3 p, float reach, F&& f) const {
     const int cx = cell_index(p.x), cz = cell_index(p.z);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dz = -1; dz <= 1; ++dz) {
-        const std::uint32_t key = key_of(cx + dx, cz + dz);
+    const int x0 = std::max(cx - 1, cell_index(p.x - reach)), x1 = std::min(cx + 1, cell_index(p.x + reach));
+    const int z0 = std::max(cz - 1, cell_index(p.z - reach)), z1 = std::min(cz + 1, cell_index(p.z + reach));
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) {
+        const std::uint32_t key = key_of(x, z);
         for (int a = first_entry(key); a >= 0 && a < static_cast<int>(entries_.size()) && entries_[a].first == key; ++a)
           if (f(entries_[a].second)) return true;
       }
