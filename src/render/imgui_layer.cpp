@@ -62,16 +62,39 @@ void ImGuiLayer::process_event(const SDL_Event& e) {
   }
 }
 
-void ImGuiLayer::begin_frame() {
+void ImGuiLayer::begin_frame(bool windows) {
   if (!renderer_) renderer_ = std::make_unique<ImGuiRenderer>();
-  ImGuiIO& io = ImGui::GetIO();
   int w = 0, h = 0, pixels_w = 0, pixels_h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) w = h = 0;
   SDL_GL_GetDrawableSize(window_, &pixels_w, &pixels_h);
-  io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
-  if (w > 0 && h > 0)
-    io.DisplayFramebufferScale = ImVec2(static_cast<float>(pixels_w) / w, static_cast<float>(pixels_h) / h);
+  display_w_ = static_cast<float>(w);
+  display_h_ = static_cast<float>(h);
+  if (w > 0 && h > 0) {
+    scale_x_ = static_cast<float>(pixels_w) / w;
+    scale_y_ = static_cast<float>(pixels_h) / h;
+  }
+  // The very first frame is a whole one, so the lists' shared data (the font's white pixel,
+  // the curve tessellation) is set up before any list of our own uses it.
+  windows_ = windows || !ImGui::GetDrawData();
+  if (!windows_) {
+    // ImGui sees no press made while none of its windows shows.
+    for (bool& p : pressed_) p = false;
+    wheel_ = 0;
+    if (!background_) {
+      background_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+      foreground_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    }
+    for (ImDrawList* list : {background_.get(), foreground_.get()}) {
+      list->_ResetForNewFrame();
+      list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+      list->PushClipRect(ImVec2(0, 0), ImVec2(display_w_, display_h_));
+    }
+    return;
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(display_w_, display_h_);
+  io.DisplayFramebufferScale = ImVec2(scale_x_, scale_y_);
   const std::uint64_t now = SDL_GetPerformanceCounter();
   io.DeltaTime = last_counter_ ? static_cast<float>(static_cast<double>(now - last_counter_) / SDL_GetPerformanceFrequency())
                                : 1.0f / 60.0f;
@@ -87,10 +110,37 @@ void ImGuiLayer::begin_frame() {
   ImGui::NewFrame();
 }
 
-void ImGuiLayer::end_frame() { ImGui::Render(); }
+ImDrawList& ImGuiLayer::background() { return windows_ ? *ImGui::GetBackgroundDrawList() : *background_; }
+
+ImDrawList& ImGuiLayer::foreground() { return windows_ ? *ImGui::GetForegroundDrawList() : *foreground_; }
+
+void ImGuiLayer::end_frame() {
+  if (windows_) {
+    ImGui::Render();
+    return;
+  }
+  for (ImDrawList* list : {background_.get(), foreground_.get()}) list->_PopUnusedDrawCmd();
+}
 
 void ImGuiLayer::render() {
-  if (const ImDrawData* data = ImGui::GetDrawData(); data && renderer_) renderer_->render(*data);
+  if (!renderer_) return;
+  if (windows_) {
+    if (const ImDrawData* data = ImGui::GetDrawData()) renderer_->render(*data);
+    return;
+  }
+  ImDrawList* lists[2] = {background_.get(), foreground_.get()};
+  ImDrawData data;
+  data.Valid = true;
+  data.CmdLists = lists;
+  data.CmdListsCount = 2;
+  for (const ImDrawList* list : lists) {
+    data.TotalVtxCount += list->VtxBuffer.Size;
+    data.TotalIdxCount += list->IdxBuffer.Size;
+  }
+  data.DisplayPos = ImVec2(0, 0);
+  data.DisplaySize = ImVec2(display_w_, display_h_);
+  data.FramebufferScale = ImVec2(scale_x_, scale_y_);
+  renderer_->render(data);
 }
 
 }  // namespace bl

@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct ImDrawList;
 
 namespace bl {
 
@@ -21,10 +22,19 @@ class ImGuiLayer {
   ImGuiLayer& operator=(const ImGuiLayer&) = delete;
   ~ImGuiLayer();
   void process_event(const SDL_Event& event);
-  void begin_frame();
+  // Begins a frame. With `windows` it is a whole ImGui frame, in which ImGui's own windows take
+  // input and settle their layout; without, only the two lists below are begun, and ImGui's
+  // frame (its input, windows and bookkeeping, cold data in every frame) is left out.
+  void begin_frame(bool windows);
+  // Drawn under ImGui's windows (the game's widgets) and over them (the adverts).
+  ImDrawList& background();
+  ImDrawList& foreground();
+  // The window's size in points, as the lists are laid out for.
+  float display_width() const { return display_w_; }
+  float display_height() const { return display_h_; }
   // Ends the frame begun: lays out ImGui's windows and builds its vertex lists (no GL yet).
   void end_frame();
-  // Draws what end_frame built into the bound framebuffer.
+  // Draws the frame built last into the bound framebuffer.
   void render();
 
  private:
@@ -37,6 +47,10 @@ class ImGuiLayer {
   bool pressed_[3] = {false, false, false};
   float wheel_ = 0;
   std::uint64_t last_counter_ = 0;
+  float display_w_ = 0, display_h_ = 0, scale_x_ = 1, scale_y_ = 1;
+  bool windows_ = true;  // the frame built last was a whole ImGui frame
+  // The lists of frames without ImGui windows; made with the first such frame.
+  std::unique_ptr<ImDrawList> background_, foreground_;
 };
 
 }  // namespace bl

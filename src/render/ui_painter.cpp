@@ -105,10 +105,9 @@ UiPainter::UiPainter(Log& log) {
   io.FontDefault = font_;
 }
 
-void UiPainter::paint(const std::vector<UiItem>& items, const UiViewport& viewport,
+void UiPainter::paint(ImDrawList& dl, const std::vector<UiItem>& items, const UiViewport& viewport,
                       const Button* hovered, const Button* held, TextureCache& textures,
                       const std::unordered_map<const Widget*, unsigned>& views) {
-  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   for (const UiItem& item : items) {
     Rect r = viewport.to_window(item.rect);
     if (auto view = views.find(item.widget); view != views.end()) {

@@ -21,9 +21,10 @@ class MinimapView;
 class UiPainter {
  public:
   explicit UiPainter(Log& log);
-  // `hovered` is the button under the mouse, `held` the one being pressed; `views` holds the
-  // pictures drawn for view widgets (minimaps), OpenGL textures with rows bottom to top.
-  void paint(const std::vector<UiItem>& items, const UiViewport& viewport, const Button* hovered,
+  // Draws into `dl`. `hovered` is the button under the mouse, `held` the one being pressed;
+  // `views` holds the pictures drawn for view widgets (minimaps), OpenGL textures with rows
+  // bottom to top.
+  void paint(ImDrawList& dl, const std::vector<UiItem>& items, const UiViewport& viewport, const Button* hovered,
              const Button* held, TextureCache& textures,
              const std::unordered_map<const Widget*, unsigned>& views = {});
   ImFont* font() const { return font_; }

@@ -170,6 +170,17 @@ TEST_F(UiDrawingTest, AMovingViewKeepsAStillHudAndEachChangeOfEitherIsDrawn) {
   button->opacity = 0.5f;
   frames(1);
   EXPECT_EQ(desktop().frames_drawn(), before_fade + 1) << "a fading button is drawn";
+
+  // Under ImGui's help window the HUD is drawn within ImGui's frame, and alone again after it.
+  SDL_Event f1{};
+  f1.type = SDL_KEYDOWN;
+  f1.key.keysym.sym = SDLK_F1;
+  for (bool shown : {true, false}) {
+    push(f1);
+    frames(1);
+    ASSERT_EQ(desktop().help_shown(), shown);
+    EXPECT_TRUE(near_rgb(frame().rgb_at(200, 150), 0xFF0000)) << "help shown: " << shown;
+  }
 }
 
 // Linked programs are kept in the data folder: a later start loads them instead of compiling,

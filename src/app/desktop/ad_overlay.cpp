@@ -30,9 +30,8 @@ AdClick ad_click_at(Vec2 point) {
   return AdClick::None;
 }
 
-void draw_ad_overlay(const std::vector<VisibleBanner>& banners, const std::optional<ShownAd>& shown,
-                     const UiViewport& v, ImFont* font) {
-  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+void draw_ad_overlay(ImDrawList& dl, const ImVec2& display, const std::vector<VisibleBanner>& banners,
+                     const std::optional<ShownAd>& shown, const UiViewport& v, ImFont* font) {
   for (const VisibleBanner& b : banners) {
     Rect r = v.to_window(banner_rect(b));
     dl.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(250, 250, 250, 255));
@@ -41,7 +40,6 @@ void draw_ad_overlay(const std::vector<VisibleBanner>& banners, const std::optio
   }
   if (!shown) return;
   // The whole window, not only the reference area, so nothing of the game shows around it.
-  const ImVec2 display = ImGui::GetIO().DisplaySize;
   dl.AddRectFilled(ImVec2(0, 0), display, IM_COL32(18, 22, 34, 255));
   bool video = shown->kind == AdKind::Rewarded;
   centered_text(dl, font, 64.0f * v.scale, v.to_window(Rect{0, 200, reference_width, 90}), IM_COL32_WHITE,

@@ -9,6 +9,8 @@
 #include "platform/ui_layout.h"
 
 struct ImFont;
+struct ImDrawList;
+struct ImVec2;
 
 namespace bl {
 
@@ -19,7 +21,8 @@ inline constexpr Rect ad_learn_more_rect{490, 560, 300, 80};
 enum class AdClick { None, Close, LearnMore };
 AdClick ad_click_at(Vec2 point);
 
-void draw_ad_overlay(const std::vector<VisibleBanner>& banners, const std::optional<ShownAd>& shown,
-                     const UiViewport& viewport, ImFont* font);
+// Draws into `dl`, over a window of `display` points.
+void draw_ad_overlay(ImDrawList& dl, const ImVec2& display, const std::vector<VisibleBanner>& banners,
+                     const std::optional<ShownAd>& shown, const UiViewport& viewport, ImFont* font);
 
 }  // namespace bl

@@ -419,9 +419,9 @@ void DesktopFrontEnd::draw() {
   renderer_->drop_unused_offscreen();
 
   t = thread_cpu_ms();
-  // A 2D layer painted as it was last time keeps ImGui's last frame: its draw data is drawn
-  // again and no ImGui frame is built. ImGui's own windows (the help, the notice) take input
-  // and settle their size over frames, so they are built every frame.
+  // A 2D layer painted as it was last time keeps its lists from then, drawn again. ImGui's own
+  // windows (the help, the notice) take input and settle their size over frames, so they are
+  // built every frame, in a whole ImGui frame; without them only the lists are built.
   FrameSignature painted;
   painted.add(hud.value());
   for (const MapPass& m : map_passes_) {
@@ -429,8 +429,8 @@ void DesktopFrontEnd::draw() {
     painted.add(tex == view_textures_.end() ? 0u : tex->second);
   }
   if (help_ || !save_notice_.empty() || painted.value() != painted_hud_) {
-    imgui_->begin_frame();
-    painter_->paint(items_, viewport_, hovered, held, *textures_, view_textures_);
+    imgui_->begin_frame(help_ || !save_notice_.empty());
+    painter_->paint(imgui_->background(), items_, viewport_, hovered, held, *textures_, view_textures_);
     draw_overlays();
     imgui_->end_frame();
     painted_hud_ = painted.value();
@@ -482,7 +482,8 @@ float DesktopFrontEnd::overlay_scale() const {
 }
 
 void DesktopFrontEnd::draw_overlays() {
-  draw_ad_overlay(banners_, shown_ad_, viewport_, painter_->font());
+  draw_ad_overlay(imgui_->foreground(), ImVec2(imgui_->display_width(), imgui_->display_height()), banners_, shown_ad_,
+                  viewport_, painter_->font());
   if (!save_notice_.empty()) {
     // A small notice in the top corner (banners take the bottom) while the store can only be
     // read; it goes once a save lands.
