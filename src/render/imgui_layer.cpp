@@ -27,6 +27,9 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window) : window_(window) {
 
 ImGuiLayer::~ImGuiLayer() {
   renderer_.reset();
+  // The lists point at the context's shared data: they go first.
+  background_.reset();
+  foreground_.reset();
   ImGui::DestroyContext();
 }
 
