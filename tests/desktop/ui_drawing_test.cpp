@@ -171,6 +171,18 @@ TEST_F(UiDrawingTest, AMovingViewKeepsAStillHudAndEachChangeOfEitherIsDrawn) {
   frames(1);
   EXPECT_EQ(desktop().frames_drawn(), before_fade + 1) << "a fading button is drawn";
 
+  // The player's UI scale moves the HUD though no widget changed.
+  PlayerOptions smaller = app().options();
+  smaller.ui_scale = 0.5f;
+  app().set_options(smaller);
+  box->set_position(Vec3(1, 0, 10));
+  const Picture& scaled = frame();
+  EXPECT_FALSE(near_rgb(scaled.rgb_at(120, 110), 0xFF0000, 30)) << "the panel moved toward the middle";
+  EXPECT_TRUE(near_rgb(scaled.rgb_at(420, 255), 0xFF0000)) << std::hex << scaled.rgb_at(420, 255);
+  smaller.ui_scale = 1.0f;
+  app().set_options(smaller);
+  frames(1);
+
   // Under ImGui's help window the HUD is drawn within ImGui's frame, and alone again after it.
   SDL_Event f1{};
   f1.type = SDL_KEYDOWN;

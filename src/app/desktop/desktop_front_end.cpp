@@ -375,7 +375,8 @@ void DesktopFrontEnd::draw() {
   // The 2D layer as it would be painted: widgets, the button under the mouse, the help, the
   // notice, the adverts and the minimaps' views.
   FrameSignature hud;
-  hud.add(width_).add(height_).add(items_).add(hovered).add(held).add(help_);
+  hud.add(width_).add(height_).add(viewport_.scale).add(viewport_.origin.x).add(viewport_.origin.y);
+  hud.add(items_).add(hovered).add(held).add(help_);
   hud.add(std::string_view(save_notice_));
   for (const MapPass& m : map_passes_) hud.add(m.view).add(m.camera_view).add(m.width).add(m.height);
   add_advert_state(hud);
