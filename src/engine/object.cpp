@@ -36,7 +36,7 @@ void GameObject::set_layer(int layer) {
   layer = std::clamp(layer, 0, 31);
   if (layer == layer_) return;
   layer_ = layer;
-  if (!watchers_.empty()) notify_watchers();
+  if (watcher_) notify_watchers();
 }
 
 bool GameObject::showing() const { return live_ ? showing_cached_ : showing_walk(); }
@@ -162,26 +162,41 @@ void GameObject::rotate_local(Vec3 axis, float deg) {
 
 void GameObject::mark_transform_dirty() {
   ++transform_version_;
-  if (!watchers_.empty()) notify_watchers();
+  if (watcher_) notify_watchers();
   for (auto* ch : children_) ch->mark_transform_dirty();
 }
 
 void GameObject::watch_transform(TransformWatcher& watcher) {
-  if (!destroyed_) watchers_.push_back(&watcher);
+  if (destroyed_) return;
+  if (!watcher_)
+    watcher_ = &watcher;
+  else
+    more_watchers_.push_back(&watcher);
 }
 
 void GameObject::unwatch_transform(TransformWatcher& watcher) {
-  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
-  if (it != watchers_.end()) watchers_.erase(it);
+  if (watcher_ == &watcher) {
+    // The next one moves up, so the calls keep the order of registration.
+    watcher_ = nullptr;
+    if (!more_watchers_.empty()) {
+      watcher_ = more_watchers_.front();
+      more_watchers_.erase(more_watchers_.begin());
+    }
+    return;
+  }
+  auto it = std::find(more_watchers_.begin(), more_watchers_.end(), &watcher);
+  if (it != more_watchers_.end()) more_watchers_.erase(it);
 }
 
 // Out of line: most objects have no watcher, and a move of theirs costs the one test above.
 void GameObject::notify_watchers() {
   if (destroyed_) {
-    watchers_.clear();
+    watcher_ = nullptr;
+    more_watchers_.clear();
     return;
   }
-  for (auto* w : watchers_) w->transform_changed(*this);
+  watcher_->transform_changed(*this);
+  for (auto* w : more_watchers_) w->transform_changed(*this);
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, unsigned frame_callbacks) {

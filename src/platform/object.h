@@ -193,10 +193,12 @@ class GameObject {
   int visibility_listeners_ = 0;  // components that take became-visible / invisible events
   GameObject* parent_ = nullptr;
   // A move reads these three for every object of the moved tree, so they sit together; the
-  // watcher list outlives the components, which may unwatch as they go.
+  // watchers outlive the components, which may unwatch as they go.
   std::uint64_t transform_version_ = 0;
   std::vector<GameObject*> children_;
-  std::vector<TransformWatcher*> watchers_;  // empty for most objects
+  // The first watcher sits in the object, as most watched objects have one; the rest after it.
+  TransformWatcher* watcher_ = nullptr;
+  std::vector<TransformWatcher*> more_watchers_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_ = identity_rotation();
