@@ -102,6 +102,36 @@ TEST(ParkedCars, TrafficGoesRoundAndIsNeverPutOnOne) {
   for (int i = 0; i < sim.count(); ++i) EXPECT_LE(overlap_depth(sim.footprint(i), parked.footprint()), 0.0f);
 }
 
+// A car brakes for the nearest box on its path, whichever comes first in the list: with the bus
+// far down the lane and a car parked short of it, it slows for the parked car rather than
+// running up to it and being stopped dead by the box check.
+TEST(ParkedCars, ACarBrakesForTheNearestBoxAheadNotTheFirstListed) {
+  const LaneNetwork net = LaneNetwork::build(straight_map(400.0f, 1, 1));
+  TrafficSim sim(net, 4);
+  int car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
+  while (car >= 0 && sim.distance(car) > 60.0f) {
+    sim.remove(car);
+    car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
+  }
+  ASSERT_GE(car, 0);
+  int seg = 0;
+  Vec3 dir;
+  const float start = sim.distance(car);
+  const Vec3 parked_at = net.point_at(sim.lane(car), start + 50.0f, seg, dir);
+  sim.park(Monitor{parked_at, dir, 2.3f, 0.9f});
+  const Monitor bus{net.point_at(sim.lane(car), start + 90.0f, seg, dir), dir, 6.0f, 1.3f};
+
+  float hardest = 0.0f;
+  for (int n = 0; n < 30 * 50; ++n) {
+    const float v = sim.speed(car);
+    sim.step(0.02f, std::span<const Monitor>(&bus, 1));
+    hardest = std::max(hardest, (v - sim.speed(car)) / 0.02f);
+  }
+  EXPECT_LT(sim.speed(car), 0.1f) << "it waits behind the parked car";
+  EXPECT_LT(sim.distance(car), start + 50.0f - 2.3f - sim.half_length(car)) << "behind it";
+  EXPECT_LT(hardest, 50.0f) << "it braked in time, not stopped dead (m/s^2)";
+}
+
 struct Drive {
   test::TestApp app;
   TrafficManager& traffic = dynamic_cast<TrafficManager&>(app->traffic());

@@ -449,9 +449,11 @@ float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
     float reach = params_.look_ahead + m.half_length + v_.hot[i].half_len;
     if (rel.x * rel.x + rel.z * rel.z > reach * reach) continue;
     const Footprint box = m.footprint();
+    // Each box is looked for along the path on its own: the nearest counts, not the first listed.
     float travelled = 0.0f, from_s = v_.hot[i].s;
     int lane = v_.hot[i].lane, next = v_.hot[i].next_lane;
-    for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && gap == no_gap; ++depth) {
+    bool met = false;
+    for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && !met; ++depth) {
       std::span<const Vec3> pts = net_->points(lane);
       std::span<const float> run = net_->running(lane);
       for (std::size_t k = 0; k + 1 < pts.size() && travelled < params_.look_ahead; ++k) {
@@ -460,6 +462,7 @@ float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
         Vec3 a = glm::mix(pts[k], pts[k + 1], (a_s - run[k]) / std::max(run[k + 1] - run[k], 1e-6f));
         if (auto t = segment_entry(ground(a), ground(pts[k + 1]), box, margin)) {
           gap = std::min(gap, travelled + *t * seg - v_.hot[i].half_len);
+          met = true;
           break;
         }
         travelled += seg;
