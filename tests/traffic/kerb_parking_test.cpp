@@ -71,15 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
                              false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A car on the first road's first lane, spawned again until it stands within `within` m of
+// the lane's start (spawns land at random places).
+int spawn_near_start(TrafficSim& sim, float within) {
+  int car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
+  while (car >= 0 && sim.distance(car) > within) {
+    sim.remove(car);
+    car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
+  }
+  return car;
+}
+
 // The parked car stands in the kerbside lane 200 m along a road with two lanes each way.
 TEST(ParkedCars, TrafficGoesRoundAndIsNeverPutOnOne) {
   const LaneNetwork net = LaneNetwork::build(straight_map(400.0f, 2, 2));
   TrafficSim sim(net, 4);
-  int car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
-  while (car >= 0 && sim.distance(car) > 120.0f) {
-    sim.remove(car);
-    car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
-  }
+  const int car = spawn_near_start(sim, 120.0f);
   ASSERT_GE(car, 0);
   int seg = 0;
   Vec3 dir;
@@ -108,11 +115,7 @@ TEST(ParkedCars, TrafficGoesRoundAndIsNeverPutOnOne) {
 TEST(ParkedCars, ACarBrakesForTheNearestBoxAheadNotTheFirstListed) {
   const LaneNetwork net = LaneNetwork::build(straight_map(400.0f, 1, 1));
   TrafficSim sim(net, 4);
-  int car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
-  while (car >= 0 && sim.distance(car) > 60.0f) {
-    sim.remove(car);
-    car = sim.spawn(0, 0, 2.2f, {}, 0, 0);
-  }
+  const int car = spawn_near_start(sim, 60.0f);
   ASSERT_GE(car, 0);
   int seg = 0;
   Vec3 dir;
