@@ -279,9 +279,9 @@ def bench_rows(b):
         ("BM_PhysicsTrafficStep/2000", "the same with 2,000 vehicles and the same spawn settings",
          f"{step2k / 1000:.2f} ms = {step2k / step50:.0f}x; CPU {cpu2k / 1000:.2f} ms = {cpu2k / cpu50:.0f}x",
          "the 50-vehicle step, as above", "<= 30x", step2k / step50 <= 30,
-         "each car's share of the lane update, the physics sync's reads of every body's records (about a "
-         "dozen cache lines a car, a step, standing or not) and Bullet's work for the cars that moved, "
-         "bound by memory at 2,000 cars"),
+         "each car's share of the lane update (its instructions grow 36x from 50 to 2,000 cars), the "
+         "physics sync's reads of every body's record and Rigidbody fields (standing or not) "
+         "and Bullet's work for the cars that moved, bound by memory at 2,000 cars"),
         ("BM_TrafficSoak", "10 simulated minutes, 50 vehicles, the autopilot playing level 3 again and again",
          f"{soak.get('overlapping_pairs', NAN):.0f} overlapping vehicle pairs, "
          f"{soak.get('traffic_into_bus', NAN):.0f} moves of traffic into the bus, "
@@ -294,8 +294,8 @@ def bench_rows(b):
          f"{c('BM_MissionHeadless', 'sim_s_per_wall_s'):.0f}x real time ({mission_cpu:.0f}x of CPU time)",
          "real time", ">= 1000x", c("BM_MissionHeadless", "sim_s_per_wall_s") >= 1000,
          "the traffic's per-step update, a third of the run's instructions, and the physics step, more "
-         "than a third: Bullet's collision detection and bounds, the bus's wheels, the per-step checks of "
-         "every body and standing collider"),
+         "than a third: Bullet's collision detection and bounds, the bus's wheels, the per-step reads of "
+         "every body's record and fields"),
         ("BM_SceneActivation", "the frame that lets the menu's held load of level 3 in",
          f"{activation:.2f} ms; slowest menu frame meanwhile {worst_menu:.2f} ms of the frame thread",
          f"the whole build in one frame: {full:.1f} ms", "<= 1 ms; no menu frame over 4 ms",
@@ -336,7 +336,7 @@ def render_rows(r, gears):
     if r.get("uncapped"):
         x = r["uncapped"]
         rows.append(("--bench-render", "the real drive drawn uncapped on that server at 1280x720", fig(x), gl,
-                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update at the fixed step (physics and traffic, about 0.4 ms in a frame that steps), then the 3D view's gathering (about 970 showing meshes tested for distance and view each frame) and ImGui's frame"))
+                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update at the fixed step (physics and traffic, about 0.4 ms in a frame that steps), then the 3D view's gathering (about 970 showing meshes tested for distance and view each frame); on this server the rasterizer drives the game's data out of the shared cache between frames, so both run on a cold cache"))
     if r.get("capped"):
         x = r["capped"]
         rows.append(("--bench-render --max-fps 60", "the same at the cap a player without vsync gets", fig(x),
