@@ -106,6 +106,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void watch(ColliderRec& c, bool on);
   void build_vehicles();
   void write_back();
+  void pose_object(BodyRec& b, Vec3 position, Quat rotation);
   // Dynamic bodies, the only ones frame_begin and after_update pose.
   const std::vector<BodyRec*>& dynamic_bodies();
   void scan_contacts();

@@ -297,17 +297,21 @@ void BulletWorld::sync(float dt) {
     if (v->vehicle_) v->apply_inputs();
 }
 
+// The world's own pose write: not a teleport, so the object's mark is cleared with it.
+void BulletWorld::pose_object(BodyRec& b, Vec3 position, Quat rotation) {
+  b.object->set_pose(position, rotation);
+  b.version = b.object->transform_version();
+  b.touched = false;
+}
+
 void BulletWorld::write_back() {
   for (auto* b : written_back_) {
     if (!b->kinematic && !b->body->isActive()) continue;
-    GameObject& o = *b->object;
     const btTransform& t = b->body->getWorldTransform();
     Quat q = from_bt(t.getRotation());
     Vec3 p = from_bt(t.getOrigin());
     if (b->com != Vec3(0, 0, 0)) p -= q * b->com;
-    o.set_pose(p, q);
-    b->version = o.transform_version();
-    b->touched = false;
+    pose_object(*b, p, q);
   }
 }
 
@@ -338,13 +342,10 @@ void BulletWorld::frame_begin() {
   // Interpolated bodies showed a pose between steps; the step works from the real one.
   for (auto* b : dynamic_bodies()) {
     if (b->rb->interpolation != Interpolation::Interpolate) continue;
-    GameObject& o = *b->object;
-    if (o.transform_version() != b->version) continue;  // moved by someone since: a teleport
+    if (b->object->transform_version() != b->version) continue;  // moved by someone since: a teleport
     const btTransform& t = b->body->getWorldTransform();
     Quat q = from_bt(t.getRotation());
-    o.set_pose(from_bt(t.getOrigin()) - q * b->com, q);
-    b->version = o.transform_version();
-    b->touched = false;
+    pose_object(*b, from_bt(t.getOrigin()) - q * b->com, q);
   }
 }
 
@@ -353,15 +354,12 @@ void BulletWorld::after_update() {
   float alpha = std::clamp(static_cast<float>((clock_->time() - stepped_time_) / last_dt_), 0.0f, 1.0f);
   for (auto* b : dynamic_bodies()) {
     if (b->rb->interpolation != Interpolation::Interpolate || !b->body->isActive()) continue;
-    GameObject& o = *b->object;
-    if (o.transform_version() != b->version) continue;
+    if (b->object->transform_version() != b->version) continue;
     const btTransform& now = b->body->getWorldTransform();
     btVector3 p = b->previous.getOrigin().lerp(now.getOrigin(), alpha);
     btQuaternion r = b->previous.getRotation().slerp(now.getRotation(), alpha);
     Quat q = from_bt(r);
-    o.set_pose(from_bt(p) - q * b->com, q);
-    b->version = o.transform_version();
-    b->touched = false;
+    pose_object(*b, from_bt(p) - q * b->com, q);
   }
 }
 

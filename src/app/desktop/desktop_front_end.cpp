@@ -429,8 +429,9 @@ void DesktopFrontEnd::draw() {
     const auto tex = view_textures_.find(m.view);
     painted.add(tex == view_textures_.end() ? 0u : tex->second);
   }
-  if (help_ || !save_notice_.empty() || painted.value() != painted_hud_) {
-    imgui_->begin_frame(help_ || !save_notice_.empty());
+  const bool imgui_windows = help_ || !save_notice_.empty();
+  if (imgui_windows || painted.value() != painted_hud_) {
+    imgui_->begin_frame(imgui_windows);
     painter_->paint(imgui_->background(), items_, viewport_, hovered, held, *textures_, view_textures_);
     draw_overlays();
     imgui_->end_frame();
