@@ -76,9 +76,10 @@ void TrafficSim::moved(int i) {
 void TrafficSim::sort_order() {
   // Sorting runs after every vehicle placed or turned into another lane, and most calls find
   // nothing or one vehicle moved: that one is moved to its place, as the full sort would.
-  if (order_state_ == OrderState::one_moved && order_lane_.size() == order_.size() && !lane_start_.empty())
+  const bool indexed = order_lane_.size() == order_.size() && !lane_start_.empty();
+  if (indexed && order_state_ == OrderState::one_moved)
     reposition(moved_one_);
-  else if (order_state_ != OrderState::sorted || order_lane_.size() != order_.size() || lane_start_.empty())
+  else if (!indexed || order_state_ != OrderState::sorted)
     sort_all();
   order_state_ = OrderState::sorted;
 }
