@@ -140,9 +140,16 @@ void GameObject::set_rotation(Quat q) {
   set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
+// Both parts written before one change notice: the subtree and the watchers are told once.
 void GameObject::set_pose(Vec3 p, Quat q) {
-  set_position(p);
-  set_rotation(q);
+  if (parent_) {
+    local_position_ = Vec3(glm::inverse(parent_->world_matrix()) * Vec4(p, 1.0f));
+    q = glm::inverse(parent_->rotation()) * q;
+  } else {
+    local_position_ = p;
+  }
+  local_rotation_ = glm::normalize(q);
+  mark_transform_dirty();
 }
 
 // Every change of this object's or a parent's transform counts up transform_version, so the
