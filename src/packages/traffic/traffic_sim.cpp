@@ -442,38 +442,43 @@ float TrafficSim::gap_ahead(int p, int& leader) const {
 // How far the vehicle's nose may go along its own path (its lane, then the lanes it will take)
 // before it meets a monitor's box. A monitor beside the path, like the bus in the other lane,
 // does not stop it.
-float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors) const {
-  float gap = no_gap;
-  const float margin = v_.hot[i].half_width + path_margin;
-  for (const Monitor& m : monitors) {
+float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors, std::uint64_t nearby) {
+  near_boxes_.clear();
+  monitor_reach_.any_of(nearby, [&](int k) {
+    const Monitor& m = monitors[static_cast<std::size_t>(k)];
     Vec3 rel = m.position - v_.hot[i].pos;
     float reach = params_.look_ahead + m.half_length + v_.hot[i].half_len;
-    if (rel.x * rel.x + rel.z * rel.z > reach * reach) continue;
-    const Footprint box = m.footprint();
-    // Each box is looked for along the path on its own: the nearest counts, not the first listed.
-    float travelled = 0.0f, from_s = v_.hot[i].s;
-    int lane = v_.hot[i].lane, next = v_.hot[i].next_lane;
-    bool met = false;
-    for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && !met; ++depth) {
-      std::span<const Vec3> pts = net_->points(lane);
-      std::span<const float> run = net_->running(lane);
-      for (std::size_t k = 0; k + 1 < pts.size() && travelled < params_.look_ahead; ++k) {
-        if (run[k + 1] <= from_s) continue;
-        float a_s = std::max(run[k], from_s), seg = run[k + 1] - a_s;
-        Vec3 a = glm::mix(pts[k], pts[k + 1], (a_s - run[k]) / std::max(run[k + 1] - run[k], 1e-6f));
+    if (rel.x * rel.x + rel.z * rel.z <= reach * reach) near_boxes_.push_back(m.footprint());
+    return false;
+  });
+  if (near_boxes_.empty()) return no_gap;
+  // One walk along the path for every box within reach: the first segment that meets any of
+  // them holds the nearest, as every box met later is met farther along.
+  float gap = no_gap;
+  const float margin = v_.hot[i].half_width + path_margin;
+  float travelled = 0.0f, from_s = v_.hot[i].s;
+  int lane = v_.hot[i].lane, next = v_.hot[i].next_lane;
+  bool met = false;
+  for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && !met; ++depth) {
+    std::span<const Vec3> pts = net_->points(lane);
+    std::span<const float> run = net_->running(lane);
+    for (std::size_t k = 0; k + 1 < pts.size() && travelled < params_.look_ahead; ++k) {
+      if (run[k + 1] <= from_s) continue;
+      float a_s = std::max(run[k], from_s), seg = run[k + 1] - a_s;
+      Vec3 a = glm::mix(pts[k], pts[k + 1], (a_s - run[k]) / std::max(run[k + 1] - run[k], 1e-6f));
+      for (const Footprint& box : near_boxes_)
         if (auto t = segment_entry(ground(a), ground(pts[k + 1]), box, margin)) {
           gap = std::min(gap, travelled + *t * seg - v_.hot[i].half_len);
           met = true;
-          break;
         }
-        travelled += seg;
-      }
-      lane = next;
-      from_s = 0.0f;
-      if (lane >= 0) {
-        auto after = net_->next(lane);
-        next = after.size() == 1 ? after[0] : -1;
-      }
+      if (met) break;
+      travelled += seg;
+    }
+    lane = next;
+    from_s = 0.0f;
+    if (lane >= 0) {
+      auto after = net_->next(lane);
+      next = after.size() == 1 ? after[0] : -1;
     }
   }
   return gap;
@@ -624,7 +629,7 @@ void TrafficSim::advance(int i, float ds, Move& m) {
 
 // Whether the move would take the vehicle's box deeper into the bus's or another vehicle's.
 // Moving away from a box it already touches (the bus driving into its back) is allowed.
-bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors) const {
+bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors, std::uint64_t nearby) const {
   const float hl = v_.hot[i].half_len + 0.5f * box_margin, hw = v_.hot[i].half_width + 0.5f * box_margin;
   // Most moves have nothing within reach: the boxes are made only for one that has.
   Footprint now, then;
@@ -638,11 +643,13 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
     float depth = overlap_depth(then, other);
     return depth > 0.0f && depth >= overlap_depth(now, other) - 1e-4f;
   };
-  for (const Monitor& mon : monitors) {
-    Vec3 d = mon.position - m.pos;
-    float reach = mon.half_length + mon.half_width + hl + hw;
-    if (d.x * d.x + d.z * d.z < reach * reach && worse(mon.footprint())) return true;
-  }
+  if (monitor_reach_.any_of(nearby, [&](int k) {
+        const Monitor& mon = monitors[static_cast<std::size_t>(k)];
+        Vec3 d = mon.position - m.pos;
+        float reach = mon.half_length + mon.half_width + hl + hw;
+        return d.x * d.x + d.z * d.z < reach * reach && worse(mon.footprint());
+      }))
+    return true;
   // In the middle of a road lane, with nobody changing lanes beside it, following keeps the
   // vehicle clear of the one ahead and the lanes beside are a lane's width away.
   const Lane& lane = net_->lane(m.lane);
@@ -663,14 +670,14 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
 
 // A standing vehicle the bus is pressed against (or all but) is held up by it, whatever it
 // waits for itself.
-bool TrafficSim::touches_monitor(int i, std::span<const Monitor> monitors) const {
+bool TrafficSim::touches_monitor(int i, std::span<const Monitor> monitors, std::uint64_t nearby) const {
   const Footprint near = footprint_of(v_.hot[i].pos, v_.hot[i].dir, v_.hot[i].half_len + touch_distance, v_.hot[i].half_width + touch_distance);
-  for (const Monitor& m : monitors) {
+  return monitor_reach_.any_of(nearby, [&](int k) {
+    const Monitor& m = monitors[static_cast<std::size_t>(k)];
     Vec3 d = m.position - v_.hot[i].pos;
     float reach = near.half_length + near.half_width + m.half_length + m.half_width;
-    if (d.x * d.x + d.z * d.z < reach * reach && overlap_depth(near, m.footprint()) > 0.0f) return true;
-  }
-  return false;
+    return d.x * d.x + d.z * d.z < reach * reach && overlap_depth(near, m.footprint()) > 0.0f;
+  });
 }
 
 void TrafficSim::keep(int i, const Move& m) {
@@ -735,7 +742,7 @@ bool TrafficSim::change_lane(int i, std::span<const Monitor> monitors) {
     v_.hot[i].s = s;
     v_.hot[i].next_lane = pick_next(to);
     v_.hot[i].segment = m.segment;
-    if (monitor_gap(i, monitors) < 15.0f) {
+    if (monitor_gap(i, monitors, monitor_reach_.near(v_.hot[i].pos, v_.cold[i].nearby)) < 15.0f) {
       v_.hot[i].lane = old_lane;
       v_.hot[i].s = old_s;
       v_.hot[i].next_lane = old_next;
@@ -780,6 +787,9 @@ void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
   time_ += dt;
   sort_order();
   survey();
+  // Every check against the monitors reaches at most this far beyond their boxes and the
+  // widest vehicle's, with a metre to spare for rounding.
+  monitor_reach_.rebuild(monitors, widest_reach_ + std::max(params_.look_ahead, 2.0f * touch_distance + box_margin) + 1.0f);
   // Front to back, so a vehicle sees where its leader has already moved this update.
   for (int p = count() - 1; p >= 0; --p) drive(p, dt, monitors);
   find_ways_round(monitors);
@@ -787,7 +797,7 @@ void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
 
 // The nearest of what the vehicle must keep behind: the vehicle ahead, the bus in its path, a
 // stop line it may not pass yet.
-TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> monitors) {
+TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> monitors, std::uint64_t nearby) {
   const int i = order_[p];
   const DrivingParams& P = params_;
   Hold h;
@@ -797,7 +807,7 @@ TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> m
     h.leader_speed = v_.hot[leader].v;
     h.blocked = v_.hot[leader].blocked != 0 && h.gap < P.standstill_gap + 3.0f;  // queued behind a hold-up
   }
-  const float bus_gap = monitor_gap(i, monitors);
+  const float bus_gap = monitor_gap(i, monitors, nearby);
   h.bus_gap = bus_gap;
   // Where a lane beside is a way round, it stops far enough back to pull out into it. Standing,
   // it waits for the bus to make real room before it moves up: creeping into each metre the
@@ -825,7 +835,9 @@ void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
   const int i = order_[p];
   const DrivingParams& P = params_;
   const Lane& lane = net_->lane(v_.hot[i].lane);
-  const Hold h = hold_up(p, dt, monitors);
+  // The monitors near the vehicle where it stands and where its move takes it.
+  std::uint64_t nearby = monitor_reach_.near(v_.hot[i].pos, v_.cold[i].nearby);
+  const Hold h = hold_up(p, dt, monitors, nearby);
   bool blocked = h.blocked;
 
   float v0 = lane.speed_limit * v_.cold[i].eagerness;
@@ -841,7 +853,8 @@ void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
     ds = -std::min(yield_speed * dt, std::min(yield_room - h.bus_gap, room_behind(p)));
   Move m;
   advance(i, ds, m);
-  if (ds != 0.0f && collides(i, m, monitors)) {
+  nearby |= monitor_reach_.near(m.pos, v_.cold[i].nearby);
+  if (ds != 0.0f && collides(i, m, monitors, nearby)) {
     nv = 0.0f;
     acc = -P.max_brake;
     blocked = true;
@@ -851,7 +864,7 @@ void TrafficSim::drive(int p, float dt, std::span<const Monitor> monitors) {
   }
   v_.cold[i].accel = acc;
   v_.hot[i].v = nv;
-  v_.hot[i].blocked = blocked || (nv < 0.3f && touches_monitor(i, monitors));
+  v_.hot[i].blocked = blocked || (nv < 0.3f && touches_monitor(i, monitors, nearby));
   v_.cold[i].stuck = v_.hot[i].blocked && nv < 0.3f ? v_.cold[i].stuck + dt : 0.0f;
   set_indicator(i);
 }

@@ -12,6 +12,7 @@
 
 #include "packages/traffic/footprint.h"
 #include "packages/traffic/lane_network.h"
+#include "packages/traffic/monitor_reach.h"
 #include "packages/traffic/vehicle_rows.h"
 #include "packages/traffic/vehicle_grid.h"
 
@@ -145,17 +146,18 @@ class TrafficSim {
   void drive(int p, float dt, std::span<const Monitor> monitors);
   void find_ways_round(std::span<const Monitor> monitors);
 
-  Hold hold_up(int p, float dt, std::span<const Monitor> monitors);
+  // `nearby` is the mask of the monitors near the vehicle (MonitorReach::near).
+  Hold hold_up(int p, float dt, std::span<const Monitor> monitors, std::uint64_t nearby);
   float gap_ahead(int p, int& leader) const;
-  float monitor_gap(int i, std::span<const Monitor> monitors) const;
+  float monitor_gap(int i, std::span<const Monitor> monitors, std::uint64_t nearby);
   float junction_gap(int i, float dt, float bus_gap);
   bool may_enter(int i, int connector) const;
   float way_through(int i) const;
   float room_behind(int p) const;
   float acceleration(int i, float v0, float gap, float leader_speed, float dt) const;
   void advance(int i, float ds, Move& move);
-  bool collides(int i, const Move& move, std::span<const Monitor> monitors) const;
-  bool touches_monitor(int i, std::span<const Monitor> monitors) const;
+  bool collides(int i, const Move& move, std::span<const Monitor> monitors, std::uint64_t nearby) const;
+  bool touches_monitor(int i, std::span<const Monitor> monitors, std::uint64_t nearby) const;
   void keep(int i, const Move& move);
   void hold_connector(int connector);
   void claim_connector(int connector, int i);
@@ -170,6 +172,8 @@ class TrafficSim {
 
   std::vector<Monitor> parked_;
   std::vector<Monitor> obstacles_;  // the monitors and the parked cars, for one update
+  MonitorReach monitor_reach_;      // which of those are near a vehicle, for one update
+  std::vector<Footprint> near_boxes_;  // monitor_gap's boxes within reach of one vehicle
 
   VehicleRows v_;
   struct OrderKey {

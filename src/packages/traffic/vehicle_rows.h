@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "packages/traffic/monitor_reach.h"
 #include "platform/math.h"
 
 namespace bl::traffic {
@@ -33,6 +34,7 @@ struct VehicleCold {
   float eagerness = 0.0f; // its share of the speed limit
   float waited = 0.0f;    // seconds stood at a junction's stop line
   float stuck = 0.0f;     // seconds stood behind something that is not a junction
+  MonitorReach::Kept nearby;  // the monitors near it
 };
 
 struct VehicleRows {
