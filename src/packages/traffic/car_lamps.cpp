@@ -2,27 +2,20 @@
 
 #include <cmath>
 
-#include "packages/traffic/traffic_manager.h"
 #include "platform/camera.h"
-#include "platform/clock.h"
-#include "platform/engine.h"
 
 namespace bl::traffic {
 
 BL_REFLECT(CarLamps) { b.field("blink_period", &CarLamps::blink_period); }
 
-void CarLamps::awake() {
-  car_ = object().get_component<TrafficCar>();
-  mesh_ = object().get_component<MeshRenderer>();
-}
+void CarLamps::awake() { mesh_ = object().get_component<MeshRenderer>(); }
 
-void CarLamps::late_update() {
-  if (!car_ || !mesh_) return;
-  const TrafficLamps lamps = car_->lamps();
+void CarLamps::show(TrafficLamps lamps, double now) {
+  if (!mesh_) return;
   bool lit = false;
   if (lamps.indicator != 0) {
-    const double t = engine().clock().time(), period = blink_period;
-    lit = t - std::floor(t / period) * period < period * 0.5;
+    const double period = blink_period;
+    lit = now - std::floor(now / period) * period < period * 0.5;
   }
   const std::array<bool, 3> shown{lamps.braking, lit && lamps.indicator < 0, lit && lamps.indicator > 0};
   // Only these lamps light the three poses, so an unchanged state needs no writing.

@@ -1,9 +1,11 @@
 #pragma once
-// A traffic car's lamps on its model, read from the traffic system each frame: the brake lights
-// show the car braking or standing on the brake, an indicator blinks while the car indicates.
+// A traffic car's lamps on its model, as the traffic system shows them each frame: the brake
+// lights show the car braking or standing on the brake, an indicator blinks while the car
+// indicates.
 #include <array>
 
 #include "platform/object.h"
+#include "platform/traffic.h"
 
 namespace bl {
 class MeshRenderer;
@@ -11,17 +13,16 @@ class MeshRenderer;
 
 namespace bl::traffic {
 
-class TrafficCar;
-
 class CarLamps : public Component {
   BL_COMPONENT(CarLamps)
  public:
   float blink_period = 0.7f;  // s, one on and one off phase
   void awake() override;
-  void late_update() override;
+  // The lamps for the car's state at `now` (the game clock's time), written to the model only
+  // when one of them changes.
+  void show(TrafficLamps lamps, double now);
 
  private:
-  TrafficCar* car_ = nullptr;
   MeshRenderer* mesh_ = nullptr;
   std::array<bool, 3> shown_{};  // brake lights, left and right indicator as last written
   bool written_ = false;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "packages/traffic/traffic_manager.h"
-#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/vehicle.h"
 
@@ -13,7 +11,6 @@ namespace bl::traffic {
 BL_REFLECT(CarSounds) { b.field("horn_after", &CarSounds::horn_after).field("horn_reach", &CarSounds::horn_reach); }
 
 void CarSounds::awake() {
-  car_ = object().get_component<TrafficCar>();
   Audio& audio = engine().audio();
   horn_ = audio.clip("car_horn");
   source_ = &object().add_component<AudioSource>();
@@ -27,10 +24,9 @@ void CarSounds::awake() {
   pitch_ = source_->pitch();
 }
 
-void CarSounds::update() {
-  if (!car_ || !source_) return;
-  const float dt = engine().clock().delta_time();
-  const float speed = std::abs(car_->speed());
+void CarSounds::hear(float speed, float dt) {
+  if (!source_) return;
+  speed = std::abs(speed);
   const float pitch = 0.8f + std::min(speed / 14.0f, 1.0f) * 0.7f;
   if (std::abs(pitch_ - pitch) > 0.03f) {
     pitch_ = pitch;

@@ -1,6 +1,7 @@
 #pragma once
-// A traffic car's sounds, heard from where it is: its engine, pitched by its speed, and a horn
-// when it has stood for a while with the bus close by (the bus is what holds it up).
+// A traffic car's sounds, heard from where it is, as the traffic system drives them each frame:
+// its engine, pitched by its speed, and a horn when it has stood for a while with the bus close
+// by (the bus is what holds it up).
 #include "platform/audio.h"
 #include "platform/object.h"
 
@@ -10,8 +11,6 @@ class VehicleController;
 
 namespace bl::traffic {
 
-class TrafficCar;
-
 class CarSounds : public Component {
   BL_COMPONENT(CarSounds)
  public:
@@ -20,7 +19,8 @@ class CarSounds : public Component {
   float horn_pause = 12.0f;     // seconds before the same car honks again
 
   void awake() override;
-  void update() override;
+  // One frame of `dt` seconds of a car going at `speed` m/s.
+  void hear(float speed, float dt);
 
  private:
   // The bus, found once and kept while it drives: a scene-wide search per standing car and
@@ -28,7 +28,6 @@ class CarSounds : public Component {
   VehicleController* bus();
 
   ObjectRef bus_;
-  TrafficCar* car_ = nullptr;
   AudioSource* source_ = nullptr;
   ClipRef horn_ = nullptr;
   float pitch_ = 1.0f;  // as last set on the source, which only this sets: its object is not read every frame

@@ -7,6 +7,7 @@
 #include "packages/traffic/car_sounds.h"
 #include "packages/traffic/car_models.h"
 #include "platform/camera.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -302,8 +303,8 @@ bool TrafficManager::spawn_random_vehicle(int forced_road, int forced_lane) {
   car.manager_ = this;
   car.body_ = o.get_component<Rigidbody>();
   car.index_ = i;
-  o.add_component<CarLamps>();
-  o.add_component<CarSounds>();
+  car.lamps_ = &o.add_component<CarLamps>();
+  car.sounds_ = &o.add_component<CarSounds>();
   cars_.push_back(&car);
   sim_->take_teleported(i);
   return true;
@@ -361,8 +362,10 @@ void TrafficManager::write_poses() {
   rotations_.resize(static_cast<std::size_t>(sim_->count()), {Vec3(std::numeric_limits<float>::quiet_NaN()), Quat(1, 0, 0, 0)});
   for (int i = 0; i < sim_->count(); ++i) {
     TrafficCar* car = cars_[i];
-    Vec3 p = sim_->position(i);
+    Vec3 p = sim_->position(i), dir = sim_->direction(i);
     bool teleported = sim_->take_teleported(i);
+    // A standing body stays where it is, and the physics world takes it as standing.
+    if (!teleported && p == car->body_at_ && dir == car->body_heading_) continue;
     // Far from every monitored object a vehicle's body moves on every fourth step only (a
     // quarter of them each step): nothing there can touch it, and that spares the physics
     // world most of its broadphase work in dense traffic.
@@ -376,7 +379,7 @@ void TrafficManager::write_poses() {
     }
     // Most vehicles keep their heading from one step to the next.
     auto& [heading, q] = rotations_[static_cast<std::size_t>(i)];
-    if (Vec3 dir = sim_->direction(i); dir != heading) {
+    if (dir != heading) {
       heading = dir;
       q = look_rotation(dir);
     }
@@ -386,6 +389,8 @@ void TrafficManager::write_poses() {
       car->body_->move_position(p);
       car->body_->move_rotation(q);
     }
+    car->body_at_ = p;
+    car->body_heading_ = dir;
   }
 }
 
@@ -398,6 +403,20 @@ void TrafficManager::before_physics_step(double dt) {
   write_poses();
   if (!signals_up_) put_up_signals();
   show_signals();
+}
+
+// The cars' lamps and sounds from the lane system's rows, in one pass after the frame's update,
+// rather than each car's own components looking their car up every frame.
+void TrafficManager::after_update() {
+  if (!sim_) return;
+  const double now = engine_.clock().time();
+  const float dt = engine_.clock().delta_time();
+  for (int i = 0; i < sim_->count(); ++i) {
+    TrafficCar& car = *cars_[static_cast<std::size_t>(i)];
+    if (car.object().destroyed()) continue;
+    if (car.lamps_ && car.lamps_->active_and_enabled()) car.lamps_->show({sim_->indicator(i), sim_->braking(i)}, now);
+    if (car.sounds_ && car.sounds_->active_and_enabled()) car.sounds_->hear(sim_->speed(i), dt);
+  }
 }
 
 }  // namespace bl::traffic

@@ -2,6 +2,7 @@
 // The traffic manager: the lane system of the active map, its vehicles as scene objects of the
 // current scene, and the objects traffic lives around. Vehicles move in the physics step, before
 // the world steps, as kinematic bodies the bus can hit.
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ class Rigidbody;
 namespace traffic {
 
 class TrafficManager;
+class CarLamps;
+class CarSounds;
 
 // On each traffic vehicle: ties the scene object to its place in the lane system.
 class TrafficCar final : public Component {
@@ -36,7 +39,11 @@ class TrafficCar final : public Component {
   friend class TrafficManager;
   TrafficManager* manager_ = nullptr;
   Rigidbody* body_ = nullptr;
+  CarLamps* lamps_ = nullptr;
+  CarSounds* sounds_ = nullptr;
   int index_ = -1;
+  // The position and heading its body was last given: a car that stands asks nothing of it.
+  Vec3 body_at_{std::numeric_limits<float>::quiet_NaN()}, body_heading_{std::numeric_limits<float>::quiet_NaN()};
 };
 
 // On each signal head of a junction with lights: the head shows the light of one approach.
@@ -94,6 +101,7 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   TrafficSettings& settings() override { return settings_; }
 
   void before_physics_step(double dt) override;
+  void after_update() override;
 
   // For tests and benchmarks.
   TrafficSim* sim() { return sim_.get(); }
