@@ -81,8 +81,14 @@ bool car_near(Engine& engine, Vec3 from, Vec3 along, float length, float side) {
   const auto* manager = dynamic_cast<const traffic::TrafficManager*>(&engine.traffic());
   if (!manager) return true;
   const float reach = car_reach() + side;
+  // A car outside the way's box, widened by the reach (and a little for rounding), is farther
+  // than the reach from the way: most cars are passed over on that alone.
+  const Vec3 to = from + along * length;
+  const Vec3 lo = glm::min(from, to) - (reach + 0.01f), hi = glm::max(from, to) + (reach + 0.01f);
   for (const traffic::TrafficCar* car : manager->cars()) {
-    const Vec3 d = car->object().position() - from;
+    const Vec3 at = car->object().position();
+    if (glm::any(glm::lessThan(at, lo)) || glm::any(glm::greaterThan(at, hi))) continue;
+    const Vec3 d = at - from;
     const Vec3 off = d - along * std::clamp(glm::dot(d, along), 0.0f, length);
     if (glm::dot(off, off) <= reach * reach) return true;
   }

@@ -28,8 +28,12 @@ void BusDoors::late_update() {
   openness_ = std::clamp(openness_ + (wanted_open() ? step : -step), 0.0f, 1.0f);
   // Out first, then back: the leaf clears the body before it slides along it.
   const Vec3 shift(0.12f * std::min(1.0f, 3.0f * openness_), 0.0f, -1.1f * openness_);
-  static const char* const names[] = {"door_0", "door_1", "door_2", "door_3"};
-  for (int i = 0; i < std::min(door_count, 4); ++i) mesh_->pose(names[i]).shift = shift;
+  const int doors = std::clamp(door_count, 0, 4);
+  for (; slotted_ < doors; ++slotted_) {
+    static const char* const names[] = {"door_0", "door_1", "door_2", "door_3"};
+    slots_[static_cast<std::size_t>(slotted_)] = mesh_->pose_slot(names[slotted_]);
+  }
+  for (int i = 0; i < doors; ++i) mesh_->poses[slots_[static_cast<std::size_t>(i)]].shift = shift;
 }
 
 }  // namespace bl

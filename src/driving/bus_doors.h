@@ -2,6 +2,9 @@
 // The bus's doors: they open while passengers board (child 2 showing) or leave at the finish,
 // and close as soon as boarding ends, well before the bus may drive on. Each leaf swings out a
 // little and slides back along the side.
+#include <array>
+#include <cstddef>
+
 #include "platform/object.h"
 
 namespace bl {
@@ -21,6 +24,8 @@ class BusDoors : public Component {
  private:
   bool wanted_open() const;
   MeshRenderer* mesh_ = nullptr;
+  std::array<std::size_t, 4> slots_{};  // the poses of the first `slotted_` doors
+  int slotted_ = 0;
   float openness_ = 0.0f;
 };
 

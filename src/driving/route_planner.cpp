@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
+#include <functional>
 
 namespace bl {
 namespace {
 
 Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
+
+constexpr float bounds_slack = 0.01f;  // m
 
 // Adds a point unless it repeats the last one.
 void push(std::vector<Vec3>& out, Vec3 p) {
@@ -25,6 +27,13 @@ RoutePlanner::RoutePlanner(TrafficMap map) : map_(std::move(map)) {
     for (std::size_t i = 1; i < road.points.size(); ++i)
       run.push_back(run.back() + glm::length(flat(road.points[i] - road.points[i - 1])));
     running_.push_back(std::move(run));
+    Bounds b;
+    if (!road.points.empty()) b.min = b.max = Vec2(road.points[0].x, road.points[0].z);
+    for (const Vec3& q : road.points) {
+      b.min = glm::min(b.min, Vec2(q.x, q.z));
+      b.max = glm::max(b.max, Vec2(q.x, q.z));
+    }
+    bounds_.push_back(b);
   }
   // The ways out of each node, listed once: the search then looks only at a node's own roads.
   edges_.resize(map_.junctions.size() + map_.roads.size() * 2);
@@ -45,13 +54,22 @@ int RoutePlanner::end_node(int road, bool at_last_point) const {
   return junctions + road * 2 + (at_last_point ? 1 : 0);  // an open end is a node of its own
 }
 
-std::optional<RoutePlanner::Spot> RoutePlanner::nearest_road(Vec3 p) const {
+std::optional<RoutePlanner::Spot> RoutePlanner::nearest_road(Vec3 p, int& hint) const {
   p = flat(p);
   std::optional<Spot> best;
   float best_d = std::numeric_limits<float>::max();
-  for (std::size_t r = 0; r < map_.roads.size(); ++r) {
+  int best_r = -1;
+  std::size_t best_i = 0;
+  // The nearest segment, the first in road order among equals; the whole map is looked at.
+  auto consider = [&](std::size_t r) {
     const TrafficRoad& road = map_.roads[r];
-    if (road.points.size() < 2 || road.lanes_forward + road.lanes_backward <= 0) continue;
+    if (road.points.size() < 2 || road.lanes_forward + road.lanes_backward <= 0) return;
+    // No point of a road is nearer than its bounds; the slack keeps rounding from passing over
+    // a road that ties with the best so far.
+    const Bounds& box = bounds_[r];
+    const Vec2 outside = glm::max(glm::max(box.min - Vec2(p.x, p.z), Vec2(p.x, p.z) - box.max), Vec2(0.0f));
+    if (glm::length(outside) > best_d + bounds_slack) return;
+    const int ri = static_cast<int>(r);
     for (std::size_t i = 1; i < road.points.size(); ++i) {
       const Vec3 a = flat(road.points[i - 1]), b = flat(road.points[i]);
       const Vec3 ab = b - a;
@@ -59,12 +77,19 @@ std::optional<RoutePlanner::Spot> RoutePlanner::nearest_road(Vec3 p) const {
       const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
       const Vec3 q = a + ab * t;
       const float d = glm::length(p - q);
-      if (d < best_d) {
+      if (d < best_d || (d == best_d && (ri < best_r || (ri == best_r && i < best_i)))) {
         best_d = d;
-        best = Spot{static_cast<int>(r), running_[r][i - 1] + t * std::sqrt(len2), q};
+        best_r = ri;
+        best_i = i;
+        best = Spot{ri, running_[r][i - 1] + t * std::sqrt(len2), q};
       }
     }
-  }
+  };
+  // The road found last time first: the point has mostly not left it, and a near best lets
+  // the bounds pass over most of the map.
+  if (hint >= 0 && static_cast<std::size_t>(hint) < map_.roads.size()) consider(static_cast<std::size_t>(hint));
+  for (std::size_t r = 0; r < map_.roads.size(); ++r) consider(r);
+  if (best) hint = best->road;
   return best;
 }
 
@@ -90,7 +115,7 @@ void RoutePlanner::append_stretch(int road, float a, float b, std::vector<Vec3>&
 }
 
 std::optional<PlannedRoute> RoutePlanner::route(Vec3 from, Vec3 heading, Vec3 to) const {
-  const std::optional<Spot> start = nearest_road(from), goal = nearest_road(to);
+  const std::optional<Spot> start = nearest_road(from, start_hint_), goal = nearest_road(to, goal_hint_);
   if (!start || !goal) return std::nullopt;
   const TrafficRoad& sr = map_.roads[static_cast<std::size_t>(start->road)];
   const TrafficRoad& gr = map_.roads[static_cast<std::size_t>(goal->road)];
@@ -110,28 +135,37 @@ std::optional<PlannedRoute> RoutePlanner::route(Vec3 from, Vec3 heading, Vec3 to
   const float forward_extra = facing_forward ? 0.0f : turn_round_cost;
   const float backward_extra = facing_forward ? turn_round_cost : 0.0f;
 
-  const int nodes = static_cast<int>(map_.junctions.size() + map_.roads.size() * 2);
+  // Cheapest ways to every node from the start road's ends, until the goal road's ends that
+  // lead onto it are settled: a settled node's cost and way in no longer change.
+  const std::size_t nodes = map_.junctions.size() + map_.roads.size() * 2;
   constexpr float inf = std::numeric_limits<float>::max();
-  std::vector<float> cost(static_cast<std::size_t>(nodes), inf);
-  struct Via {
-    int node = -1, road = -1;
-  };
-  std::vector<Via> via(static_cast<std::size_t>(nodes));
-  using Entry = std::pair<float, int>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  std::vector<float>& cost = cost_;
+  std::vector<Via>& via = via_;
+  cost.assign(nodes, inf);
+  via.assign(nodes, Via{});
+  // A heap of (cost, node), cheapest first.
+  std::vector<std::pair<float, int>>& open = open_;
+  open.clear();
+  constexpr std::greater<> later;
   auto relax = [&](int node, float c, Via v) {
     if (c < cost[static_cast<std::size_t>(node)]) {
       cost[static_cast<std::size_t>(node)] = c;
       via[static_cast<std::size_t>(node)] = v;
-      open.emplace(c, node);
+      open.emplace_back(c, node);
+      std::push_heap(open.begin(), open.end(), later);
     }
   };
   if (sr.lanes_forward > 0) relax(end_node(start->road, true), s_len - start->along + forward_extra, {});
   if (sr.lanes_backward > 0) relax(end_node(start->road, false), start->along + backward_extra, {});
-  while (!open.empty()) {
-    auto [c, n] = open.top();
-    open.pop();
+  const int g_first = end_node(goal->road, false), g_last = end_node(goal->road, true);
+  bool need_first = gr.lanes_forward > 0, need_last = gr.lanes_backward > 0;
+  while (!open.empty() && (need_first || need_last)) {
+    std::pop_heap(open.begin(), open.end(), later);
+    const auto [c, n] = open.back();
+    open.pop_back();
     if (c > cost[static_cast<std::size_t>(n)]) continue;
+    if (n == g_first) need_first = false;
+    if (n == g_last) need_last = false;
     for (const Edge& e : edges_[static_cast<std::size_t>(n)]) relax(e.to, c + e.length, {n, e.road});
   }
 
@@ -146,7 +180,6 @@ std::optional<PlannedRoute> RoutePlanner::route(Vec3 from, Vec3 heading, Vec3 to
       direct = true;
     }
   }
-  const int g_first = end_node(goal->road, false), g_last = end_node(goal->road, true);
   if (gr.lanes_forward > 0 && cost[static_cast<std::size_t>(g_first)] + goal->along < best) {
     best = cost[static_cast<std::size_t>(g_first)] + goal->along;
     entry_node = g_first;

@@ -32,7 +32,8 @@ class RoutePlanner {
     float along = 0.0f;  // metres from the road's first point
     Vec3 point{0, 0, 0};
   };
-  std::optional<Spot> nearest_road(Vec3 p) const;
+  // `hint` names a road to look at first (-1: none), and is set to the road found.
+  std::optional<Spot> nearest_road(Vec3 p, int& hint) const;
   // The road's points from distance `a` to distance `b` along it (either way round).
   void append_stretch(int road, float a, float b, std::vector<Vec3>& out) const;
   int end_node(int road, bool at_last_point) const;
@@ -43,9 +44,23 @@ class RoutePlanner {
     float length = 0.0f;
   };
 
+  // A road's extent on the ground plane, for passing over roads far from a point.
+  struct Bounds {
+    Vec2 min{0, 0}, max{0, 0};
+  };
+
   TrafficMap map_;
   std::vector<std::vector<float>> running_;  // per road: distance to each point
+  std::vector<Bounds> bounds_;               // per road
   std::vector<std::vector<Edge>> edges_;     // per node, in road order
+  // The search's working lists, kept from route to route so a replan allocates nothing for them.
+  struct Via {
+    int node = -1, road = -1;
+  };
+  mutable std::vector<float> cost_;
+  mutable std::vector<Via> via_;
+  mutable std::vector<std::pair<float, int>> open_;
+  mutable int start_hint_ = -1, goal_hint_ = -1;  // the roads the last route started and ended on
 };
 
 }  // namespace bl

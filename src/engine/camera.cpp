@@ -54,19 +54,19 @@ bool Camera::sees(const GameObject& target, float radius) const {
 }
 
 // Every node has one pose at most, so the search may start anywhere and wrap round.
-NodePose& MeshRenderer::pose(std::string_view node) {
+std::size_t MeshRenderer::pose_slot(std::string_view node) {
   const std::size_t n = poses.size();
   const std::size_t start = pose_hint_ < n ? pose_hint_ : 0;
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t i = start + k < n ? start + k : start + k - n;
     if (poses[i].node == node) {
       pose_hint_ = i + 1;
-      return poses[i];
+      return i;
     }
   }
   poses.push_back(NodePose{std::string(node)});
   pose_hint_ = poses.size();
-  return poses.back();
+  return n;
 }
 
 const NodePose* MeshRenderer::find_pose(std::string_view node) const {

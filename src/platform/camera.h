@@ -56,9 +56,12 @@ class MeshRenderer final : public Component {
   Vec3 size{1, 1, 1};
   Vec3 offset{0, 0, 0};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
-  std::vector<NodePose> poses;  // one per node
+  std::vector<NodePose> poses;  // one per node; never taken out
   // The pose of a node, added at rest when it has none yet.
-  NodePose& pose(std::string_view node);
+  NodePose& pose(std::string_view node) { return poses[pose_slot(node)]; }
+  // Where the pose of a node sits in `poses`, added at rest when it has none yet. A part posed
+  // every frame looks its slot up once and keeps it, instead of searching by name each frame.
+  std::size_t pose_slot(std::string_view node);
   const NodePose* find_pose(std::string_view node) const;
   // Kept up to date on objects with a component that takes became-visible / invisible events.
   bool visible_to_camera() const { return visible_; }
@@ -71,8 +74,8 @@ class MeshRenderer final : public Component {
   friend class SceneRuntime;
   void set_visible_to_camera(bool v) { visible_ = v; }
   bool visible_ = false;
-  // Where pose() looks first: just past the pose it last gave. Animations ask for the same
-  // nodes in the same order each frame, so the search mostly ends at its first look.
+  // Where pose_slot() looks first: just past the slot it last gave. Animations ask for the
+  // same nodes in the same order, so the search mostly ends at its first look.
   std::size_t pose_hint_ = 0;
 };
 

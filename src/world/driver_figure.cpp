@@ -58,6 +58,11 @@ Quat arc_between(Vec3 from, Vec3 to) {
 void DriverFigure::awake() {
   animator_ = object().get_component<Animator>();
   mesh_ = object().root().get_component<MeshRenderer>();
+  if (!mesh_) return;
+  for (std::size_t i = 0; i < driver_limbs().size(); ++i) {
+    slots_[2 * i] = mesh_->pose_slot(driver_limbs()[i].upper_node);
+    slots_[2 * i + 1] = mesh_->pose_slot(driver_limbs()[i].lower_node);
+  }
 }
 
 void DriverFigure::late_update() {
@@ -66,7 +71,9 @@ void DriverFigure::late_update() {
   const Mat4 world_to_bus = glm::inverse(object().root().world_matrix());
   const Mat4 to_bus = world_to_bus * object().world_matrix();
   const glm::mat3 turn(to_bus);
-  for (const FigureLimb& limb : driver_limbs()) {
+  std::vector<NodePose>& poses = mesh_->poses;
+  for (std::size_t i = 0; i < driver_limbs().size(); ++i) {
+    const FigureLimb& limb = driver_limbs()[i];
     const Vec3 root = Vec3(to_bus * Vec4(limb.root, 1.0f));
     const Vec3 rest_joint = root + turn * limb.upper_rest * limb.upper_length;
     const Vec3 rest_end = rest_joint + turn * limb.lower_rest * limb.lower_length;
@@ -74,8 +81,8 @@ void DriverFigure::late_update() {
     const float w = g.placed ? g.position_weight : 0.0f;
     const Vec3 goal = glm::mix(rest_end, Vec3(world_to_bus * Vec4(g.position, 1.0f)), w);
     const Vec3 joint = two_bone_joint(root, goal, limb.upper_length, limb.lower_length, turn * limb.bend);
-    mesh_->pose(limb.upper_node).rotation = arc_between(rest_joint - root, joint - root);
-    NodePose& lower = mesh_->pose(limb.lower_node);
+    poses[slots_[2 * i]].rotation = arc_between(rest_joint - root, joint - root);
+    NodePose& lower = poses[slots_[2 * i + 1]];
     lower.shift = joint - rest_joint;
     lower.rotation = arc_between(rest_end - rest_joint, goal - joint);
   }

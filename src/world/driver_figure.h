@@ -4,6 +4,7 @@
 // the upper arm and forearm, thigh and shin at the solved angles. A goal's position weight
 // blends between the resting limb (0) and the goal (1).
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/animator.h"
@@ -47,6 +48,8 @@ class DriverFigure : public Component {
  private:
   Animator* animator_ = nullptr;
   MeshRenderer* mesh_ = nullptr;  // the bus's model, on the root object
+  // The model's poses of each limb's upper and lower bone, limb by limb.
+  std::array<std::size_t, 8> slots_{};
 };
 
 }  // namespace bl

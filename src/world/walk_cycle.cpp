@@ -13,7 +13,12 @@ BL_REFLECT(WalkCycle) {
   b.field("stride", &WalkCycle::stride).field("swing_deg", &WalkCycle::swing_deg).property("swing", &WalkCycle::swing);
 }
 
-void WalkCycle::awake() { mesh_ = object().get_component<MeshRenderer>(); }
+void WalkCycle::awake() {
+  mesh_ = object().get_component<MeshRenderer>();
+  if (!mesh_) return;
+  const char* const nodes[] = {"leg_left", "leg_right", "arm_left", "arm_right"};
+  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i] = mesh_->pose_slot(nodes[i]);
+}
 
 void WalkCycle::late_update() {
   if (!mesh_) return;
@@ -37,10 +42,11 @@ void WalkCycle::late_update() {
   }
   const Vec3 hip(1, 0, 0);
   const float a = glm::radians(swing_);
-  mesh_->pose("leg_left").rotation = glm::angleAxis(-a, hip);
-  mesh_->pose("leg_right").rotation = glm::angleAxis(a, hip);
-  mesh_->pose("arm_left").rotation = glm::angleAxis(0.7f * a, hip);
-  mesh_->pose("arm_right").rotation = glm::angleAxis(-0.7f * a, hip);
+  std::vector<NodePose>& poses = mesh_->poses;
+  poses[slots_[0]].rotation = glm::angleAxis(-a, hip);
+  poses[slots_[1]].rotation = glm::angleAxis(a, hip);
+  poses[slots_[2]].rotation = glm::angleAxis(0.7f * a, hip);
+  poses[slots_[3]].rotation = glm::angleAxis(-0.7f * a, hip);
 }
 
 }  // namespace bl

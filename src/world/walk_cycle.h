@@ -3,6 +3,9 @@
 // and shoulder in step with the distance covered (one stride a metre and a half); standing,
 // they come to rest. Poses the nodes leg_left, leg_right, arm_left and arm_right of the
 // object's model.
+#include <array>
+#include <cstddef>
+
 #include "platform/object.h"
 
 namespace bl {
@@ -21,6 +24,7 @@ class WalkCycle : public Component {
 
  private:
   MeshRenderer* mesh_ = nullptr;
+  std::array<std::size_t, 4> slots_{};  // the poses of leg_left, leg_right, arm_left, arm_right
   Vec3 last_{0, 0, 0};
   bool placed_ = false;
   float phase_ = 0.0f;

@@ -34,5 +34,18 @@ TEST(MeshRenderer, EachNodeKeepsOnePoseWhateverOrderItIsAskedIn) {
   for (const NodePose& p : mesh.poses) EXPECT_EQ(p.glow, written.at(p.node)) << p.node;
 }
 
+// A part posed every frame keeps its slot: poses added later move the list, not the slot.
+TEST(MeshRenderer, APoseSlotKeepsNamingItsNodeAsMorePosesAreAdded) {
+  TestApp app;
+  auto& mesh = app.scene().create("Bus").add_component<MeshRenderer>();
+  const std::size_t wheel = mesh.pose_slot("wheel_fl");
+  mesh.poses[wheel].glow = 0.5f;
+  for (int i = 0; i < 40; ++i) mesh.pose("door_" + std::to_string(i)).shift = Vec3(static_cast<float>(i));
+  EXPECT_EQ(mesh.pose_slot("wheel_fl"), wheel);
+  EXPECT_EQ(mesh.poses[wheel].node, "wheel_fl");
+  EXPECT_EQ(mesh.poses[wheel].glow, 0.5f);
+  EXPECT_EQ(mesh.poses.size(), 41u);
+}
+
 }  // namespace
 }  // namespace bl::test

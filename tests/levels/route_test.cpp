@@ -82,6 +82,38 @@ TEST(RoutePlanner, EveryLevelsTargetsHaveAStreetRouteNoLongerThanTheLevelsOwn) {
   EXPECT_GE(within_1_5 * 10, legs * 9) << within_1_5 << " of " << legs;
 }
 
+// A planner keeps what it found for the last route to start the next search near it: a bus
+// replanning as it drives must get the routes a fresh planner gives.
+TEST(RoutePlanner, ReplanningAsTheBusDrivesGivesTheRoutesAFreshPlannerGives) {
+  EngineLog log(EngineLog::Options{false, true, {}});
+  auto world = load_world_file(default_world_path(), log);
+  ASSERT_TRUE(world);
+  RoutePlanner replanning(world->roads);
+  for (int n : {1, 3, 12}) {
+    auto level = load_level_file(level_path(n), log);
+    ASSERT_TRUE(level) << n;
+    std::vector<Target> targets, stops, finish;
+    collect_targets(level->environment, Vec3(0), targets, stops, finish);
+    targets.insert(targets.end(), stops.begin(), stops.end());
+    targets.insert(targets.end(), finish.begin(), finish.end());
+    ASSERT_FALSE(targets.empty()) << n;
+    Vec3 at = level->start_position, heading = forward_of(euler_deg(0, level->start_yaw, 0));
+    for (const AutopilotPoint& p : level->autopilot) {
+      for (const Target& target : targets) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const auto r = replanning.route(at, heading, target.at);
+        const auto fresh = RoutePlanner(world->roads).route(at, heading, target.at);
+        ASSERT_EQ(r.has_value(), fresh.has_value());
+        if (!r) continue;
+        EXPECT_EQ(r->points, fresh->points);
+        EXPECT_EQ(r->length, fresh->length);
+      }
+      if (glm::length(flat(p.position - at)) > 0.5f) heading = glm::normalize(flat(p.position - at));
+      at = p.position;
+    }
+  }
+}
+
 TEST(RoutePlanner, FollowsTheStreetsRoundACornerAndPrefersTheWayTheBusFaces) {
   // Two roads meeting at a right angle: A(0,0) - B(100,0) - C(100,100).
   TrafficMap map;

@@ -3,6 +3,9 @@
 // controller's state: the wheels roll with the speed and the front ones steer; the brake
 // lights light while braking, the reverse lights while reversing, the indicators blink with the
 // indicator state.
+#include <array>
+#include <cstddef>
+
 #include "platform/object.h"
 
 namespace bl {
@@ -22,6 +25,9 @@ class VehicleParts : public Component {
  private:
   VehicleController* vehicle_ = nullptr;
   MeshRenderer* mesh_ = nullptr;
+  // The model's poses of the wheels (front pair, rear pair, a third axle's pair), the brake and
+  // reverse lights and the two indicators, in that order.
+  std::array<std::size_t, 10> slots_{};
   float roll_ = 0.0f;
 };
 
