@@ -105,9 +105,13 @@ void Autopilot::update() {
     report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " has no bus"});
     return;
   }
-  if (keys::level_mode.get(engine().store()) == 0 || keys::levels.get(engine().store()) != level) {
-    report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " is not the level being played"});
-    return;
+  // The level being played is settled when the scene loads, so the store is asked once.
+  if (!level_checked_) {
+    if (keys::level_mode.get(engine().store()) == 0 || keys::levels.get(engine().store()) != level) {
+      report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " is not the level being played"});
+      return;
+    }
+    level_checked_ = true;
   }
   if (route.empty()) {
     report({false, 0, 0, 0, "autopilot: level " + std::to_string(level) + " has no route"});

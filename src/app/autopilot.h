@@ -51,6 +51,7 @@ class Autopilot : public Component {
 
   std::size_t next_ = 0;
   bool started_ = false;
+  bool level_checked_ = false;  // the store named this level as the one being played
   Vec3 start_position_{0, 0, 0};
   double started_at_ = 0.0;
   float standing_ = 0.0f;  // seconds stood at the current stop

@@ -108,7 +108,8 @@ void RouteGuide::update() {
     return;
   }
   GameObject& bus = *gm->player;
-  std::vector<Candidate> found;
+  std::vector<Candidate>& found = found_;
+  found.clear();
   collect(*gm->current_mission, found);
   std::erase_if(found, [&](const Candidate& c) {
     if (c.kind == TargetKind::Stop && gm->pickup) return true;  // boarding: the stop is done
@@ -189,7 +190,13 @@ void RouteGuide::point_arrow(GameObject& bus) {
   const Vec3 to = route_->points[1] - bus.position();
   arrow_degrees_ = glm::length(Vec2(to.x, to.z)) > 1e-3f ? wrap_degrees(yaw_of(to) - yaw_of(fwd)) : 0.0f;
   if (arrow) arrow->rotation = arrow_degrees_;
-  if (distance_text) distance_text->text = distance_label(route_->length);
+  // The label is made again only when the number on it changes.
+  const long metres = std::lround(route_->length);
+  if (distance_text && (distance_text != labelled_ || metres != labelled_metres_)) {
+    distance_text->text = distance_label(route_->length);
+    labelled_ = distance_text;
+    labelled_metres_ = metres;
+  }
 }
 
 void RouteGuide::mark_map(GameObject& bus, const std::vector<Candidate>& found) {

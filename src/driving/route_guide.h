@@ -69,6 +69,9 @@ class RouteGuide : public Component {
   void clear();
 
   std::unique_ptr<RoutePlanner> planner_;
+  std::vector<Candidate> found_;  // this frame's candidates, the list kept from frame to frame
+  Text* labelled_ = nullptr;      // the distance text last written, and the metres it shows
+  long labelled_metres_ = -1;
   TargetKind kind_ = TargetKind::None;
   ObjectRef target_;
   std::optional<PlannedRoute> route_;

@@ -68,7 +68,8 @@ std::optional<RoutePlanner::Spot> RoutePlanner::nearest_road(Vec3 p, int& hint) 
     // a road that ties with the best so far.
     const Bounds& box = bounds_[r];
     const Vec2 outside = glm::max(glm::max(box.min - Vec2(p.x, p.z), Vec2(p.x, p.z) - box.max), Vec2(0.0f));
-    if (glm::length(outside) > best_d + bounds_slack) return;
+    const float reach = best_d + bounds_slack;
+    if (glm::dot(outside, outside) > reach * reach) return;
     const int ri = static_cast<int>(r);
     for (std::size_t i = 1; i < road.points.size(); ++i) {
       const Vec3 a = flat(road.points[i - 1]), b = flat(road.points[i]);
