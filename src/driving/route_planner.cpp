@@ -11,6 +11,7 @@ namespace {
 Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
 
 constexpr float bounds_slack = 0.01f;  // m
+constexpr float road_cell = 40.0f;     // m, the side of a square of the road grid
 
 // Adds a point unless it repeats the last one.
 void push(std::vector<Vec3>& out, Vec3 p) {
@@ -20,7 +21,7 @@ void push(std::vector<Vec3>& out, Vec3 p) {
 
 }  // namespace
 
-RoutePlanner::RoutePlanner(TrafficMap map) : map_(std::move(map)) {
+RoutePlanner::RoutePlanner(TrafficMap map) : map_(std::move(map)), grid_(map_, road_cell) {
   running_.reserve(map_.roads.size());
   for (const TrafficRoad& road : map_.roads) {
     std::vector<float> run{0.0f};
@@ -60,7 +61,8 @@ std::optional<RoutePlanner::Spot> RoutePlanner::nearest_road(Vec3 p, int& hint) 
   float best_d = std::numeric_limits<float>::max();
   int best_r = -1;
   std::size_t best_i = 0;
-  // The nearest segment, the first in road order among equals; the whole map is looked at.
+  // The nearest segment, the first in road order among equals whatever order the roads are
+  // looked at in.
   auto consider = [&](std::size_t r) {
     const TrafficRoad& road = map_.roads[r];
     if (road.points.size() < 2 || road.lanes_forward + road.lanes_backward <= 0) return;
@@ -86,10 +88,11 @@ std::optional<RoutePlanner::Spot> RoutePlanner::nearest_road(Vec3 p, int& hint) 
       }
     }
   };
-  // The road found last time first: the point has mostly not left it, and a near best lets
-  // the bounds pass over most of the map.
+  // The road found last time first: the point has mostly not left it, and a near best ends
+  // the walk over the grid's rings early.
   if (hint >= 0 && static_cast<std::size_t>(hint) < map_.roads.size()) consider(static_cast<std::size_t>(hint));
-  for (std::size_t r = 0; r < map_.roads.size(); ++r) consider(r);
+  grid_.around(Vec2(p.x, p.z), [&](int r) { consider(static_cast<std::size_t>(r)); },
+               [&] { return best_d + bounds_slack; });
   if (best) hint = best->road;
   return best;
 }

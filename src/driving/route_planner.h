@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "driving/road_grid.h"
 #include "platform/traffic.h"
 
 namespace bl {
@@ -50,6 +51,7 @@ class RoutePlanner {
   };
 
   TrafficMap map_;
+  RoadGrid grid_;
   std::vector<std::vector<float>> running_;  // per road: distance to each point
   std::vector<Bounds> bounds_;               // per road
   std::vector<std::vector<Edge>> edges_;     // per node, in road order
