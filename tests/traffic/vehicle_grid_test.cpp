@@ -1,5 +1,6 @@
 // The vehicle grid against a plain search: the same vehicles near every point, whatever the
-// signs of the coordinates, after vehicles move between cells and after the count changes.
+// signs of the coordinates, after vehicles move between cells or stand, and after the count
+// changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ TEST(VehicleGrid, FindsWhatAPlainSearchFinds) {
         ASSERT_TRUE(std::includes(all.begin(), all.end(), some.begin(), some.end()));
       }
     }
+    if (update == 1) continue;  // nothing moves: the grid stands as it was
     for (auto& p : positions) p += Vec3(step(rng), 0.0f, step(rng));
   }
 }

@@ -10,7 +10,7 @@ BL_REFLECT(CarLamps) { b.field("blink_period", &CarLamps::blink_period); }
 
 void CarLamps::awake() { mesh_ = object().get_component<MeshRenderer>(); }
 
-void CarLamps::show(TrafficLamps lamps, double now) {
+void CarLamps::show_changed(TrafficLamps lamps, double now) {
   if (!mesh_) return;
   bool lit = false;
   if (lamps.indicator != 0) {

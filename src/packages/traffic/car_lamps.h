@@ -20,9 +20,15 @@ class CarLamps : public Component {
   void awake() override;
   // The lamps for the car's state at `now` (the game clock's time), written to the model only
   // when one of them changes.
-  void show(TrafficLamps lamps, double now);
+  void show(TrafficLamps lamps, double now) {
+    // Most cars do not indicate, and keep braking or not from one frame to the next.
+    if (lamps.indicator == 0 && written_ && shown_ == std::array<bool, 3>{lamps.braking, false, false}) return;
+    show_changed(lamps, now);
+  }
 
  private:
+  void show_changed(TrafficLamps lamps, double now);
+
   MeshRenderer* mesh_ = nullptr;
   std::array<bool, 3> shown_{};  // brake lights, left and right indicator as last written
   bool written_ = false;

@@ -413,9 +413,9 @@ void TrafficManager::after_update() {
   const float dt = engine_.clock().delta_time();
   for (int i = 0; i < sim_->count(); ++i) {
     TrafficCar& car = *cars_[static_cast<std::size_t>(i)];
-    if (car.object().destroyed()) continue;
-    if (car.lamps_ && car.lamps_->active_and_enabled()) car.lamps_->show({sim_->indicator(i), sim_->braking(i)}, now);
-    if (car.sounds_ && car.sounds_->active_and_enabled()) car.sounds_->hear(sim_->speed(i), dt);
+    if (car.object().destroyed() || !car.object().showing()) continue;
+    if (car.lamps_ && car.lamps_->enabled()) car.lamps_->show({sim_->indicator(i), sim_->braking(i)}, now);
+    if (car.sounds_ && car.sounds_->enabled()) car.sounds_->hear(sim_->speed(i), dt);
   }
 }
 

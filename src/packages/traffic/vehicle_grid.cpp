@@ -12,7 +12,13 @@ void VehicleGrid::rebuild(std::span<const std::uint32_t> cells) {
     for (int i = 0; i < n; ++i) entries_[i] = {cells[i], i};
     std::sort(entries_.begin(), entries_.end());
   } else {
-    for (auto& e : entries_) e.first = cells[e.second];
+    // Most updates move no vehicle into another cell: the entries and their table then stand.
+    bool same = !table_.empty();
+    for (auto& e : entries_) {
+      same = same && e.first == cells[e.second];
+      e.first = cells[e.second];
+    }
+    if (same) return;
     for (std::size_t a = 1; a < entries_.size(); ++a) {
       const auto e = entries_[a];
       std::size_t b = a;
