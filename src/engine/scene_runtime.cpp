@@ -308,7 +308,41 @@ const std::vector<MeshRenderer*>& SceneRuntime::showing_meshes() {
   for (const SceneImpl* scene : {current_.get(), survivors_.get()})
     for (const auto& o : scene->objects_)
       if (!o->parent_) add_showing_meshes(*o);
+  watch_meshes();
   return showing_meshes_;
+}
+
+void SceneRuntime::watch_meshes() {
+  moved_watchers_.clear();
+  // An object's meshes sit together in the list. All watchers exist before any is watched,
+  // so none moves in memory while an object holds it.
+  for (std::uint32_t i = 0; i < showing_meshes_.size(); ++i) {
+    GameObject& o = *showing_meshes_[i]->object_;
+    if (mesh_watchers_.empty() || mesh_watchers_.back().object_ != &o) mesh_watchers_.emplace_back(*this, o, i);
+    ++mesh_watchers_.back().count_;
+  }
+  for (MeshWatcher& w : mesh_watchers_) w.object_->watch_transform(w);
+}
+
+void SceneRuntime::unwatch_meshes() {
+  for (MeshWatcher& w : mesh_watchers_) w.object_->unwatch_transform(w);
+  mesh_watchers_.clear();
+  moved_watchers_.clear();
+}
+
+void SceneRuntime::MeshWatcher::transform_changed(GameObject&) {
+  if (std::exchange(moved_, true)) return;
+  runtime_->moved_watchers_.push_back(static_cast<std::uint32_t>(this - runtime_->mesh_watchers_.data()));
+}
+
+void SceneRuntime::take_moved_meshes(std::vector<std::uint32_t>& out) {
+  out.clear();
+  for (std::uint32_t k : moved_watchers_) {
+    MeshWatcher& w = mesh_watchers_[k];
+    w.moved_ = false;
+    for (std::uint32_t i = 0; i < w.count_; ++i) out.push_back(w.first_ + i);
+  }
+  moved_watchers_.clear();
 }
 
 const UiTree& SceneRuntime::ui_tree() {

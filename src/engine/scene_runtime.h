@@ -110,6 +110,13 @@ class SceneRuntime final : public SceneManager {
   // order. Kept between frames and made again only after the trees or what shows changed, so a
   // frame's gathering walks no object tree. Valid until the next change.
   const std::vector<MeshRenderer*>& showing_meshes();
+  // Counts the remakes of showing_meshes(), so a holder of values worked out per entry knows
+  // when to work them all out again.
+  std::uint64_t showing_meshes_version() const { return showing_meshes_version_; }
+  // Moves into `out` the indices in showing_meshes() of the meshes whose object moved, turned,
+  // was scaled or changed layer (its own change or a parent's) since the last call or the last
+  // remake, each once, in no set order.
+  void take_moved_meshes(std::vector<std::uint32_t>& out);
   // The objects with widgets below the same roots, in the same order, kept the same way: what
   // the UI draws and what clicks can reach. Valid until the next change.
   const UiTree& ui_tree();
@@ -162,10 +169,30 @@ class SceneRuntime final : public SceneManager {
   // Counts the changes of the trees and of what shows; each kept list notes the count it was
   // made at.
   std::uint64_t trees_version_ = 0;
-  void trees_changed() { ++trees_version_; }
+  // The watchers go now, while every object of the kept list still lives (an object is freed
+  // only after a change of the trees).
+  void trees_changed() {
+    ++trees_version_;
+    if (!mesh_watchers_.empty()) unwatch_meshes();
+  }
   std::vector<MeshRenderer*> showing_meshes_;
   std::uint64_t showing_meshes_version_ = ~std::uint64_t{0};
   void add_showing_meshes(const GameObject& o);
+  // One watcher per object of the kept list, for the run of entries its meshes take there.
+  class MeshWatcher final : public TransformWatcher {
+   public:
+    MeshWatcher(SceneRuntime& runtime, GameObject& object, std::uint32_t first)
+        : runtime_(&runtime), object_(&object), first_(first) {}
+    void transform_changed(GameObject&) override;
+    SceneRuntime* runtime_;
+    GameObject* object_;
+    std::uint32_t first_, count_ = 0;
+    bool moved_ = false;  // listed in moved_watchers_
+  };
+  void watch_meshes();
+  void unwatch_meshes();
+  std::vector<MeshWatcher> mesh_watchers_;
+  std::vector<std::uint32_t> moved_watchers_;
   UiTree ui_tree_;
   std::uint64_t ui_tree_version_ = ~std::uint64_t{0};
   std::vector<Camera*> cameras_;

@@ -83,10 +83,6 @@ void add_parts(const MeshRenderer& mr, const Mat4& base, const ModelShape& shape
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Asks for the cache lines of `*p` ahead of their use.
 template <class T>
 void prefetch(const T* p) {
@@ -94,36 +90,111 @@ void prefetch(const T* p) {
   for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
 }
 
-// How far ahead the loop below asks for the next meshes and, once those have arrived, for
+// How far ahead the loops below ask for the next meshes and, once those have arrived, for
 // their objects.
 constexpr std::size_t mesh_lead = 16, object_lead = 8;
+
+// The meshes and their objects lie all over the heap, and the GL driver's threads have pushed
+// them out of the caches since the last frame: waiting on them one by one was most of a
+// gathering's time, so the next ones are asked for while this one is tested.
+template <class MeshAt>
+void prefetch_ahead(std::size_t i, std::size_t n, MeshAt mesh_at) {
+  if (i + mesh_lead < n) prefetch(mesh_at(i + mesh_lead));
+  if (i + object_lead < n) prefetch(&mesh_at(i + object_lead)->object());
+}
+
+// A camera's drawing distances and view, for the spheres of one gathering.
+struct ViewTest {
+  ViewTest(const Camera& camera, const CameraView& view) : volume(view), eye(camera.object().position()) {
+    for (int layer = 0; layer < layer_count; ++layer) limits[static_cast<std::size_t>(layer)] = camera.distance_limit(layer);
+  }
+  // Layers are 0 to 31 (set_layer keeps them so).
+  bool passes(Vec3 center, float radius, int layer) const {
+    return glm::length(center - eye) <= limits[static_cast<std::size_t>(layer)] && volume.holds(center, radius);
+  }
+  ViewVolume volume;
+  Vec3 eye;
+  std::array<float, layer_count> limits;
+};
+
+// The sphere round a mesh's box, in the world.
+DrawCull::Sphere sphere_of(const MeshRenderer& mr, const DrawCull::Placement& at) {
+  return {Vec3(at.world * Vec4(mr.offset, 1.0f)), 0.5f * glm::length(mr.size * at.scale), at.layer};
+}
+
+DrawCull::Placement placement_of(const GameObject& obj) { return {obj.world_matrix(), obj.lossy_scale(), obj.layer()}; }
+
+// Tests one mesh as it is now, its object placed `at`, and adds its parts when it shows. An
+// enabled mesh leaves its sphere in `sphere`.
+template <class ShapeOf>
+void gather(const MeshRenderer& mr, const DrawCull::Placement& at, const ViewTest& test, ShapeOf shape_of, DrawList& out,
+            DrawCull::Sphere& sphere) {
+  if (!mr.enabled() || mr.color.a <= 0.0f) return;
+  sphere = sphere_of(mr, at);
+  if (test.passes(sphere.center, sphere.radius, sphere.layer))
+    add_parts(mr, glm::translate(at.world, mr.offset), shape_of(), out);
+}
 
 }  // namespace
 
 void collect_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camera,
                    const CameraView& view, const MeshLookup& lookup, DrawList& out) {
   out.clear();
-  const ViewVolume volume(view);
-  const Vec3 eye = camera.object().position();
-  std::array<float, layer_count> limits;
-  for (int layer = 0; layer < layer_count; ++layer) limits[static_cast<std::size_t>(layer)] = camera.distance_limit(layer);
-  // The meshes and their objects lie all over the heap, and the GL driver's threads have pushed
-  // them out of the caches since the last frame: waiting on them one by one was most of this
-  // loop's time, so the next ones are asked for while this one is tested.
+  const ViewTest test(camera, view);
   const std::size_t n = meshes.size();
+  DrawCull::Sphere sphere;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + mesh_lead < n) prefetch(meshes[i + mesh_lead]);
-    if (i + object_lead < n) prefetch(&meshes[i + object_lead]->object());
-    const MeshRenderer* mr = meshes[i];
-    const GameObject& obj = mr->object();
-    if (!mr->enabled() || mr->color.a <= 0.0f) continue;
-    const Mat4 world = obj.world_matrix();
-    Vec3 center = Vec3(world * Vec4(mr->offset, 1.0f));
-    float radius = 0.5f * glm::length(mr->size * obj.lossy_scale());
-    // Layers are 0 to 31 (set_layer keeps them so).
-    if (!(glm::length(center - eye) <= limits[static_cast<std::size_t>(obj.layer())])) continue;
-    if (!volume.holds(center, radius)) continue;
-    add_parts(*mr, glm::translate(world, mr->offset), *lookup(mr->mesh), out);
+    prefetch_ahead(i, n, [&](std::size_t k) { return meshes[k]; });
+    const MeshRenderer& mr = *meshes[i];
+    gather(mr, placement_of(mr.object()), test, [&]() -> const ModelShape& { return *lookup(mr.mesh); }, out, sphere);
+  }
+}
+
+void DrawCull::refresh(std::size_t i) {
+  const MeshRenderer& mr = *(*meshes_)[i];
+  placements_[i] = placement_of(mr.object());
+  spheres_[i] = sphere_of(mr, placements_[i]);
+}
+
+void DrawCull::update(const std::vector<MeshRenderer*>& meshes, bool remade, const std::vector<std::uint32_t>& moved) {
+  meshes_ = &meshes;
+  if (remade || spheres_.size() != meshes.size()) {
+    spheres_.resize(meshes.size());
+    placements_.resize(meshes.size());
+    shapes_.assign(meshes.size(), Shape{});
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+      prefetch_ahead(i, meshes.size(), [&](std::size_t k) { return meshes[k]; });
+      refresh(i);
+    }
+    return;
+  }
+  for (std::size_t k = 0; k < moved.size(); ++k) {
+    prefetch_ahead(k, moved.size(), [&](std::size_t j) { return meshes[moved[j] < meshes.size() ? moved[j] : 0]; });
+    if (moved[k] < spheres_.size()) refresh(moved[k]);
+  }
+}
+
+void DrawCull::collect(const Camera& camera, const CameraView& view, const MeshLookup& lookup, DrawList& out) {
+  out.clear();
+  if (!meshes_) return;
+  const ViewTest test(camera, view);
+  passed_.clear();
+  for (std::uint32_t i = 0; i < spheres_.size(); ++i) {
+    const Sphere& s = spheres_[i];
+    if (test.passes(s.center, s.radius, s.layer)) passed_.push_back(i);
+  }
+  const std::vector<MeshRenderer*>& meshes = *meshes_;
+  const std::size_t n = passed_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + mesh_lead < n) prefetch(meshes[passed_[k + mesh_lead]]);
+    const std::uint32_t i = passed_[k];
+    const MeshRenderer& mr = *meshes[i];
+    auto shape_of = [&]() -> const ModelShape& {
+      Shape& s = shapes_[i];
+      if (!s.shape || s.model != mr.mesh) s = {mr.mesh, lookup(mr.mesh)};
+      return *s.shape;
+    };
+    gather(mr, placements_[i], test, shape_of, out, spheres_[i]);
   }
 }
 

@@ -3,6 +3,7 @@
 // matrices and, per mesh, the instances that are showing, within their layer's drawing distance
 // and inside the view. Opaque and see-through instances are kept apart (the latter are blended
 // after the former).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -79,5 +80,48 @@ class ViewVolume {
 // caller gives only those on showing objects (the scene runtime keeps them in a list).
 void collect_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camera,
                    const CameraView& view, const MeshLookup& lookup, DrawList& out);
+
+// The same gathering over a list kept between frames, testing first what it keeps of each mesh:
+// its bounding sphere and its layer, side by side in one array. The meshes and their objects
+// lie all over the heap and are out of the caches by the next frame, so only the meshes that
+// pass are read, each with its object's placement as kept here, and tested again as
+// collect_draws does, which has the last word. A placement is taken again when its object
+// moves, turns, is scaled or changes layer; a sphere also whenever its mesh passes, so a size
+// or offset changed on an object that stands still outside the view shows once the object
+// moves or the list is made again.
+class DrawCull {
+ public:
+  // Brings the kept placements in step with `meshes`: all of them when `remade` (the list is
+  // not the one of the last call), else the entries listed in `moved`. `meshes` must stay
+  // unchanged until the next call.
+  void update(const std::vector<MeshRenderer*>& meshes, bool remade, const std::vector<std::uint32_t>& moved);
+  // The shapes `lookup` gives are kept per mesh while its model name stays: give the same
+  // lookup every call, with shapes that last.
+  void collect(const Camera& camera, const CameraView& view, const MeshLookup& lookup, DrawList& out);
+
+  // Where an object stands, as the gathering reads it.
+  struct Placement {
+    Mat4 world{1.0f};
+    Vec3 scale{1, 1, 1};
+    int layer = 0;
+  };
+  struct Sphere {
+    Vec3 center{0, 0, 0};
+    float radius = 0.0f;
+    int layer = 0;
+  };
+
+ private:
+  struct Shape {
+    std::string model;
+    const ModelShape* shape = nullptr;
+  };
+  void refresh(std::size_t i);
+  const std::vector<MeshRenderer*>* meshes_ = nullptr;
+  std::vector<Sphere> spheres_;
+  std::vector<Placement> placements_;
+  std::vector<Shape> shapes_;
+  std::vector<std::uint32_t> passed_;  // this call's candidates, kept for their memory
+};
 
 }  // namespace bl

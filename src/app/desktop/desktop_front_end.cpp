@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include <time.h>
 
@@ -346,22 +347,25 @@ void DesktopFrontEnd::draw() {
   stages[static_cast<std::size_t>(FrameStage::Game)] = t - last_frame_cpu_;
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   viewport_ = fit_reference_screen(width_, height_, app_.options().ui_scale);
-  const std::vector<MeshRenderer*>& meshes = app_.scene_runtime().showing_meshes();
+  SceneRuntime& runtime = app_.scene_runtime();
+  const std::vector<MeshRenderer*>& meshes = runtime.showing_meshes();
+  runtime.take_moved_meshes(moved_meshes_);
+  cull_.update(meshes, std::exchange(cull_version_, runtime.showing_meshes_version()) != cull_version_, moved_meshes_);
 
   // What the frame would show, gathered first: when it is what the window already shows, the
   // frame is not drawn again.
   // The runtime keeps its cameras in a list: no search of the object tree every frame.
-  Camera* camera = app_.scene_runtime().main_camera();
+  Camera* camera = runtime.main_camera();
   if (camera) app_.audio_system().backend().set_listener(camera->object().position(), camera->object().rotation());
   CameraView view;
   if (camera) {
     view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
-    collect_draws(meshes, *camera, view, renderer_->lookup(), draw_list_);
+    cull_.collect(*camera, view, renderer_->lookup(), draw_list_);
   } else {
     draw_list_.clear();
   }
-  collect_widgets(app_.scene_runtime().ui_tree(), app_.clock().unscaled_time(), items_);
-  collect_map_views(meshes);
+  collect_widgets(runtime.ui_tree(), app_.clock().unscaled_time(), items_);
+  collect_map_views();
   // The adverts' state sits behind the ad network's lock: read once a frame.
   shown_ad_ = app_.ads().current_shown();
   banners_ = app_.ads().visible_banners();
@@ -447,7 +451,7 @@ void DesktopFrontEnd::draw() {
 }
 
 // Each shown minimap view gets its camera's picture, drawn offscreen at the view's window size.
-void DesktopFrontEnd::collect_map_views(const std::vector<MeshRenderer*>& meshes) {
+void DesktopFrontEnd::collect_map_views() {
   std::size_t n = 0;
   for (const UiItem& item : items_) {
     auto* view = component_cast<const MinimapView>(item.widget);
@@ -459,7 +463,7 @@ void DesktopFrontEnd::collect_map_views(const std::vector<MeshRenderer*>& meshes
     m.width = std::clamp(static_cast<int>(r.w), 1, 1024);
     m.height = std::clamp(static_cast<int>(r.h), 1, 1024);
     m.camera_view = camera_view(*view->camera, static_cast<float>(m.width) / m.height);
-    collect_draws(meshes, *view->camera, m.camera_view, renderer_->lookup(), m.list);
+    cull_.collect(*view->camera, m.camera_view, renderer_->lookup(), m.list);
   }
   map_passes_.resize(n);
 }

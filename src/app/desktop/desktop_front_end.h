@@ -65,7 +65,7 @@ class DesktopFrontEnd final : public FrontEnd {
   // A key that stands for an on-screen control presses it.
   void press_shortcut(Key key);
   void draw_overlays();
-  void collect_map_views(const std::vector<MeshRenderer*>& meshes);
+  void collect_map_views();
   void add_advert_state(FrameSignature& sig) const;
   // Closes the shown advert; a rewarded video that has played to its end pays.
   void close_advert();
@@ -94,6 +94,10 @@ class DesktopFrontEnd final : public FrontEnd {
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<FrameLimiter> limiter_;
+  // The showing meshes' spheres, kept in step with the scene runtime's list.
+  DrawCull cull_;
+  std::uint64_t cull_version_ = ~std::uint64_t{0};
+  std::vector<std::uint32_t> moved_meshes_;
   DrawList draw_list_;
   // A minimap view's camera picture for this frame.
   struct MapPass {
