@@ -1,5 +1,7 @@
 #include "physics/step_world.h"
 
+#include <new>
+
 #include "physics/records.h"
 
 namespace bl::physics {
@@ -59,6 +61,36 @@ void QuietBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabb_m
   m_needcleanup = true;
 }
 
+void IslandPasses::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  const auto& objects = world_.dynamic_objects();
+  for (int i = 0; i < objects.size(); ++i) {
+    objects[i]->setIslandTag(i);
+    objects[i]->setCompanionId(-1);
+    objects[i]->setHitFraction(1);
+  }
+  initUnionFind(objects.size());
+  findUnions(dispatcher, world);
+}
+
+void IslandPasses::storeIslandActivationState(btCollisionWorld*) {
+  const auto& objects = world_.dynamic_objects();
+  btUnionFind& islands = getUnionFind();
+  for (int i = 0; i < objects.size(); ++i) {
+    objects[i]->setIslandTag(islands.find(i));
+    islands.getElement(i).m_sz = objects[i]->getWorldArrayIndex();
+    objects[i]->setCompanionId(-1);
+  }
+}
+
+StepWorld::StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                     btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+  // The world owns its island manager and frees it through its virtual destructor.
+  m_islandManager->~btSimulationIslandManager();
+  btAlignedFree(m_islandManager);
+  m_islandManager = new (btAlignedAlloc(sizeof(IslandPasses), 16)) IslandPasses(*this);
+}
+
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
   if (body->isKinematicObject() && m_nonStaticRigidBodies.size() > 0 &&
@@ -87,12 +119,21 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
 const btAlignedObjectArray<btCollisionObject*>& StepWorld::non_static() {
   if (non_static_stale_) {
     non_static_.resize(0);
+    dynamic_.resize(0);
     place_.assign(static_cast<std::size_t>(m_collisionObjects.size()), -1);
-    for (int i = 0; i < m_collisionObjects.size(); ++i)
-      if (!m_collisionObjects[i]->isStaticObject()) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!o->isStaticObject()) {
         place_[static_cast<std::size_t>(i)] = non_static_.size();
-        non_static_.push_back(m_collisionObjects[i]);
+        non_static_.push_back(o);
       }
+      if (!o->isStaticOrKinematicObject()) {
+        dynamic_.push_back(o);
+      } else {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+      }
+    }
     non_static_stale_ = false;
   }
   return non_static_;

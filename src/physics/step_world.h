@@ -3,6 +3,7 @@
 // kinematic body that stood still this step (BodyRec::moved_this_step, set by the sync before
 // the step) keeps its bounds and its standing velocity, which the sync has set. In dense
 // traffic most vehicles stand, or move only every few steps.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -22,6 +23,23 @@ class QuietBroadphase final : public btDbvtBroadphase {
                btDispatcher* dispatcher) override;
 };
 
+class StepWorld;
+
+// Bullet's island passes walk every object of the world each step to number the dynamic ones
+// and to mark the others as outside every island. Static and kinematic objects never join an
+// island, and an object's kind is fixed while it is in the world (a body is rebuilt to change
+// it), so their marks are set once when the world's objects change, and the passes walk only
+// the dynamic bodies, numbered in the world's order as Bullet numbers them.
+class IslandPasses final : public btSimulationIslandManager {
+ public:
+  explicit IslandPasses(StepWorld& world) : world_(world) {}
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+
+ private:
+  StepWorld& world_;
+};
+
 // Kinematic bodies are also kept off Bullet's list of moving bodies: its passes over that list
 // (forces, motion, sleep, motion states) leave a kinematic body alone, and with thousands of
 // cars they read each car's body several times a step for nothing. The bounds and kinematic
@@ -33,7 +51,8 @@ class QuietBroadphase final : public btDbvtBroadphase {
 // those reads are most of what the passes cost.
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* config);
   using btDiscreteDynamicsWorld::addRigidBody;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
@@ -44,6 +63,11 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 
   // Changes whenever an object is added or removed, and with it the objects' places.
   std::uint32_t layout() const { return layout_; }
+  // The dynamic bodies in the world's order: the only objects an island holds.
+  const btAlignedObjectArray<btCollisionObject*>& dynamic_objects() {
+    non_static();
+    return dynamic_;
+  }
   // A non-static object's place in the passes' list, -1 for one the list does not hold.
   int place_of(const btCollisionObject& object);
   // Starts this step's marks: none stands until marked.
@@ -55,11 +79,12 @@ class StepWorld final : public btDiscreteDynamicsWorld {
  private:
   // The world's objects less the static ones, remade after objects come or go (Bullet's
   // removal swaps the last object into the gap, so the order is taken from the world's list).
+  // The dynamic ones among them are listed too, and the others are marked outside every island.
   const btAlignedObjectArray<btCollisionObject*>& non_static();
   // Whether the marks still match the objects' places (nothing was added or removed since).
   bool marks_hold() const { return marks_layout_ == layout_; }
 
-  btAlignedObjectArray<btCollisionObject*> non_static_;
+  btAlignedObjectArray<btCollisionObject*> non_static_, dynamic_;
   std::vector<int> place_;  // by index in m_collisionObjects: the place in non_static_, or -1
   bool non_static_stale_ = true;
   std::uint32_t layout_ = 0, marks_layout_ = ~0u;

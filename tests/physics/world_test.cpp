@@ -497,6 +497,38 @@ TEST(PhysicsWorld, AnObjectPutOnAnotherLayerMeetsThatLayersColliders) {
   }
 }
 
+// Dynamic bodies that touch sleep and wake as one, apart from others, while kinematic bodies and
+// scenery come and go around them and a body turns from kinematic to dynamic.
+TEST(PhysicsWorld, TouchingBodiesSleepAndWakeTogetherAndApartFromTheRest) {
+  TestApp app;
+  ground(app.scene());
+  std::vector<GameObject*> parked;
+  for (int i = 0; i < 3; ++i) {
+    parked.push_back(&crate(app.scene(), "Parked" + std::to_string(i), Vec3(-10 - 3 * i, 0.5f, 5)));
+    parked.back()->get_component<Rigidbody>()->is_kinematic = true;
+  }
+  GameObject& bottom = crate(app.scene(), "Bottom", Vec3(0, 0.5f, 0));
+  GameObject& top = crate(app.scene(), "Top", Vec3(0, 1.6f, 0));
+  top.get_component<Rigidbody>()->is_kinematic = true;
+  GameObject& loner = crate(app.scene(), "Loner", Vec3(8, 0.5f, 0));
+  app.frames(10);
+  app.scene().destroy(*parked[0]);
+  top.get_component<Rigidbody>()->is_kinematic = false;
+  GameObject& post = app.scene().create("Post");
+  post.set_position(Vec3(20, 1, 0));
+  add_box(post, Vec3(0.5f, 2, 0.5f));
+  app.frames(300);
+  auto sleeping = [](GameObject& o) { return o.get_component<Rigidbody>()->is_sleeping(); };
+  ASSERT_NEAR(top.position().y, 1.5f, 0.05f) << "it fell onto the bottom crate";
+  ASSERT_TRUE(sleeping(bottom) && sleeping(top) && sleeping(loner));
+  bottom.get_component<Rigidbody>()->wake_up();
+  app.frames(2);
+  EXPECT_FALSE(sleeping(top)) << "woken with the crate it rests on";
+  EXPECT_TRUE(sleeping(loner));
+  app.frames(300);
+  EXPECT_TRUE(sleeping(bottom) && sleeping(top));
+}
+
 // A raycast vehicle's wheels see ground put down under them while it stands: a box on four
 // wheels, high enough that only the wheels can reach a slab, rises by the slab's thickness.
 TEST(PhysicsWorld, VehicleWheelsFindASlabPutDownUnderThem) {
