@@ -14,6 +14,16 @@ namespace bl::physics {
 struct BodyRec;
 struct ColliderRec;
 
+// A kinematic body's turn rate as Bullet worked it out for a step that kept the body's basis, and
+// that basis: a car on a straight lane keeps its basis step after step, and the rate for the same
+// basis and step length is the same bits each time. One cache line.
+struct alignas(64) KeptTurn {
+  float basis[9];
+  float angular[3];
+  float dt = 0;
+  bool valid = false;
+};
+
 // The user pointer of every Bullet collision object.
 struct ObjectInfo {
   BodyRec* body = nullptr;        // a body's compound (solid colliders of a Rigidbody)
@@ -100,6 +110,7 @@ struct alignas(64) BodyRec final : TransformWatcher {
   btVector3 pre_linear{0, 0, 0}, pre_angular{0, 0, 0};
   // Interpolation: the pose before and after the latest step.
   btTransform previous = btTransform::getIdentity();
+  KeptTurn kept_turn;  // kinematic
 };
 
 inline btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }

@@ -1,5 +1,6 @@
 #include "physics/step_world.h"
 
+#include <cstring>
 #include <new>
 
 #include "physics/records.h"
@@ -9,14 +10,52 @@ namespace bl::physics {
 namespace {
 constexpr btScalar kinematic_lookahead = 6;  // moves
 
-const BodyRec* body_of(const btCollisionObject* o) {
+BodyRec* body_of(const btCollisionObject* o) {
   const auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
   return info ? info->body : nullptr;
 }
 
-const BodyRec* kinematic_body(const btCollisionObject* o) {
-  const BodyRec* b = body_of(o);
+BodyRec* kinematic_body(const btCollisionObject* o) {
+  BodyRec* b = body_of(o);
   return b && b->kinematic ? b : nullptr;
+}
+
+bool same_basis(const btMatrix3x3& a, const btMatrix3x3& b) {
+  for (int r = 0; r < 3; ++r)
+    if (std::memcmp(&a[r], &b[r], 3 * sizeof(btScalar)) != 0) return false;
+  return true;
+}
+
+bool holds(const KeptTurn& kept, const btMatrix3x3& basis) {
+  for (int r = 0; r < 3; ++r)
+    if (std::memcmp(&basis[r], &kept.basis[3 * r], 3 * sizeof(btScalar)) != 0) return false;
+  return true;
+}
+
+// Bullet's kinematic save: the velocities of the move from the step's start pose to the new one,
+// and the new pose kept for the next step. When the basis stood and the last rate worked out was
+// for that same basis and step, that rate is taken again (its bits are the same), sparing the
+// rotation difference: a matrix to a quaternion, a normalisation and an arc cosine.
+void save_kinematic(btRigidBody& body, KeptTurn& kept, btScalar dt) {
+  const btTransform& from = body.getInterpolationWorldTransform();
+  const btTransform& to = body.getWorldTransform();
+  const bool still = same_basis(from.getBasis(), to.getBasis());
+  if (still && kept.valid && kept.dt == dt && holds(kept, to.getBasis())) {
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / dt;
+    const btVector3 angular(kept.angular[0], kept.angular[1], kept.angular[2]);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(angular);
+    body.setInterpolationWorldTransform(to);
+    return;
+  }
+  body.saveKinematicState(dt);
+  kept.valid = still;
+  if (!still) return;
+  for (int r = 0; r < 3; ++r) std::memcpy(&kept.basis[3 * r], &to.getBasis()[r], 3 * sizeof(btScalar));
+  std::memcpy(kept.angular, &body.getAngularVelocity(), 3 * sizeof(btScalar));
+  kept.dt = dt;
 }
 
 // Bullet's own stage lists: each proxy is on the list of the step it last moved in, or on the
@@ -178,8 +217,12 @@ void StepWorld::saveKinematicState(btScalar dt) {
     btCollisionObject* o = objects[i];
     btRigidBody* body = btRigidBody::upcast(o);
     if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-    if (const BodyRec* b = kinematic_body(o); b && !b->moved_this_step) continue;
-    body->saveKinematicState(dt);
+    BodyRec* b = kinematic_body(o);
+    if (!b) {
+      body->saveKinematicState(dt);
+    } else if (b->moved_this_step) {
+      save_kinematic(*body, b->kept_turn, dt);
+    }
   }
 }
 

@@ -529,6 +529,45 @@ TEST(PhysicsWorld, TouchingBodiesSleepAndWakeTogetherAndApartFromTheRest) {
   EXPECT_TRUE(sleeping(bottom) && sleeping(top));
 }
 
+// Drives its kinematic body at 5 m/s along its heading, turning by `turn` degrees a step.
+class Driver : public Component {
+  BL_COMPONENT(Driver)
+ public:
+  Rigidbody* body = nullptr;
+  float heading = 30, turn = 0;
+  void fixed_update() override {
+    heading += turn;
+    const float h = glm::radians(heading);
+    body->move_position(object().position() + Vec3(std::sin(h), 0, std::cos(h)) * (5 * 0.02f));
+    body->move_rotation(euler_deg(0, heading, 0));
+  }
+};
+BL_REFLECT(Driver) { (void)b; }
+
+// A kinematic body's velocities are those of its latest move, whether it keeps its heading for
+// many steps, turns, or keeps the new heading again.
+TEST(PhysicsWorld, AKinematicBodysVelocitiesFollowItsStraightRunsAndTurns) {
+  TestApp app;
+  GameObject& car = crate(app.scene(), "Car", Vec3(0, 0.5f, 0));
+  auto& k = *car.get_component<Rigidbody>();
+  k.is_kinematic = true;
+  auto& driver = car.add_component<Driver>();
+  driver.body = &k;
+  struct Phase {
+    float turn;  // degrees a step
+    float turn_rate;  // radians per second about the vertical
+  };
+  for (Phase phase : {Phase{0, 0}, Phase{1, 0.8727f}, Phase{0, 0}, Phase{-2, -1.7453f}, Phase{0, 0}}) {
+    SCOPED_TRACE(phase.turn);
+    driver.turn = phase.turn;
+    app.frames(20);
+    const float h = glm::radians(driver.heading);
+    EXPECT_NEAR(glm::length(k.velocity() - Vec3(std::sin(h), 0, std::cos(h)) * 5.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(k.angular_velocity().y, phase.turn_rate, 0.05f);
+    EXPECT_NEAR(std::hypot(k.angular_velocity().x, k.angular_velocity().z), 0.0f, 0.05f);
+  }
+}
+
 // A raycast vehicle's wheels see ground put down under them while it stands: a box on four
 // wheels, high enough that only the wheels can reach a slab, rises by the slab's thickness.
 TEST(PhysicsWorld, VehicleWheelsFindASlabPutDownUnderThem) {
