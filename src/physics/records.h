@@ -14,6 +14,15 @@ namespace bl::physics {
 struct BodyRec;
 struct ColliderRec;
 
+// A body's compound shape, whose local bounds the step reads to work out a moved kinematic body's
+// bounds in line (every compound in the world is one of these).
+class BodyShape final : public btCompoundShape {
+ public:
+  using btCompoundShape::btCompoundShape;
+  const btVector3& local_min() const { return m_localAabbMin; }
+  const btVector3& local_max() const { return m_localAabbMax; }
+};
+
 // A kinematic body's turn rate as Bullet worked it out for a step that kept the body's basis, and
 // that basis: a car on a straight lane keeps its basis step after step, and the rate for the same
 // basis and step length is the same bits each time. One cache line.
@@ -101,7 +110,7 @@ struct alignas(64) BodyRec final : TransformWatcher {
   bool watching = false;
   std::vector<ColliderRec*> children;  // solid colliders in compound order
 
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<BodyShape> compound;
   std::unique_ptr<btEmptyShape> empty;
   std::vector<std::unique_ptr<btBoxShape>> child_shapes;
   ObjectInfo info;

@@ -32,6 +32,29 @@ bool holds(const KeptTurn& kept, const btMatrix3x3& basis) {
   return true;
 }
 
+// The bounds Bullet's world gives a body with a compound shape: the shape's local bounds at the
+// body's pose, widened by the contact threshold, in the same steps as Bullet takes (so the same
+// bits), without its virtual calls and its checks for continuous collision, which kinematic
+// bodies never take part in.
+void compound_bounds(const BodyShape& shape, const btTransform& t, btVector3& lo, btVector3& hi) {
+  btVector3 half = btScalar(0.5) * (shape.local_max() - shape.local_min());
+  btVector3 centre = btScalar(0.5) * (shape.local_max() + shape.local_min());
+  if (shape.getNumChildShapes() == 0) {
+    half.setValue(0, 0, 0);
+    centre.setValue(0, 0, 0);
+  }
+  const btScalar margin = shape.getMargin();
+  half += btVector3(margin, margin, margin);
+  const btMatrix3x3 abs_basis = t.getBasis().absolute();
+  const btVector3 at = t(centre);
+  const btVector3 extent = half.dot3(abs_basis[0], abs_basis[1], abs_basis[2]);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo = at - extent;
+  hi = at + extent;
+  lo -= threshold;
+  hi += threshold;
+}
+
 // Bullet's kinematic save: the velocities of the move from the step's start pose to the new one,
 // and the new pose kept for the next step. When the basis stood and the last rate worked out was
 // for that same basis and step, that rate is taken again (its bits are the same), sparing the
@@ -197,7 +220,10 @@ void StepWorld::updateAabbs() {
     if (marked && standing_[static_cast<std::size_t>(i)]) continue;
     btCollisionObject* o = objects[i];
     const BodyRec* b = body_of(o);
-    if (b && b->kinematic && !b->moved_this_step) continue;  // its bounds stand
+    if (b && b->kinematic) {
+      if (b->moved_this_step && o->isActive()) update_kinematic_aabb(*o);
+      continue;  // a standing one's bounds stand
+    }
     if (o->isActive()) {
       updateSingleAabb(o);
     } else if (b && !b->kinematic) {
@@ -207,6 +233,23 @@ void StepWorld::updateAabbs() {
         getBroadphase()->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
     }
   }
+}
+
+void StepWorld::update_kinematic_aabb(btCollisionObject& o) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE || !proxy) {
+    updateSingleAabb(&o);
+    return;
+  }
+  btVector3 lo, hi;
+  compound_bounds(*static_cast<const BodyShape*>(shape), o.getWorldTransform(), lo, hi);
+  // Bounds this large take the body out of the simulation, with Bullet's warning.
+  if ((hi - lo).length2() >= btScalar(1e12)) {
+    updateSingleAabb(&o);
+    return;
+  }
+  getBroadphase()->setAabb(proxy, lo, hi, m_dispatcher1);
 }
 
 void StepWorld::saveKinematicState(btScalar dt) {

@@ -81,6 +81,8 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   // removal swaps the last object into the gap, so the order is taken from the world's list).
   // The dynamic ones among them are listed too, and the others are marked outside every island.
   const btAlignedObjectArray<btCollisionObject*>& non_static();
+  // Bullet's bounds for a moved kinematic body, worked out in line for a compound shape.
+  void update_kinematic_aabb(btCollisionObject& object);
   // Whether the marks still match the objects' places (nothing was added or removed since).
   bool marks_hold() const { return marks_layout_ == layout_; }
 

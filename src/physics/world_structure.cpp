@@ -177,7 +177,7 @@ void BulletWorld::build_body(BodyRec& b) {
     b.empty = std::make_unique<btEmptyShape>();
     shape = b.empty.get();
   } else {
-    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    b.compound = std::make_unique<BodyShape>(true, static_cast<int>(b.children.size()));
     for (auto* c : b.children) {
       Collider& col = *c->collider;
       GameObject& co = col.object();

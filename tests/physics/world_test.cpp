@@ -119,6 +119,26 @@ TEST(PhysicsWorld, AKinematicBodyMovedIntoAnotherHitsAtItsOwnSpeed) {
   }
 }
 
+// A moving kinematic body's bounds turn with it: a plank turned across its way sweeps a crate
+// beside its centre line that it would pass lengthwise.
+TEST(PhysicsWorld, ATurnedKinematicBodyMeetsWhatItsTurnedShapeReaches) {
+  std::vector<std::string> log;
+  TestApp app;
+  GameObject& plank = app.scene().create("Plank");
+  plank.set_pose(Vec3(0, 0.5f, 0), euler_deg(0, 90, 0));
+  add_box(plank, Vec3(0.5f, 1, 6));
+  auto& k = plank.add_component<Rigidbody>();
+  k.is_kinematic = true;
+  GameObject& box = crate(app.scene(), "Crate", Vec3(2.5f, 0.5f, 4), 100);
+  box.get_component<Rigidbody>()->use_gravity = false;
+  auto& hit = box.add_component<ContactLog>(log, "crate");
+  app.frames(2);
+  plank.add_component<Mover>().body = &k;
+  app.frames(45);
+  ASSERT_EQ(hit.hits, 1);
+  EXPECT_EQ(hit.last_hit.other, &plank);
+}
+
 // The step skips standing kinematic bodies by their place in Bullet's list of objects; a body
 // that goes moves the last one into its place, and a new one takes the last place.
 TEST(PhysicsWorld, ABodyInThePlaceAStandingBodyLeftIsStillStepped) {
