@@ -120,7 +120,7 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   const Clock* clock_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<QuietBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<StepWorld> world_;
   std::unique_ptr<PairFilter> filter_;

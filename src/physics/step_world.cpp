@@ -99,11 +99,14 @@ void list_remove(btDbvtProxy* item, btDbvtProxy*& list) {
 
 void QuietBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabb_min, const btVector3& aabb_max,
                               btDispatcher* dispatcher) {
-  const BodyRec* b = kinematic_body(static_cast<const btCollisionObject*>(handle->m_clientObject));
-  if (!b) {
+  if (kinematic_body(static_cast<const btCollisionObject*>(handle->m_clientObject)))
+    set_kinematic_aabb(handle, aabb_min, aabb_max);
+  else
     btDbvtBroadphase::setAabb(handle, aabb_min, aabb_max, dispatcher);
-    return;
-  }
+}
+
+void QuietBroadphase::set_kinematic_aabb(btBroadphaseProxy* handle, const btVector3& aabb_min,
+                                         const btVector3& aabb_max) {
   auto* proxy = static_cast<btDbvtProxy*>(handle);
   btDbvtVolume volume = btDbvtVolume::FromMM(aabb_min, aabb_max);
   if (proxy->stage != STAGECOUNT) {
@@ -144,9 +147,9 @@ void IslandPasses::storeIslandActivationState(btCollisionWorld*) {
   }
 }
 
-StepWorld::StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+StepWorld::StepWorld(btDispatcher* dispatcher, QuietBroadphase* broadphase, btConstraintSolver* solver,
                      btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), broadphase_(*broadphase) {
   // The world owns its island manager and frees it through its virtual destructor.
   m_islandManager->~btSimulationIslandManager();
   btAlignedFree(m_islandManager);
@@ -249,7 +252,7 @@ void StepWorld::update_kinematic_aabb(btCollisionObject& o) {
     updateSingleAabb(&o);
     return;
   }
-  getBroadphase()->setAabb(proxy, lo, hi, m_dispatcher1);
+  broadphase_.set_kinematic_aabb(proxy, lo, hi);
 }
 
 void StepWorld::saveKinematicState(btScalar dt) {

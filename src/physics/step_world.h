@@ -21,6 +21,8 @@ class QuietBroadphase final : public btDbvtBroadphase {
  public:
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabb_min, const btVector3& aabb_max,
                btDispatcher* dispatcher) override;
+  // setAabb for a proxy its caller knows to be a kinematic body's.
+  void set_kinematic_aabb(btBroadphaseProxy* proxy, const btVector3& aabb_min, const btVector3& aabb_max);
 };
 
 class StepWorld;
@@ -51,7 +53,7 @@ class IslandPasses final : public btSimulationIslandManager {
 // those reads are most of what the passes cost.
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
-  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+  StepWorld(btDispatcher* dispatcher, QuietBroadphase* broadphase, btConstraintSolver* solver,
             btCollisionConfiguration* config);
   using btDiscreteDynamicsWorld::addRigidBody;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
@@ -86,6 +88,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   // Whether the marks still match the objects' places (nothing was added or removed since).
   bool marks_hold() const { return marks_layout_ == layout_; }
 
+  QuietBroadphase& broadphase_;
   btAlignedObjectArray<btCollisionObject*> non_static_, dynamic_;
   std::vector<int> place_;  // by index in m_collisionObjects: the place in non_static_, or -1
   bool non_static_stale_ = true;
