@@ -12,6 +12,16 @@
 
 namespace bl::physics {
 
+namespace {
+// Whether a body's fields may differ from what was last applied to Bullet: most bodies' never do,
+// and they are then checked here in line, without the call.
+bool fields_changed(const BodyRec& b, const Rigidbody& rb) {
+  return b.relayered || rb.is_kinematic != b.kinematic || rb.center_of_mass != b.com ||
+         rb.detect_collisions != b.collides || (!b.kinematic && rb.mass != b.mass) || rb.drag != b.drag ||
+         rb.angular_drag != b.angular_drag || rb.use_gravity != b.gravity || rb.constraints != b.constraints;
+}
+}  // namespace
+
 void BulletWorld::apply_body_fields(BodyRec& b) {
   Rigidbody& rb = *b.rb;
   const bool relayered = std::exchange(b.relayered, false) && b.object->layer() != b.layer;
@@ -113,7 +123,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   // The object, and Bullet's body past its record, are read only when there is something to do
   // with them: a standing kinematic car costs its record's first line and its fields' line.
   Rigidbody& rb = *b.rb;
-  apply_body_fields(b);
+  if (fields_changed(b, rb)) apply_body_fields(b);
   // Child colliders whose shape changed rebuild the compound.
   if (b.reshaped) {
     b.reshaped = false;
