@@ -247,11 +247,17 @@ void GameManager::Dummyloadingoff() {
 }
 
 void GameManager::update() {
-  if (auto* map = mini_map ? mini_map->get_component<Minimap>() : nullptr) map->target = player;
+  if (!map_ || &map_->object() != mini_map.get()) map_ = mini_map ? mini_map->get_component<Minimap>() : nullptr;
+  if (map_) map_->target = player;
   if (speed_text) {
-    // Reversing reads as a negative speed.
-    const long kmh = std::lround(bus_forward_speed_kmh(player));
-    speed_text->text = std::to_string(kmh == 0 ? 0L : kmh);
+    // Reversing reads as a negative speed; the text is made again only when the number changes.
+    const long rounded = std::lround(bus_forward_speed_kmh(player));
+    const long kmh = rounded == 0 ? 0L : rounded;
+    if (kmh != shown_kmh_ || speed_text != speed_shown_on_) {
+      speed_text->text = std::to_string(kmh);
+      shown_kmh_ = kmh;
+      speed_shown_on_ = speed_text;
+    }
   }
   apply_fuel_video();
   Input& input = engine().input();

@@ -19,6 +19,8 @@ namespace bl {
 // Mission seconds as the clock shows them: "2:05".
 std::string mission_clock_text(int seconds);
 
+class Minimap;
+
 class GameManager : public Component {
   BL_COMPONENT(GameManager)
  public:
@@ -189,6 +191,9 @@ class GameManager : public Component {
   Routine advert_break(GameObject* panel_after, double wait_before_reload);
 
   bool tank_empty_ = false;
+  ComponentRef<Minimap> map_;  // the Minimap of mini_map, looked up again when mini_map changes
+  long shown_kmh_ = 0;         // the speed speed_text shows
+  Text* speed_shown_on_ = nullptr;
   Color timer_colour_{1, 1, 1, 1};  // the readout's own colour, back once time is no longer short
 };
 

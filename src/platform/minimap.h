@@ -26,6 +26,15 @@ class Minimap : public Component {
   bool canvas_enabled() const;
 
   void late_update() override;
+
+ private:
+  // Worked out again only when what they come from changes: the camera of child 0, the view's
+  // angle for the height and size, the camera's turn for the target's heading.
+  mutable ComponentRef<Camera> camera_;
+  float fov_height_ = -1.0f, fov_size_ = -1.0f, fov_ = 60.0f;
+  float turn_yaw_ = 0.0f;
+  Quat turn_ = identity_rotation();
+  bool turned_ = false;
 };
 
 // An icon the map draws over its picture at a point of the world.

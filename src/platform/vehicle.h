@@ -270,6 +270,9 @@ class FollowCamera : public Component {
   void follow_behind(GameObject& t);
   void ride_in_seat(GameObject& t);
   void show_cockpit(bool on);
+  // The target's controller, looked up again only when the target changes.
+  VehicleController* controller_of(GameObject& t);
+  ComponentRef<VehicleController> controller_;
   Vec3 velocity_{0, 0, 0};
   float reach_ = 1.0f;  // the share of the camera's distance the walls allow, eased
   float reach_velocity_ = 0.0f;

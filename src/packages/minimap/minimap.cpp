@@ -10,7 +10,9 @@ namespace bl {
 
 Camera* Minimap::map_camera() const {
   GameObject* holder = object().child(0);
-  return holder ? holder->get_component<Camera>() : nullptr;
+  if (!holder) return nullptr;
+  if (!camera_ || &camera_->object() != holder) camera_ = holder->get_component<Camera>();
+  return camera_.get();
 }
 
 Canvas* Minimap::canvas() const {
@@ -36,8 +38,18 @@ void Minimap::late_update() {
   float yaw = rotate_with_target && (std::abs(fwd.x) + std::abs(fwd.z) > 1e-4f)
                   ? glm::degrees(std::atan2(fwd.x, fwd.z))
                   : 0.0f;
-  cam->object().set_pose(target->position() + Vec3(0.0f, height, 0.0f), euler_deg(90.0f, yaw, 0.0f));
-  cam->field_of_view = glm::degrees(2.0f * std::atan(0.5f * view_size / std::max(height, 1.0f)));
+  if (!turned_ || yaw != turn_yaw_) {
+    turn_ = euler_deg(90.0f, yaw, 0.0f);
+    turn_yaw_ = yaw;
+    turned_ = true;
+  }
+  cam->object().set_pose(target->position() + Vec3(0.0f, height, 0.0f), turn_);
+  if (height != fov_height_ || view_size != fov_size_) {
+    fov_ = glm::degrees(2.0f * std::atan(0.5f * view_size / std::max(height, 1.0f)));
+    fov_height_ = height;
+    fov_size_ = view_size;
+  }
+  cam->field_of_view = fov_;
   cam->far_clip = height + 50.0f;
 }
 
