@@ -1,6 +1,8 @@
 #include "packages/traffic/car_lamps.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "platform/camera.h"
 
@@ -17,13 +19,14 @@ void CarLamps::show_changed(TrafficLamps lamps, double now) {
     const double period = blink_period;
     lit = now - std::floor(now / period) * period < period * 0.5;
   }
-  const std::array<bool, 3> shown{lamps.braking, lit && lamps.indicator < 0, lit && lamps.indicator > 0};
+  const unsigned shown = (lamps.braking ? brake_bit : 0u) | (lit && lamps.indicator < 0 ? left_bit : 0u) |
+                         (lit && lamps.indicator > 0 ? right_bit : 0u);
   // Only these lamps light the three poses, so an unchanged state needs no writing.
-  if (written_ && shown == shown_) return;
-  static constexpr std::array<const char*, 3> nodes{"brake_lights", "indicator_left", "indicator_right"};
-  for (std::size_t i = 0; i < nodes.size(); ++i) mesh_->pose(nodes[i]).glow = shown[i] ? 1.0f : 0.0f;
+  if (shown == shown_) return;
+  static constexpr std::array<std::pair<const char*, unsigned>, 3> nodes{
+      {{"brake_lights", brake_bit}, {"indicator_left", left_bit}, {"indicator_right", right_bit}}};
+  for (const auto& [node, bit] : nodes) mesh_->pose(node).glow = shown & bit ? 1.0f : 0.0f;
   shown_ = shown;
-  written_ = true;
 }
 
 }  // namespace bl::traffic

@@ -2,8 +2,6 @@
 // A traffic car's lamps on its model, as the traffic system shows them each frame: the brake
 // lights show the car braking or standing on the brake, an indicator blinks while the car
 // indicates.
-#include <array>
-
 #include "platform/object.h"
 #include "platform/traffic.h"
 
@@ -22,16 +20,16 @@ class CarLamps : public Component {
   // when one of them changes.
   void show(TrafficLamps lamps, double now) {
     // Most cars do not indicate, and keep braking or not from one frame to the next.
-    if (lamps.indicator == 0 && written_ && shown_ == std::array<bool, 3>{lamps.braking, false, false}) return;
+    if (lamps.indicator == 0 && shown_ == (lamps.braking ? brake_bit : 0u)) return;
     show_changed(lamps, now);
   }
 
  private:
+  static constexpr unsigned brake_bit = 1u, left_bit = 2u, right_bit = 4u;
   void show_changed(TrafficLamps lamps, double now);
 
   MeshRenderer* mesh_ = nullptr;
-  std::array<bool, 3> shown_{};  // brake lights, left and right indicator as last written
-  bool written_ = false;
+  unsigned shown_ = ~0u;  // the lamps' bits as last written, none written yet
 };
 
 }  // namespace bl::traffic

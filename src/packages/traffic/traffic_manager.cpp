@@ -411,11 +411,12 @@ void TrafficManager::after_update() {
   if (!sim_) return;
   const double now = engine_.clock().time();
   const float dt = engine_.clock().delta_time();
-  for (int i = 0; i < sim_->count(); ++i) {
+  const TrafficSim& sim = *sim_;
+  for (int i = 0; i < sim.count(); ++i) {
     TrafficCar& car = *cars_[static_cast<std::size_t>(i)];
     if (car.object().destroyed() || !car.object().showing()) continue;
-    if (car.lamps_ && car.lamps_->enabled()) car.lamps_->show({sim_->indicator(i), sim_->braking(i)}, now);
-    if (car.sounds_ && car.sounds_->enabled()) car.sounds_->hear(sim_->speed(i), dt);
+    if (car.lamps_ && car.lamps_->enabled()) car.lamps_->show({sim.indicator(i), sim.braking(i)}, now);
+    if (car.sounds_ && car.sounds_->enabled()) car.sounds_->hear(sim.speed(i), dt);
   }
 }
 
