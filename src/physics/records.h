@@ -105,6 +105,13 @@ struct alignas(64) BodyRec final : TransformWatcher {
   std::unique_ptr<btRigidBody> body;
   GameObject* object = nullptr;  // the Rigidbody's
   std::uint64_t version = ~0ull;  // the object's transform version after our last write
+  // Kinematic: the rotation last asked of the body by a move, and the one read back from the basis
+  // it gave. A car on a straight lane asks for the same rotation step after step; the same bits
+  // give the same basis, which reads back the same, so both conversions are then left out. On the
+  // line a moving car's step reads anyway.
+  Quat turn_asked = identity_rotation(), turn_read = identity_rotation();
+  bool turn_built = false;  // the body's basis is the one built from `turn_asked`
+  bool turn_read_valid = false;  // and `turn_read` was read back from it
   float mass = -1;
   int layer = -1;
   bool watching = false;

@@ -13,6 +13,11 @@
 namespace bl::physics {
 
 namespace {
+// Whether a kinematic body's basis is already the one a move to rotation `q` would build.
+bool keeps_turn(const BodyRec& b, const Quat& q) {
+  return b.turn_built && std::memcmp(&b.turn_asked, &q, sizeof(Quat)) == 0;
+}
+
 // Whether a body's fields may differ from what was last applied to Bullet: most bodies' never do,
 // and they are then checked here in line, without the call.
 bool fields_changed(const BodyRec& b, const Rigidbody& rb) {
@@ -80,7 +85,12 @@ bool BulletWorld::apply_requests(BodyRec& b) {
   bool new_bounds = false;
   if (asked & (Rigidbody::AskedMovePosition | Rigidbody::AskedMoveRotation)) {
     btTransform t = body.getWorldTransform();
-    if (asked & Rigidbody::AskedMoveRotation) t.setRotation(to_bt(rb.turn_to));
+    if ((asked & Rigidbody::AskedMoveRotation) && !keeps_turn(b, rb.turn_to)) {
+      t.setRotation(to_bt(rb.turn_to));
+      b.turn_asked = rb.turn_to;
+      b.turn_built = b.kinematic;  // a dynamic body's basis moves on in the step
+      b.turn_read_valid = false;
+    }
     if (asked & Rigidbody::AskedMovePosition) t.setOrigin(to_bt(rb.move_to));
     if (b.com != Vec3(0, 0, 0)) t.setOrigin(t.getOrigin() + t.getBasis() * to_bt(b.com));
     body.setWorldTransform(t);
@@ -140,6 +150,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   if (std::exchange(b.touched, false) && b.object->transform_version() != b.version) {
     // Someone set the object's pose: a teleport.
     GameObject& o = *b.object;
+    b.turn_built = b.turn_read_valid = false;
     btRigidBody& body = *b.body;
     btTransform t = object_transform(o, b.com);
     body.setWorldTransform(t);
@@ -318,7 +329,12 @@ void BulletWorld::write_back() {
   for (auto* b : written_back_) {
     if (!b->kinematic && !b->body->isActive()) continue;
     const btTransform& t = b->body->getWorldTransform();
-    Quat q = from_bt(t.getRotation());
+    Quat q = b->turn_read;
+    if (!b->turn_read_valid) {
+      q = from_bt(t.getRotation());
+      b->turn_read = q;
+      b->turn_read_valid = b->turn_built;
+    }
     Vec3 p = from_bt(t.getOrigin());
     if (b->com != Vec3(0, 0, 0)) p -= q * b->com;
     pose_object(*b, p, q);

@@ -230,6 +230,7 @@ void BulletWorld::build_body(BodyRec& b) {
   b.touched = false;
   b.relayered = false;
   b.rebuild = false;
+  b.turn_built = b.turn_read_valid = false;
   dynamic_bodies_dirty_ = true;
   b.resting = false;
   // Triggers that belong to this body follow the new record.

@@ -585,7 +585,30 @@ TEST(PhysicsWorld, AKinematicBodysVelocitiesFollowItsStraightRunsAndTurns) {
     EXPECT_NEAR(glm::length(k.velocity() - Vec3(std::sin(h), 0, std::cos(h)) * 5.0f), 0.0f, 0.01f);
     EXPECT_NEAR(k.angular_velocity().y, phase.turn_rate, 0.05f);
     EXPECT_NEAR(std::hypot(k.angular_velocity().x, k.angular_velocity().z), 0.0f, 0.05f);
+    EXPECT_GT(std::fabs(glm::dot(car.rotation(), euler_deg(0, driver.heading, 0))), 0.99999f);
   }
+}
+
+// A teleport's rotation gives way to the next physics move's, also when that move asks for the
+// very rotation the body had before: a long car teleported across its way is lengthwise again.
+TEST(PhysicsWorld, AMoveAfterATeleportTurnsTheBodyBack) {
+  TestApp app;
+  GameObject& car = app.scene().create("Car");
+  car.set_position(Vec3(0, 0.5f, 0));
+  add_box(car, Vec3(1, 1, 6));
+  auto& k = car.add_component<Rigidbody>();
+  k.is_kinematic = true;
+  auto& driver = car.add_component<Driver>();
+  driver.body = &k;
+  driver.heading = 0;
+  app.frames(10);
+  car.set_rotation(euler_deg(0, 90, 0));
+  app.frames(3);
+  EXPECT_GT(std::fabs(glm::dot(car.rotation(), identity_rotation())), 0.99999f);
+  const Vec3 ahead = car.position() + Vec3(0, 5, 2.5f);
+  auto hit = app->physics().raycast(ahead, Vec3(0, -1, 0), 10);
+  ASSERT_TRUE(hit) << "the car's body lies lengthwise";
+  EXPECT_EQ(&hit->collider->object(), &car);
 }
 
 // A raycast vehicle's wheels see ground put down under them while it stands: a box on four
