@@ -145,15 +145,10 @@ void Autopilot::press_buttons(GameManager& gm) {
     if (showing(button)) gm.OnClickFuelFill();
     return;
   }
-  VehicleController* bus = controller_of(*gm.player);
+  VehicleController* bus = bus_controller_.of(gm.player);
   if (showing(gm.game_play) && bus && !bus->engine_running() && !bus->engine_starting() &&
       engine().clock().time() - started_at_ > 1.5)
     gm.Start_Engine();
-}
-
-VehicleController* Autopilot::controller_of(GameObject& bus) {
-  if (!controller_ || &controller_->object() != &bus) controller_ = bus.get_component<VehicleController>();
-  return controller_.get();
 }
 
 // Pure pursuit along the line from the last point to this one (so the bus keeps to its lane
@@ -161,7 +156,7 @@ VehicleController* Autopilot::controller_of(GameObject& bus) {
 // bends, stops and traffic.
 void Autopilot::steer_towards(const AutopilotPoint& point, GameManager& gm) {
   GameObject& bus = *gm.player;
-  const float speed = controller_of(bus)->speed_kmh();
+  const float speed = bus_controller_.of(&bus)->speed_kmh();
   const float dist = flat_distance(bus.position(), point.position);
   const float angle = bearing(bus, point.position);
   DriveAxes axes;

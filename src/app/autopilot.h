@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/vehicle.h"
 #include "scenes/level_file.h"
 
 namespace bl {
@@ -15,7 +16,6 @@ namespace bl {
 class App;
 class GameManager;
 class SceneManager;
-class VehicleController;
 
 struct AutopilotResult {
   bool won = false;
@@ -49,10 +49,8 @@ class Autopilot : public Component {
   float clear_distance(const GameObject& bus, Vec3 along, bool backwards, float look) const;
   void finish(GameManager& gm);
   void report(AutopilotResult r);
-  // The bus's controller, looked up again only when the bus changes.
-  VehicleController* controller_of(GameObject& bus);
 
-  ComponentRef<VehicleController> controller_;
+  BusControllerRef bus_controller_;
   std::size_t next_ = 0;
   bool started_ = false;
   bool level_checked_ = false;  // the store named this level as the one being played

@@ -251,7 +251,8 @@ void GameManager::update() {
   if (map_) map_->target = player;
   if (speed_text) {
     // Reversing reads as a negative speed; the text is made again only when the number changes.
-    const long rounded = std::lround(bus_forward_speed_kmh(player));
+    const VehicleController* bus = bus_.of(player);
+    const long rounded = std::lround(bus ? bus->forward_speed_kmh() : 0.0f);
     const long kmh = rounded == 0 ? 0L : rounded;
     if (kmh != shown_kmh_ || speed_text != speed_shown_on_) {
       speed_text->text = std::to_string(kmh);

@@ -13,6 +13,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/vehicle.h"
 
 namespace bl {
 
@@ -192,6 +193,7 @@ class GameManager : public Component {
 
   bool tank_empty_ = false;
   ComponentRef<Minimap> map_;  // the Minimap of mini_map, looked up again when mini_map changes
+  BusControllerRef bus_;       // the controller of player
   long shown_kmh_ = 0;         // the speed speed_text shows
   Text* speed_shown_on_ = nullptr;
   Color timer_colour_{1, 1, 1, 1};  // the readout's own colour, back once time is no longer short

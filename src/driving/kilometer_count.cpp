@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "driving/bus_control.h"
 #include "driving/game_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/store.h"
+#include "platform/vehicle.h"
 #include "progress/keys.h"
 
 namespace bl {
@@ -43,7 +43,8 @@ void KilometerCount::update() {
   SettingsStore& store = engine().store();
   store_value = keys::km.get(store);
   km_counter = store_value;
-  const float speed = bus_speed_kmh(v3);
+  const VehicleController* bus = bus_.of(v3);
+  const float speed = bus ? bus->speed_kmh() : 0.0f;
   if (speed > min_counted_kmh) {
     const float frames = engine().clock().delta_time() / reference_frame_time;
     km_counter += speed / 100000.0f * frames;

@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "platform/vehicle.h"
 
 namespace bl {
 
@@ -21,6 +22,7 @@ class KilometerCount : public Component {
  private:
   // The counter's text and the tenths it shows: it is formatted again only when they change.
   double shown_tenths_ = -1.0;
+  BusControllerRef bus_;
   std::string shown_;
 };
 

@@ -14,7 +14,7 @@ BL_REFLECT(SpeedDial) { b.field("full_scale_kmh", &SpeedDial::full_scale_kmh); }
 
 void SpeedDial::update() {
   GameManager* gm = GameManager::instance.get();
-  auto* bus = gm && gm->player ? gm->player->get_component<VehicleController>() : nullptr;
+  const VehicleController* bus = bus_.of(gm ? gm->player.get() : nullptr);
   if (!needle) return;
   const float top = bus ? std::max(bus->top_speed_kmh, 1.0f) : full_scale_kmh;
   const float share = bus ? std::clamp(bus->speed_kmh() / top, 0.0f, 1.0f) : 0.0f;

@@ -2,6 +2,7 @@
 // The speed dial: a needle over a dial face, turned by the bus's speed, behind the speed's
 // number (the number stays the readout; the dial shows at a glance how fast against the top).
 #include "platform/object.h"
+#include "platform/vehicle.h"
 
 namespace bl {
 
@@ -16,6 +17,9 @@ class SpeedDial : public Component {
   float sweep_degrees = 270.0f;  // from the dial's start to its end, centred on straight up
 
   void update() override;
+
+ private:
+  BusControllerRef bus_;
 };
 
 // Builds the dial under `hud` around the speed's number, and moves the number and its unit

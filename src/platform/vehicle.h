@@ -118,6 +118,20 @@ class VehicleController final : public Component {
   std::unique_ptr<Impl> impl_;
 };
 
+// The controller of a bus object, kept while the same object is asked about: code that follows
+// the bus every frame looks it up once instead of searching the object's components each time.
+class BusControllerRef {
+ public:
+  VehicleController* of(const GameObject* bus) {
+    if (!bus) return nullptr;
+    if (!controller_ || &controller_->object() != bus) controller_ = bus->get_component<VehicleController>();
+    return controller_.get();
+  }
+
+ private:
+  ComponentRef<VehicleController> controller_;
+};
+
 // The bus's sounds beside its engine: the air brakes' hiss when it comes to a stand, the
 // indicators' tick, the reverse beeper and a tyre squeal when it slides sideways. equip_bus
 // adds it.
@@ -138,6 +152,7 @@ class BusSounds : public Component {
  private:
   void repeat_while(bool on, float& due_in, float period, float dt, ClipRef clip, float volume);
 
+  BusControllerRef vehicle_;
   AudioSource* one_shots_ = nullptr;
   AudioSource* squeal_source_ = nullptr;
   float tick_in_ = 0.0f, beep_in_ = 0.0f;
@@ -270,9 +285,7 @@ class FollowCamera : public Component {
   void follow_behind(GameObject& t);
   void ride_in_seat(GameObject& t);
   void show_cockpit(bool on);
-  // The target's controller, looked up again only when the target changes.
-  VehicleController* controller_of(GameObject& t);
-  ComponentRef<VehicleController> controller_;
+  BusControllerRef target_controller_;
   Vec3 velocity_{0, 0, 0};
   float reach_ = 1.0f;  // the share of the camera's distance the walls allow, eased
   float reach_velocity_ = 0.0f;

@@ -43,7 +43,7 @@ void BusSounds::repeat_while(bool on, float& due_in, float period, float dt, Cli
 }
 
 void BusSounds::update() {
-  auto* v = object().get_component<VehicleController>();
+  VehicleController* v = vehicle_.of(&object());
   if (!v || !one_shots_) return;
   const float dt = engine().clock().delta_time();
   const float kmh = v->speed_kmh();

@@ -46,13 +46,8 @@ void FollowCamera::late_update() {
   else follow_behind(*t);
 }
 
-VehicleController* FollowCamera::controller_of(GameObject& t) {
-  if (!controller_ || &controller_->object() != &t) controller_ = t.get_component<VehicleController>();
-  return controller_.get();
-}
-
 void FollowCamera::follow_behind(GameObject& t) {
-  VehicleController* v = controller_of(t);
+  VehicleController* v = target_controller_.of(&t);
   const float speed = v ? std::clamp(v->speed_kmh() / std::max(v->top_speed_kmh, 1.0f), 0.0f, 1.0f) : 0.0f;
   Vec3 fwd = forward_of(t.rotation());
   fwd.y = 0.0f;
@@ -97,7 +92,7 @@ void FollowCamera::follow_behind(GameObject& t) {
 }
 
 void FollowCamera::ride_in_seat(GameObject& t) {
-  VehicleController* v = controller_of(t);
+  VehicleController* v = target_controller_.of(&t);
   const float length = v ? v->body_length : 12.0f;
   const float eye_y = v ? v->eye_height : 1.95f;
   const Vec3 eye = t.position() + t.rotation() * Vec3(0, eye_y, length * 0.5f - eye_from_front);
