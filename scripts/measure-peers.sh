@@ -12,7 +12,7 @@ runs=${RUNS:-5}
 
 bash scripts/install-deps.sh >&2
 need=()
-for p in supertuxkart trigger-rally mesa-utils xdotool x11-apps; do
+for p in supertuxkart trigger-rally mesa-utils xdotool x11-apps time; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [[ ${#need[@]} -gt 0 ]]; then

@@ -212,15 +212,16 @@ def render_runs(args):
 
 def headless_peak_mib(args):
     """Peak resident memory of headless runs of 600 frames (the menu, then its background load):
-    the median of the launches, each on fresh data, since the worker threads' timing moves it."""
+    the median of the launches, each on fresh data, since the worker threads' timing moves it.
+    GNU time starts the game from its own small process: a child of this script would inherit
+    the script's own peak, which the kernel keeps across exec."""
     log(f"measure-peers: busline --headless --frames 600, {args.runs} launches")
     peaks = []
     for i in range(args.runs):
-        p = subprocess.Popen([args.busline, "--headless", "--frames", "600",
+        out = subprocess.run(["/usr/bin/time", "-f", "%M", args.busline, "--headless", "--frames", "600",
                               "--data-dir", os.path.join(args.work, f"headless-data-{i}")],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, _, usage = os.wait4(p.pid, 0)
-        peaks.append(usage.ru_maxrss / 1024.0)
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr
+        peaks.append(int(out.strip().splitlines()[-1]) / 1024.0)
     return median(peaks)
 
 
@@ -279,9 +280,9 @@ def bench_rows(b):
         ("BM_PhysicsTrafficStep/2000", "the same with 2,000 vehicles and the same spawn settings",
          f"{step2k / 1000:.2f} ms = {step2k / step50:.0f}x; CPU {cpu2k / 1000:.2f} ms = {cpu2k / cpu50:.0f}x",
          "the 50-vehicle step, as above", "<= 30x", step2k / step50 <= 30,
-         "each car's share of the lane update (its instructions grow 36x from 50 to 2,000 cars), the "
-         "physics sync's reads of every body's record and Rigidbody fields (standing or not) "
-         "and Bullet's work for the cars that moved, bound by memory at 2,000 cars"),
+         "the cars' own work, now the same a car at both sizes (instructions a step 35x from 50 to "
+         "2,000 cars, as the step's fixed part, the bus and the city, came down more than a car's "
+         "share), and memory at 2,000 cars"),
         ("BM_TrafficSoak", "10 simulated minutes, 50 vehicles, the autopilot playing level 3 again and again",
          f"{soak.get('overlapping_pairs', NAN):.0f} overlapping vehicle pairs, "
          f"{soak.get('traffic_into_bus', NAN):.0f} moves of traffic into the bus, "
@@ -293,9 +294,9 @@ def bench_rows(b):
         ("BM_MissionHeadless", "level 3 won by the autopilot, 60 frames a second, 50 vehicles",
          f"{c('BM_MissionHeadless', 'sim_s_per_wall_s'):.0f}x real time ({mission_cpu:.0f}x of CPU time)",
          "real time", ">= 1000x", c("BM_MissionHeadless", "sim_s_per_wall_s") >= 1000,
-         "the traffic's per-step update, a third of the run's instructions, and the physics step, more "
-         "than a third: Bullet's collision detection and bounds, the bus's wheels, the per-step reads of "
-         "every body's record and fields"),
+         "the machine's moment (the same build reads about 500x and 900x minutes apart); then Bullet's "
+         "broadphase pass and the bus's wheels, the cars' following and path checks, and the "
+         "autopilot's and camera's casts"),
         ("BM_SceneActivation", "the frame that lets the menu's held load of level 3 in",
          f"{activation:.2f} ms; slowest menu frame meanwhile {worst_menu:.2f} ms of the frame thread",
          f"the whole build in one frame: {full:.1f} ms", "<= 1 ms; no menu frame over 4 ms",
@@ -336,7 +337,7 @@ def render_rows(r, gears):
     if r.get("uncapped"):
         x = r["uncapped"]
         rows.append(("--bench-render", "the real drive drawn uncapped on that server at 1280x720", fig(x), gl,
-                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update at the fixed step (physics and traffic, about 0.4 ms in a frame that steps), then the 3D view's gathering (about 970 showing meshes tested for distance and view each frame); on this server the rasterizer drives the game's data out of the shared cache between frames, so both run on a cold cache"))
+                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update at the fixed step (physics and traffic, about 0.4 ms in a frame that steps), then the 3D view's gathering (a first test of about 980 kept bounding spheres, the drawn instances built for the main view and again for the minimap); on this server the rasterizer drives the game's data out of the shared cache between frames, so both run on a cold cache"))
     if r.get("capped"):
         x = r["capped"]
         rows.append(("--bench-render --max-fps 60", "the same at the cap a player without vsync gets", fig(x),
