@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 
 #include "platform/camera.h"
 
@@ -10,7 +9,16 @@ namespace bl::traffic {
 
 BL_REFLECT(CarLamps) { b.field("blink_period", &CarLamps::blink_period); }
 
-void CarLamps::awake() { mesh_ = object().get_component<MeshRenderer>(); }
+namespace {
+// The lamps' nodes, in the order of their bits.
+constexpr std::array<const char*, 3> lamp_nodes{"brake_lights", "indicator_left", "indicator_right"};
+}  // namespace
+
+void CarLamps::awake() {
+  mesh_ = object().get_component<MeshRenderer>();
+  if (mesh_)
+    for (std::size_t i = 0; i < lamp_nodes.size(); ++i) slots_[i] = mesh_->pose_slot(lamp_nodes[i]);
+}
 
 void CarLamps::show_changed(TrafficLamps lamps, double now) {
   if (!mesh_) return;
@@ -23,9 +31,7 @@ void CarLamps::show_changed(TrafficLamps lamps, double now) {
                          (lit && lamps.indicator > 0 ? right_bit : 0u);
   // Only these lamps light the three poses, so an unchanged state needs no writing.
   if (shown == shown_) return;
-  static constexpr std::array<std::pair<const char*, unsigned>, 3> nodes{
-      {{"brake_lights", brake_bit}, {"indicator_left", left_bit}, {"indicator_right", right_bit}}};
-  for (const auto& [node, bit] : nodes) mesh_->pose(node).glow = shown & bit ? 1.0f : 0.0f;
+  for (std::size_t i = 0; i < slots_.size(); ++i) mesh_->poses[slots_[i]].glow = shown & (1u << i) ? 1.0f : 0.0f;
   shown_ = shown;
 }
 

@@ -2,6 +2,9 @@
 // A traffic car's lamps on its model, as the traffic system shows them each frame: the brake
 // lights show the car braking or standing on the brake, an indicator blinks while the car
 // indicates.
+#include <array>
+#include <cstddef>
+
 #include "platform/object.h"
 #include "platform/traffic.h"
 
@@ -25,10 +28,12 @@ class CarLamps : public Component {
   }
 
  private:
+  // A bit per lamp, in the order of slots_.
   static constexpr unsigned brake_bit = 1u, left_bit = 2u, right_bit = 4u;
   void show_changed(TrafficLamps lamps, double now);
 
   MeshRenderer* mesh_ = nullptr;
+  std::array<std::size_t, 3> slots_{};  // the brake lights' and indicators' poses in the model
   unsigned shown_ = ~0u;  // the lamps' bits as last written, none written yet
 };
 

@@ -359,7 +359,6 @@ int TrafficManager::park_vehicles(const TrafficParking& parking) {
 void TrafficManager::write_poses() {
   ++steps_;
   const float near2 = settings_.physics_near_distance * settings_.physics_near_distance;
-  rotations_.resize(static_cast<std::size_t>(sim_->count()), {Vec3(std::numeric_limits<float>::quiet_NaN()), Quat(1, 0, 0, 0)});
   for (int i = 0; i < sim_->count(); ++i) {
     TrafficCar* car = cars_[i];
     Vec3 p = sim_->position(i), dir = sim_->direction(i);
@@ -378,11 +377,8 @@ void TrafficManager::write_poses() {
       if (!near) continue;
     }
     // Most vehicles keep their heading from one step to the next.
-    auto& [heading, q] = rotations_[static_cast<std::size_t>(i)];
-    if (dir != heading) {
-      heading = dir;
-      q = look_rotation(dir);
-    }
+    if (dir != car->body_heading_) car->body_rotation_ = look_rotation(dir);
+    const Quat q = car->body_rotation_;
     if (teleported) {
       car->object().set_pose(p, q);  // a jump, not a sweep through whatever lies between
     } else {

@@ -42,8 +42,10 @@ class TrafficCar final : public Component {
   CarLamps* lamps_ = nullptr;
   CarSounds* sounds_ = nullptr;
   int index_ = -1;
-  // The position and heading its body was last given: a car that stands asks nothing of it.
+  // The position, heading and rotation its body was last given: a car that stands asks nothing
+  // of it, and one that keeps its heading keeps the rotation worked out for it.
   Vec3 body_at_{std::numeric_limits<float>::quiet_NaN()}, body_heading_{std::numeric_limits<float>::quiet_NaN()};
+  Quat body_rotation_{1, 0, 0, 0};
 };
 
 // On each signal head of a junction with lights: the head shows the light of one approach.
@@ -141,9 +143,6 @@ class TrafficManager final : public TrafficSystem, public EngineSubsystem {
   std::unique_ptr<TrafficSim> sim_;
   std::vector<TrafficCar*> cars_;  // by vehicle index
   std::vector<ParkedCar*> parked_;  // by parked index
-  // By vehicle index: the last heading turned into a rotation, and that rotation. A rotation
-  // depends on the heading alone, so an index that passes to another vehicle needs no reset.
-  std::vector<std::pair<Vec3, Quat>> rotations_;
   std::vector<TrafficWatch*> watches_;
   std::vector<TrafficSignalHead*> heads_;
   bool signals_up_ = false;
