@@ -408,7 +408,7 @@ void TrafficSim::claim_connector(int connector, int i) {
 
 // The room to the vehicle ahead on the way (its lane, the junction paths parting from it, then
 // the lanes it will take), and that vehicle (-1 for none).
-float TrafficSim::gap_ahead(int p, int& leader) const {
+inline float TrafficSim::gap_ahead(int p, int& leader) const {
   int i = order_[p];
   int lane = order_lane_[p];
   leader = -1;
@@ -529,7 +529,7 @@ bool TrafficSim::may_enter(int i, int connector) const {
 
 // The stop line the vehicle must keep behind (as a gap from its nose), or no_gap. Takes and
 // lets go of the junction paths it holds on the way.
-float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
+inline float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
   const int lane_id = v_.hot[i].lane;
   const Lane& lane = net_->lane(lane_id);
   if (lane.is_connector()) return no_gap;
@@ -575,7 +575,7 @@ float TrafficSim::junction_gap(int i, float dt, float bus_gap) {
   return to_line;
 }
 
-float TrafficSim::acceleration(int i, float v0, float gap, float leader_speed, float dt) const {
+inline float TrafficSim::acceleration(int i, float v0, float gap, float leader_speed, float dt) const {
   const DrivingParams& P = params_;
   const float v = v_.hot[i].v;
   // Intelligent-driver acceleration toward the wanted speed, braking for the gap ahead.
@@ -600,7 +600,7 @@ float TrafficSim::acceleration(int i, float v0, float gap, float leader_speed, f
 }
 
 // Where `ds` more metres along its way take the vehicle, lane changes included.
-void TrafficSim::advance(int i, float ds, Move& m) {
+inline void TrafficSim::advance(int i, float ds, Move& m) {
   m.lane = v_.hot[i].lane;
   m.next = v_.hot[i].next_lane;
   m.segment = v_.hot[i].segment;
@@ -680,7 +680,7 @@ bool TrafficSim::touches_monitor(int i, std::span<const Monitor> monitors, std::
   });
 }
 
-void TrafficSim::keep(int i, const Move& m) {
+inline void TrafficSim::keep(int i, const Move& m) {
   v_.hot[i].lane = m.lane;
   v_.hot[i].next_lane = m.next;
   v_.hot[i].segment = m.segment;
@@ -696,7 +696,7 @@ void TrafficSim::keep(int i, const Move& m) {
   v_.hot[i].dir = m.dir;
 }
 
-void TrafficSim::set_indicator(int i) {
+inline void TrafficSim::set_indicator(int i) {
   int indicator = 0;
   if (v_.hot[i].shift > 0.05f) indicator = -1;  // right of its lane: moving left into it
   else if (v_.hot[i].shift < -0.05f) indicator = 1;
@@ -797,7 +797,7 @@ void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
 
 // The nearest of what the vehicle must keep behind: the vehicle ahead, the bus in its path, a
 // stop line it may not pass yet.
-TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> monitors, std::uint64_t nearby) {
+inline TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Monitor> monitors, std::uint64_t nearby) {
   const int i = order_[p];
   const DrivingParams& P = params_;
   Hold h;

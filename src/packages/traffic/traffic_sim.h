@@ -141,7 +141,9 @@ class TrafficSim {
   int rear_vehicle(int lane) const;
 
   // The stages of an update: what is where, then each vehicle front to back (what holds it
-  // up, then its move), then the ways round for those held up.
+  // up, then its move), then the ways round for those held up. The small steps of a vehicle's
+  // update are defined inline in the source, where drive takes them in: each runs once per
+  // vehicle and update, and a call's cost is a good share of their work.
   void survey();
   void drive(int p, float dt, std::span<const Monitor> monitors);
   void find_ways_round(std::span<const Monitor> monitors);
