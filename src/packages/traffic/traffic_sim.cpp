@@ -442,7 +442,9 @@ inline float TrafficSim::gap_ahead(int p, int& leader) const {
 // How far the vehicle's nose may go along its own path (its lane, then the lanes it will take)
 // before it meets a monitor's box. A monitor beside the path, like the bus in the other lane,
 // does not stop it.
-float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors, std::uint64_t nearby) {
+// Most vehicles have no monitor within reach of their path: those are answered here, without a
+// walk along it.
+inline float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors, std::uint64_t nearby) {
   near_boxes_.clear();
   monitor_reach_.any_of(nearby, [&](int k) {
     const Monitor& m = monitors[static_cast<std::size_t>(k)];
@@ -451,7 +453,10 @@ float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors, std::uin
     if (rel.x * rel.x + rel.z * rel.z <= reach * reach) near_boxes_.push_back(m.footprint());
     return false;
   });
-  if (near_boxes_.empty()) return no_gap;
+  return near_boxes_.empty() ? no_gap : path_gap(i);
+}
+
+float TrafficSim::path_gap(int i) const {
   // One walk along the path for every box within reach: the first segment that meets any of
   // them holds the nearest, as every box met later is met farther along.
   float gap = no_gap;
@@ -459,15 +464,28 @@ float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors, std::uin
   float travelled = 0.0f, from_s = v_.hot[i].s;
   int lane = v_.hot[i].lane, next = v_.hot[i].next_lane;
   bool met = false;
+  // Every point of a box grown by the margin lies within this of its centre (with room for
+  // rounding): a segment whose bounds stay farther off cannot enter it.
+  auto may_enter_box = [margin](Vec2 a, Vec2 b, const Footprint& box) {
+    const float r = box.half_length + box.half_width + 2.0f * margin + 0.05f;
+    return std::min(a.x, b.x) <= box.centre.x + r && std::max(a.x, b.x) >= box.centre.x - r &&
+           std::min(a.y, b.y) <= box.centre.y + r && std::max(a.y, b.y) >= box.centre.y - r;
+  };
   for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && !met; ++depth) {
     std::span<const Vec3> pts = net_->points(lane);
     std::span<const float> run = net_->running(lane);
-    for (std::size_t k = 0; k + 1 < pts.size() && travelled < params_.look_ahead; ++k) {
+    // On its own lane the walk starts at the segment the vehicle stands on (the segments before
+    // it all end behind it).
+    std::size_t k = depth == 0 ? static_cast<std::size_t>(std::max(v_.hot[i].segment, 0)) : 0;
+    k = std::min(k, pts.size() - 1);
+    while (k > 0 && run[k] > from_s) --k;
+    for (; k + 1 < pts.size() && travelled < params_.look_ahead; ++k) {
       if (run[k + 1] <= from_s) continue;
       float a_s = std::max(run[k], from_s), seg = run[k + 1] - a_s;
       Vec3 a = glm::mix(pts[k], pts[k + 1], (a_s - run[k]) / std::max(run[k + 1] - run[k], 1e-6f));
       for (const Footprint& box : near_boxes_)
-        if (auto t = segment_entry(ground(a), ground(pts[k + 1]), box, margin)) {
+        if (!may_enter_box(ground(a), ground(pts[k + 1]), box)) continue;
+        else if (auto t = segment_entry(ground(a), ground(pts[k + 1]), box, margin)) {
           gap = std::min(gap, travelled + *t * seg - v_.hot[i].half_len);
           met = true;
         }
@@ -628,10 +646,30 @@ inline void TrafficSim::advance(int i, float ds, Move& m) {
 }
 
 // Whether the move would take the vehicle's box deeper into the bus's or another vehicle's.
-// Moving away from a box it already touches (the bus driving into its back) is allowed.
-bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors, std::uint64_t nearby) const {
+// Moving away from a box it already touches (the bus driving into its back) is allowed. Most
+// moves have no monitor within reach and run in the middle of a lane: those are answered here,
+// without a box.
+inline bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors, std::uint64_t nearby) const {
   const float hl = v_.hot[i].half_len + 0.5f * box_margin, hw = v_.hot[i].half_width + 0.5f * box_margin;
-  // Most moves have nothing within reach: the boxes are made only for one that has.
+  const bool monitor_near = monitor_reach_.any_of(nearby, [&](int k) { return near_monitor(monitors[static_cast<std::size_t>(k)], m, hl, hw); });
+  // In the middle of a road lane, with nobody changing lanes beside it, following keeps the
+  // vehicle clear of the one ahead and the lanes beside are a lane's width away.
+  const Lane& lane = net_->lane(m.lane);
+  const bool lane_clear = !lane.is_connector() && m.shift == 0.0f && m.s > lane_end_zone &&
+                          lane.length - m.s > lane_end_zone && !lane_changing_[static_cast<std::size_t>(m.lane)];
+  return (monitor_near || !lane_clear) && collides_near(i, m, monitors, nearby, lane_clear);
+}
+
+bool TrafficSim::near_monitor(const Monitor& mon, const Move& m, float hl, float hw) {
+  Vec3 d = mon.position - m.pos;
+  float reach = mon.half_length + mon.half_width + hl + hw;
+  return d.x * d.x + d.z * d.z < reach * reach;
+}
+
+bool TrafficSim::collides_near(int i, const Move& m, std::span<const Monitor> monitors, std::uint64_t nearby,
+                               bool lane_clear) const {
+  const float hl = v_.hot[i].half_len + 0.5f * box_margin, hw = v_.hot[i].half_width + 0.5f * box_margin;
+  // The boxes are made only once something is within reach.
   Footprint now, then;
   bool boxed = false;
   auto worse = [&](const Footprint& other) {
@@ -645,17 +683,10 @@ bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitor
   };
   if (monitor_reach_.any_of(nearby, [&](int k) {
         const Monitor& mon = monitors[static_cast<std::size_t>(k)];
-        Vec3 d = mon.position - m.pos;
-        float reach = mon.half_length + mon.half_width + hl + hw;
-        return d.x * d.x + d.z * d.z < reach * reach && worse(mon.footprint());
+        return near_monitor(mon, m, hl, hw) && worse(mon.footprint());
       }))
     return true;
-  // In the middle of a road lane, with nobody changing lanes beside it, following keeps the
-  // vehicle clear of the one ahead and the lanes beside are a lane's width away.
-  const Lane& lane = net_->lane(m.lane);
-  if (!lane.is_connector() && m.shift == 0.0f && m.s > lane_end_zone && lane.length - m.s > lane_end_zone &&
-      !lane_changing_[static_cast<std::size_t>(m.lane)])
-    return false;
+  if (lane_clear) return false;
   // No vehicle reaches farther than the longest one's length and width from its centre.
   const float grid_reach = widest_reach_ + hl + hw + box_margin + 0.01f;
   return grid_.any_near(m.pos, grid_reach, [&](int k) {

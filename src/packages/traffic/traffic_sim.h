@@ -152,6 +152,8 @@ class TrafficSim {
   Hold hold_up(int p, float dt, std::span<const Monitor> monitors, std::uint64_t nearby);
   float gap_ahead(int p, int& leader) const;
   float monitor_gap(int i, std::span<const Monitor> monitors, std::uint64_t nearby);
+  // monitor_gap's walk along the path, with the boxes within reach in near_boxes_.
+  float path_gap(int i) const;
   float junction_gap(int i, float dt, float bus_gap);
   bool may_enter(int i, int connector) const;
   float way_through(int i) const;
@@ -159,6 +161,10 @@ class TrafficSim {
   float acceleration(int i, float v0, float gap, float leader_speed, float dt) const;
   void advance(int i, float ds, Move& move);
   bool collides(int i, const Move& move, std::span<const Monitor> monitors, std::uint64_t nearby) const;
+  // collides' work once a monitor is within reach of the move or it is not in a lane's clear middle.
+  bool collides_near(int i, const Move& move, std::span<const Monitor> monitors, std::uint64_t nearby,
+                     bool lane_clear) const;
+  static bool near_monitor(const Monitor& monitor, const Move& move, float half_length, float half_width);
   bool touches_monitor(int i, std::span<const Monitor> monitors, std::uint64_t nearby) const;
   void keep(int i, const Move& move);
   void hold_connector(int connector);
