@@ -361,17 +361,4 @@ std::vector<int> LaneNetwork::road_lanes(int road, int road_lane) const {
   return out;
 }
 
-Vec3 LaneNetwork::point_at(int lane, float s, int& segment, Vec3& direction) const {
-  const Lane& l = this->lane(lane);
-  int last = l.point_count - 2;
-  int seg = std::clamp(segment, 0, last);
-  const float* run = running_.data() + l.first_point;
-  while (seg < last && s > run[seg + 1]) ++seg;
-  while (seg > 0 && s < run[seg]) --seg;
-  segment = seg;
-  int p = l.first_point + seg;
-  direction = directions_[p];
-  return points_[p] + direction * (s - run[seg]);
-}
-
 }  // namespace bl::traffic

@@ -5,6 +5,7 @@
 // junction are listed as conflicting, so two vehicles never take crossing paths at once, and
 // the larger junctions carry traffic lights that give the approaches of one direction green,
 // then those across it.
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -81,8 +82,20 @@ class LaneNetwork {
     return {running_.data() + l.first_point, static_cast<std::size_t>(l.point_count)};
   }
   // The point at distance `s` along a lane and the lane's direction there. `segment` is a
-  // hint carried between calls (distances mostly grow), updated to the segment used.
-  Vec3 point_at(int lane, float s, int& segment, Vec3& direction) const;
+  // hint carried between calls (distances mostly grow), updated to the segment used. Inline:
+  // every vehicle asks it on every update.
+  Vec3 point_at(int lane, float s, int& segment, Vec3& direction) const {
+    const Lane& l = this->lane(lane);
+    int last = l.point_count - 2;
+    int seg = std::clamp(segment, 0, last);
+    const float* run = running_.data() + l.first_point;
+    while (seg < last && s > run[seg + 1]) ++seg;
+    while (seg > 0 && s < run[seg]) --seg;
+    segment = seg;
+    int p = l.first_point + seg;
+    direction = directions_[p];
+    return points_[p] + direction * (s - run[seg]);
+  }
 
  private:
   struct Approach {

@@ -40,13 +40,4 @@ void VehicleGrid::rebuild(std::span<const std::uint32_t> cells) {
   }
 }
 
-int VehicleGrid::first_entry(std::uint32_t key) const {
-  if (table_.empty()) return -1;
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t slot = slot_of(key);; slot = (slot + 1) & mask) {
-    if (table_[slot].second < 0) return -1;
-    if (table_[slot].first == key) return table_[slot].second;
-  }
-}
-
 }  // namespace bl::traffic

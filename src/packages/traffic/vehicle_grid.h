@@ -51,7 +51,14 @@ class VehicleGrid {
     return (static_cast<std::uint32_t>(cx + 32768) & 0xffffu) << 16 | (static_cast<std::uint32_t>(cz + 32768) & 0xffffu);
   }
   std::size_t slot_of(std::uint32_t key) const { return (key * 0x9e3779b1u) >> hash_shift_; }
-  int first_entry(std::uint32_t key) const;
+  int first_entry(std::uint32_t key) const {
+    if (table_.empty()) return -1;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t slot = slot_of(key);; slot = (slot + 1) & mask) {
+      if (table_[slot].second < 0) return -1;
+      if (table_[slot].first == key) return table_[slot].second;
+    }
+  }
 
   std::vector<std::pair<std::uint32_t, int>> entries_;  // (cell, vehicle), sorted
   std::vector<std::pair<std::uint32_t, int>> table_;    // (cell, its first entry), -1 when empty
