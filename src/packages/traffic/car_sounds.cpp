@@ -24,18 +24,12 @@ void CarSounds::awake() {
   pitch_ = source_->pitch();
 }
 
-void CarSounds::hear(float speed, float dt) {
-  if (!source_) return;
-  speed = std::abs(speed);
-  const float pitch = 0.8f + std::min(speed / 14.0f, 1.0f) * 0.7f;
-  if (std::abs(pitch_ - pitch) > 0.03f) {
-    pitch_ = pitch;
-    source_->set_pitch(pitch);
-  }
+void CarSounds::set_pitch(float pitch) {
+  pitch_ = pitch;
+  source_->set_pitch(pitch);
+}
 
-  quiet_ = std::max(0.0f, quiet_ - dt);
-  standing_ = speed < 0.3f ? standing_ + dt : 0.0f;
-  if (standing_ < horn_after || quiet_ > 0.0f) return;
+void CarSounds::honk_if_near() {
   VehicleController* bus = this->bus();
   if (!bus || glm::length(bus->object().position() - object().position()) > horn_reach) return;
   source_->play_one_shot(horn_, 0.8f);
