@@ -28,6 +28,14 @@ constexpr float camera_behind = 25.0f;     // m behind a monitor's centre a came
 
 Vec3 right_of_dir(Vec3 d) { return Vec3(d.z, 0.0f, -d.x); }
 
+// std::fmod(x, cycle), the same bits, without the library call where the quotient is small: in
+// double the quotient's floor and its product with the cycle are exact, and so is the remainder.
+float cycle_remainder(float x, float cycle) {
+  if (!(x >= 0.0f && x < 16777216.0f && cycle >= 1.0f)) return std::fmod(x, cycle);
+  const double q = std::floor(static_cast<double>(x) / static_cast<double>(cycle));
+  return static_cast<float>(static_cast<double>(x) - q * static_cast<double>(cycle));
+}
+
 }  // namespace
 
 struct TrafficSim::Hold {
@@ -163,9 +171,9 @@ int TrafficSim::rear_vehicle(int lane) const {
 float TrafficSim::light_clock(const Lane& l, float& cycle) const {
   const float phase = params_.green + params_.amber + params_.all_red;
   cycle = phase * static_cast<float>(net_->junction(l.end_junction).phases);
-  return std::fmod(static_cast<float>(time_) + junction_offset * static_cast<float>(l.end_junction) + cycle -
-                       phase * static_cast<float>(l.signal_group),
-                   cycle);
+  return cycle_remainder(static_cast<float>(time_) + junction_offset * static_cast<float>(l.end_junction) + cycle -
+                             phase * static_cast<float>(l.signal_group),
+                         cycle);
 }
 
 Light TrafficSim::light(int lane) const {
