@@ -1,6 +1,7 @@
 #include "packages/traffic/traffic_sim.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -465,23 +466,38 @@ inline float TrafficSim::monitor_gap(int i, std::span<const Monitor> monitors, s
 }
 
 float TrafficSim::path_gap(int i) const {
+  const float margin = v_.hot[i].half_width + path_margin;
+  // Every point of a box grown by the margin lies within this of its centre (with room for
+  // rounding): a segment, or a whole lane, whose bounds stay farther off cannot enter it.
+  auto bounds_near = [margin](Vec2 lo, Vec2 hi, const Footprint& box) {
+    const float r = box.half_length + box.half_width + 2.0f * margin + 0.05f;
+    return lo.x <= box.centre.x + r && hi.x >= box.centre.x - r && lo.y <= box.centre.y + r && hi.y >= box.centre.y - r;
+  };
+  // The lanes of the path: its own, then the ones it will take while the way is plain.
+  std::array<int, 3> lanes{};
+  std::size_t lane_count = 0;
+  for (int lane = v_.hot[i].lane, next = v_.hot[i].next_lane; lane_count < lanes.size() && lane >= 0;) {
+    lanes[lane_count++] = lane;
+    lane = next;
+    if (lane >= 0) {
+      auto after = net_->next(lane);
+      next = after.size() == 1 ? after[0] : -1;
+    }
+  }
+  const bool any_near = std::any_of(lanes.begin(), lanes.begin() + lane_count, [&](int l) {
+    const Lane& lane = net_->lane(l);
+    return std::any_of(near_boxes_.begin(), near_boxes_.end(),
+                       [&](const Footprint& box) { return bounds_near(lane.box_min, lane.box_max, box); });
+  });
+  if (!any_near) return no_gap;
   // One walk along the path for every box within reach: the first segment that meets any of
   // them holds the nearest, as every box met later is met farther along.
   float gap = no_gap;
-  const float margin = v_.hot[i].half_width + path_margin;
   float travelled = 0.0f, from_s = v_.hot[i].s;
-  int lane = v_.hot[i].lane, next = v_.hot[i].next_lane;
   bool met = false;
-  // Every point of a box grown by the margin lies within this of its centre (with room for
-  // rounding): a segment whose bounds stay farther off cannot enter it.
-  auto may_enter_box = [margin](Vec2 a, Vec2 b, const Footprint& box) {
-    const float r = box.half_length + box.half_width + 2.0f * margin + 0.05f;
-    return std::min(a.x, b.x) <= box.centre.x + r && std::max(a.x, b.x) >= box.centre.x - r &&
-           std::min(a.y, b.y) <= box.centre.y + r && std::max(a.y, b.y) >= box.centre.y - r;
-  };
-  for (int depth = 0; depth < 3 && lane >= 0 && travelled < params_.look_ahead && !met; ++depth) {
-    std::span<const Vec3> pts = net_->points(lane);
-    std::span<const float> run = net_->running(lane);
+  for (std::size_t depth = 0; depth < lane_count && travelled < params_.look_ahead && !met; ++depth) {
+    std::span<const Vec3> pts = net_->points(lanes[depth]);
+    std::span<const float> run = net_->running(lanes[depth]);
     // On its own lane the walk starts at the segment the vehicle stands on (the segments before
     // it all end behind it).
     std::size_t k = depth == 0 ? static_cast<std::size_t>(std::max(v_.hot[i].segment, 0)) : 0;
@@ -491,21 +507,17 @@ float TrafficSim::path_gap(int i) const {
       if (run[k + 1] <= from_s) continue;
       float a_s = std::max(run[k], from_s), seg = run[k + 1] - a_s;
       Vec3 a = glm::mix(pts[k], pts[k + 1], (a_s - run[k]) / std::max(run[k + 1] - run[k], 1e-6f));
+      const Vec2 p = ground(a), q = ground(pts[k + 1]);
       for (const Footprint& box : near_boxes_)
-        if (!may_enter_box(ground(a), ground(pts[k + 1]), box)) continue;
-        else if (auto t = segment_entry(ground(a), ground(pts[k + 1]), box, margin)) {
+        if (!bounds_near(glm::min(p, q), glm::max(p, q), box)) continue;
+        else if (auto t = segment_entry(p, q, box, margin)) {
           gap = std::min(gap, travelled + *t * seg - v_.hot[i].half_len);
           met = true;
         }
       if (met) break;
       travelled += seg;
     }
-    lane = next;
     from_s = 0.0f;
-    if (lane >= 0) {
-      auto after = net_->next(lane);
-      next = after.size() == 1 ? after[0] : -1;
-    }
   }
   return gap;
 }
