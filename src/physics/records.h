@@ -33,6 +33,15 @@ struct alignas(64) KeptTurn {
   bool valid = false;
 };
 
+// A kinematic body's bounds as worked out for a basis: the shape's half extents turned by that
+// basis and its centre's offset from the body's origin. A car that keeps its basis has bounds that
+// differ only by the move, and the same basis gives the same bits for both, so they are kept.
+struct KeptBounds {
+  float basis[9];
+  btVector3 extent, turned_centre;
+  bool valid = false;
+};
+
 // The user pointer of every Bullet collision object.
 struct ObjectInfo {
   BodyRec* body = nullptr;        // a body's compound (solid colliders of a Rigidbody)
@@ -127,6 +136,7 @@ struct alignas(64) BodyRec final : TransformWatcher {
   // Interpolation: the pose before and after the latest step.
   btTransform previous = btTransform::getIdentity();
   KeptTurn kept_turn;  // kinematic
+  KeptBounds kept_bounds;  // kinematic, for its compound: forgotten when the body is rebuilt
 };
 
 inline btVector3 to_bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }

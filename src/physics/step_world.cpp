@@ -26,31 +26,42 @@ bool same_basis(const btMatrix3x3& a, const btMatrix3x3& b) {
   return true;
 }
 
-bool holds(const KeptTurn& kept, const btMatrix3x3& basis) {
+bool holds(const float kept[9], const btMatrix3x3& basis) {
   for (int r = 0; r < 3; ++r)
-    if (std::memcmp(&basis[r], &kept.basis[3 * r], 3 * sizeof(btScalar)) != 0) return false;
+    if (std::memcmp(&basis[r], &kept[3 * r], 3 * sizeof(btScalar)) != 0) return false;
   return true;
+}
+
+void keep_basis(float kept[9], const btMatrix3x3& basis) {
+  for (int r = 0; r < 3; ++r) std::memcpy(&kept[3 * r], &basis[r], 3 * sizeof(btScalar));
 }
 
 // The bounds Bullet's world gives a body with a compound shape: the shape's local bounds at the
 // body's pose, widened by the contact threshold, in the same steps as Bullet takes (so the same
 // bits), without its virtual calls and its checks for continuous collision, which kinematic
-// bodies never take part in.
-void compound_bounds(const BodyShape& shape, const btTransform& t, btVector3& lo, btVector3& hi) {
-  btVector3 half = btScalar(0.5) * (shape.local_max() - shape.local_min());
-  btVector3 centre = btScalar(0.5) * (shape.local_max() + shape.local_min());
-  if (shape.getNumChildShapes() == 0) {
-    half.setValue(0, 0, 0);
-    centre.setValue(0, 0, 0);
+// bodies never take part in. What depends on the basis alone is kept for the next move.
+void compound_bounds(const BodyShape& shape, const btTransform& t, KeptBounds& kept, btVector3& lo, btVector3& hi) {
+  const btMatrix3x3& basis = t.getBasis();
+  if (!kept.valid || !holds(kept.basis, basis)) {
+    btVector3 half = btScalar(0.5) * (shape.local_max() - shape.local_min());
+    btVector3 centre = btScalar(0.5) * (shape.local_max() + shape.local_min());
+    if (shape.getNumChildShapes() == 0) {
+      half.setValue(0, 0, 0);
+      centre.setValue(0, 0, 0);
+    }
+    const btScalar margin = shape.getMargin();
+    half += btVector3(margin, margin, margin);
+    const btMatrix3x3 abs_basis = basis.absolute();
+    kept.extent = half.dot3(abs_basis[0], abs_basis[1], abs_basis[2]);
+    // The turned half of btTransform's point transform.
+    kept.turned_centre = centre.dot3(basis[0], basis[1], basis[2]);
+    keep_basis(kept.basis, basis);
+    kept.valid = true;
   }
-  const btScalar margin = shape.getMargin();
-  half += btVector3(margin, margin, margin);
-  const btMatrix3x3 abs_basis = t.getBasis().absolute();
-  const btVector3 at = t(centre);
-  const btVector3 extent = half.dot3(abs_basis[0], abs_basis[1], abs_basis[2]);
+  const btVector3 at = kept.turned_centre + t.getOrigin();
   const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-  lo = at - extent;
-  hi = at + extent;
+  lo = at - kept.extent;
+  hi = at + kept.extent;
   lo -= threshold;
   hi += threshold;
 }
@@ -63,7 +74,7 @@ void save_kinematic(btRigidBody& body, KeptTurn& kept, btScalar dt) {
   const btTransform& from = body.getInterpolationWorldTransform();
   const btTransform& to = body.getWorldTransform();
   const bool still = same_basis(from.getBasis(), to.getBasis());
-  if (still && kept.valid && kept.dt == dt && holds(kept, to.getBasis())) {
+  if (still && kept.valid && kept.dt == dt && holds(kept.basis, to.getBasis())) {
     const btVector3 linear = (to.getOrigin() - from.getOrigin()) / dt;
     const btVector3 angular(kept.angular[0], kept.angular[1], kept.angular[2]);
     body.setLinearVelocity(linear);
@@ -76,7 +87,7 @@ void save_kinematic(btRigidBody& body, KeptTurn& kept, btScalar dt) {
   body.saveKinematicState(dt);
   kept.valid = still;
   if (!still) return;
-  for (int r = 0; r < 3; ++r) std::memcpy(&kept.basis[3 * r], &to.getBasis()[r], 3 * sizeof(btScalar));
+  keep_basis(kept.basis, to.getBasis());
   std::memcpy(kept.angular, &body.getAngularVelocity(), 3 * sizeof(btScalar));
   kept.dt = dt;
 }
@@ -118,8 +129,11 @@ void QuietBroadphase::set_kinematic_aabb(btBroadphaseProxy* handle, const btVect
   } else {
     // A car moves on a little at a time: its leaf reaches that move's length a few times over
     // ahead of it, so the tree changes once every few moves rather than at every one.
-    const btVector3 move = (aabb_min + aabb_max - proxy->m_aabbMin - proxy->m_aabbMax) * btScalar(0.5);
-    m_sets[1].update(proxy->leaf, volume, move * kinematic_lookahead, gDbvtMargin);
+    // Most moves stay inside the leaf, which the tree's update would only find out.
+    if (!proxy->leaf->volume.Contain(volume)) {
+      const btVector3 move = (aabb_min + aabb_max - proxy->m_aabbMin - proxy->m_aabbMax) * btScalar(0.5);
+      m_sets[1].update(proxy->leaf, volume, move * kinematic_lookahead, gDbvtMargin);
+    }
   }
   proxy->m_aabbMin = aabb_min;
   proxy->m_aabbMax = aabb_max;
@@ -222,9 +236,9 @@ void StepWorld::updateAabbs() {
   for (int i = 0; i < objects.size(); ++i) {
     if (marked && standing_[static_cast<std::size_t>(i)]) continue;
     btCollisionObject* o = objects[i];
-    const BodyRec* b = body_of(o);
+    BodyRec* b = body_of(o);
     if (b && b->kinematic) {
-      if (b->moved_this_step && o->isActive()) update_kinematic_aabb(*o);
+      if (b->moved_this_step && o->isActive()) update_kinematic_aabb(*o, b->kept_bounds);
       continue;  // a standing one's bounds stand
     }
     if (o->isActive()) {
@@ -238,7 +252,7 @@ void StepWorld::updateAabbs() {
   }
 }
 
-void StepWorld::update_kinematic_aabb(btCollisionObject& o) {
+void StepWorld::update_kinematic_aabb(btCollisionObject& o, KeptBounds& kept) {
   const btCollisionShape* shape = o.getCollisionShape();
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE || !proxy) {
@@ -246,7 +260,7 @@ void StepWorld::update_kinematic_aabb(btCollisionObject& o) {
     return;
   }
   btVector3 lo, hi;
-  compound_bounds(*static_cast<const BodyShape*>(shape), o.getWorldTransform(), lo, hi);
+  compound_bounds(*static_cast<const BodyShape*>(shape), o.getWorldTransform(), kept, lo, hi);
   // Bounds this large take the body out of the simulation, with Bullet's warning.
   if ((hi - lo).length2() >= btScalar(1e12)) {
     updateSingleAabb(&o);

@@ -11,6 +11,8 @@
 
 namespace bl::physics {
 
+struct KeptBounds;
+
 // Bullet's two-tree broadphase with kinematic bodies kept in its tree of fixed objects. That
 // tree is matched only against the other one (dynamic bodies and triggers), never against
 // itself, and a kinematic body has nothing to solve or report against another kinematic body
@@ -84,7 +86,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   // The dynamic ones among them are listed too, and the others are marked outside every island.
   const btAlignedObjectArray<btCollisionObject*>& non_static();
   // Bullet's bounds for a moved kinematic body, worked out in line for a compound shape.
-  void update_kinematic_aabb(btCollisionObject& object);
+  void update_kinematic_aabb(btCollisionObject& object, KeptBounds& kept);
   // Whether the marks still match the objects' places (nothing was added or removed since).
   bool marks_hold() const { return marks_layout_ == layout_; }
 

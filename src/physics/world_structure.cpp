@@ -231,6 +231,7 @@ void BulletWorld::build_body(BodyRec& b) {
   b.relayered = false;
   b.rebuild = false;
   b.turn_built = b.turn_read_valid = false;
+  b.kept_bounds.valid = false;
   dynamic_bodies_dirty_ = true;
   b.resting = false;
   // Triggers that belong to this body follow the new record.
