@@ -101,6 +101,8 @@ class BulletWorld final : public PhysicsWorld, public EngineSubsystem {
   void sync_body(BodyRec& b, float dt);
   bool apply_requests(BodyRec& b);
   void rest_kinematic(BodyRec& b);
+  // Marks a kinematic body that does not move this step for the world's step to pass over.
+  void mark_standing(BodyRec& b);
   void sync_standalone(ColliderRec& c);
   void sync_changed_colliders();
   void watch(ColliderRec& c, bool on);

@@ -1,5 +1,6 @@
 #include "physics/step_world.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -225,21 +226,30 @@ int StepWorld::place_of(const btCollisionObject& object) {
 }
 
 void StepWorld::begin_standing() {
-  standing_.assign(static_cast<std::size_t>(non_static().size()), 0);
+  standing_.assign((static_cast<std::size_t>(non_static().size()) + 63) / 64, 0);
   marks_layout_ = layout_;
+}
+
+template <class Visit>
+void StepWorld::for_each_unmarked(Visit visit) {
+  const auto& objects = non_static();
+  const auto count = static_cast<std::size_t>(objects.size());
+  const bool marked = marks_hold();
+  for (std::size_t first = 0; first < count; first += 64) {
+    std::uint64_t left = marked ? ~standing_[first / 64] : ~std::uint64_t{0};
+    if (count - first < 64) left &= (std::uint64_t{1} << (count - first)) - 1;
+    for (; left != 0; left &= left - 1)
+      visit(objects[static_cast<int>(first + static_cast<std::size_t>(std::countr_zero(left)))]);
+  }
 }
 
 // Static scenery sleeps from the start and keeps its bounds (a moved one is updated by hand).
 void StepWorld::updateAabbs() {
-  const auto& objects = non_static();
-  const bool marked = marks_hold();
-  for (int i = 0; i < objects.size(); ++i) {
-    if (marked && standing_[static_cast<std::size_t>(i)]) continue;
-    btCollisionObject* o = objects[i];
+  for_each_unmarked([this](btCollisionObject* o) {
     BodyRec* b = body_of(o);
     if (b && b->kinematic) {
       if (b->moved_this_step && o->isActive()) update_kinematic_aabb(*o, b->kept_bounds);
-      continue;  // a standing one's bounds stand
+      return;  // a standing one's bounds stand
     }
     if (o->isActive()) {
       updateSingleAabb(o);
@@ -249,7 +259,7 @@ void StepWorld::updateAabbs() {
       if (btBroadphaseProxy* proxy = o->getBroadphaseHandle())
         getBroadphase()->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
     }
-  }
+  });
 }
 
 void StepWorld::update_kinematic_aabb(btCollisionObject& o, KeptBounds& kept) {
@@ -270,20 +280,16 @@ void StepWorld::update_kinematic_aabb(btCollisionObject& o, KeptBounds& kept) {
 }
 
 void StepWorld::saveKinematicState(btScalar dt) {
-  const auto& objects = non_static();
-  const bool marked = marks_hold();
-  for (int i = 0; i < objects.size(); ++i) {
-    if (marked && standing_[static_cast<std::size_t>(i)]) continue;
-    btCollisionObject* o = objects[i];
+  for_each_unmarked([dt](btCollisionObject* o) {
     btRigidBody* body = btRigidBody::upcast(o);
-    if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+    if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) return;
     BodyRec* b = kinematic_body(o);
     if (!b) {
       body->saveKinematicState(dt);
     } else if (b->moved_this_step) {
       save_kinematic(*body, b->kept_turn, dt);
     }
-  }
+  });
 }
 
 }  // namespace bl::physics

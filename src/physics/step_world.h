@@ -77,7 +77,8 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   // Starts this step's marks: none stands until marked.
   void begin_standing();
   void mark_standing(int place) {
-    if (place >= 0 && marks_hold()) standing_[static_cast<std::size_t>(place)] = 1;
+    if (place >= 0 && marks_hold())
+      standing_[static_cast<std::size_t>(place) / 64] |= std::uint64_t{1} << (static_cast<unsigned>(place) % 64);
   }
 
  private:
@@ -89,13 +90,17 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   void update_kinematic_aabb(btCollisionObject& object, KeptBounds& kept);
   // Whether the marks still match the objects' places (nothing was added or removed since).
   bool marks_hold() const { return marks_layout_ == layout_; }
+  // Calls visit(object) for the non-static objects not marked standing, in the list's order; a
+  // word of standing ones costs one test.
+  template <class Visit>
+  void for_each_unmarked(Visit visit);
 
   QuietBroadphase& broadphase_;
   btAlignedObjectArray<btCollisionObject*> non_static_, dynamic_;
   std::vector<int> place_;  // by index in m_collisionObjects: the place in non_static_, or -1
   bool non_static_stale_ = true;
   std::uint32_t layout_ = 0, marks_layout_ = ~0u;
-  std::vector<std::uint8_t> standing_;  // by place in non_static_
+  std::vector<std::uint64_t> standing_;  // a bit by place in non_static_
 };
 
 }  // namespace bl::physics

@@ -25,6 +25,13 @@ bool fields_changed(const BodyRec& b, const Rigidbody& rb) {
          rb.detect_collisions != b.collides || (!b.kinematic && rb.mass != b.mass) || rb.drag != b.drag ||
          rb.angular_drag != b.angular_drag || rb.use_gravity != b.gravity || rb.constraints != b.constraints;
 }
+
+// Whether a body is a kinematic one that stood at the last step and changed in nothing since;
+// with nothing asked of it either, its step is only its standing mark (most cars in dense
+// traffic, at every step).
+bool stands_unchanged(const BodyRec& b) {
+  return b.resting && !b.rebuild && !b.touched && !b.reshaped && !fields_changed(b, *b.rb);
+}
 }  // namespace
 
 void BulletWorld::apply_body_fields(BodyRec& b) {
@@ -169,13 +176,7 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   // Most bodies have nothing asked of them this step: their requests stay unread.
   if (rb.asked && apply_requests(b)) new_bounds = true;
   if (b.kinematic) rest_kinematic(b);
-  if (b.kinematic && !b.moved_this_step) {
-    if (b.place_layout != world_->layout()) {
-      b.place = world_->place_of(*b.body);
-      b.place_layout = world_->layout();
-    }
-    world_->mark_standing(b.place);
-  }
+  if (b.kinematic && !b.moved_this_step) mark_standing(b);
   // The world's step gives every active body new bounds in one batch; one that moved and is
   // asleep (put to sleep right after a teleport) gets them now.
   if (new_bounds && !b.body->isActive()) world_->updateSingleAabb(b.body.get());
@@ -186,6 +187,14 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
     b.pre_angular = body.getAngularVelocity();
     if (rb.interpolation == Interpolation::Interpolate) b.previous = body.getWorldTransform();
   }
+}
+
+void BulletWorld::mark_standing(BodyRec& b) {
+  if (b.place_layout != world_->layout()) {
+    b.place = world_->place_of(*b.body);
+    b.place_layout = world_->layout();
+  }
+  world_->mark_standing(b.place);
 }
 
 // A kinematic body that did not move this step stands: the world's step leaves it out of its
@@ -305,6 +314,10 @@ void BulletWorld::sync(float dt) {
   int iterations = 0;
   written_back_.clear();
   for (auto* b : bodies_) {
+    if (!b->rb->asked && stands_unchanged(*b)) {
+      mark_standing(*b);
+      continue;
+    }
     if (b->rebuild) build_body(*b);
     sync_body(*b, dt);
     // Kinematic bodies are where their objects put them, unless a physics move took them.
