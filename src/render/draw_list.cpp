@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/object.h"
+#include "render/model.h"
 
 namespace bl {
 
@@ -28,6 +29,12 @@ CameraView camera_view(const Camera& camera, float aspect) {
   out.far_clip = far_clip;
   out.background = camera.background;
   return out;
+}
+
+ModelShape shape_of_model(const Model& model, int first_mesh) {
+  ModelShape shape;
+  for (const ModelNode& node : model.nodes) shape.parts.push_back({first_mesh++, node.name, node.pivot});
+  return shape;
 }
 
 void DrawList::clear() {
@@ -106,15 +113,25 @@ void prefetch_ahead(std::size_t i, std::size_t n, MeshAt mesh_at) {
 // A camera's drawing distances and view, for the spheres of one gathering.
 struct ViewTest {
   ViewTest(const Camera& camera, const CameraView& view) : volume(view), eye(camera.object().position()) {
-    for (int layer = 0; layer < layer_count; ++layer) limits[static_cast<std::size_t>(layer)] = camera.distance_limit(layer);
+    for (std::size_t layer = 0; layer < limits.size(); ++layer) {
+      limits[layer] = camera.distance_limit(static_cast<int>(layer));
+      limits2[layer] = limits[layer] * limits[layer] * 1.0001f;
+    }
   }
   // Layers are 0 to 31 (set_layer keeps them so).
   bool passes(Vec3 center, float radius, int layer) const {
     return glm::length(center - eye) <= limits[static_cast<std::size_t>(layer)] && volume.holds(center, radius);
   }
+  // The first test of a kept sphere: passes() without the square root, with room for its
+  // rounding, so it never turns away what passes() lets through.
+  bool may_pass(Vec3 center, float radius, int layer) const {
+    const Vec3 d = center - eye;
+    return glm::dot(d, d) <= limits2[static_cast<std::size_t>(layer)] && volume.holds(center, radius);
+  }
   ViewVolume volume;
   Vec3 eye;
   std::array<float, layer_count> limits;
+  std::array<float, layer_count> limits2;  // squared, a little widened
 };
 
 // The sphere round a mesh's box, in the world.
@@ -152,16 +169,15 @@ void collect_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camer
 
 void DrawCull::refresh(std::size_t i) {
   const MeshRenderer& mr = *(*meshes_)[i];
-  placements_[i] = placement_of(mr.object());
-  spheres_[i] = sphere_of(mr, placements_[i]);
+  entries_[i].placement = placement_of(mr.object());
+  spheres_[i] = sphere_of(mr, entries_[i].placement);
 }
 
 void DrawCull::update(const std::vector<MeshRenderer*>& meshes, bool remade, const std::vector<std::uint32_t>& moved) {
   meshes_ = &meshes;
   if (remade || spheres_.size() != meshes.size()) {
     spheres_.resize(meshes.size());
-    placements_.resize(meshes.size());
-    shapes_.assign(meshes.size(), Shape{});
+    entries_.assign(meshes.size(), Entry{});
     for (std::size_t i = 0; i < meshes.size(); ++i) {
       prefetch_ahead(i, meshes.size(), [&](std::size_t k) { return meshes[k]; });
       refresh(i);
@@ -174,27 +190,45 @@ void DrawCull::update(const std::vector<MeshRenderer*>& meshes, bool remade, con
   }
 }
 
-void DrawCull::collect(const Camera& camera, const CameraView& view, const MeshLookup& lookup, DrawList& out) {
-  out.clear();
-  if (!meshes_) return;
-  const ViewTest test(camera, view);
+void DrawCull::collect(const std::vector<CullView>& views, const MeshLookup& lookup) {
+  for (const CullView& v : views) v.out->clear();
+  if (!meshes_ || views.empty()) return;
+  std::vector<ViewTest> tests;
+  tests.reserve(views.size());
+  for (const CullView& v : views) tests.emplace_back(*v.camera, *v.view);
+  // Each candidate notes the views whose first test it passed; views past the mask's width
+  // test every candidate again.
   passed_.clear();
-  for (std::uint32_t i = 0; i < spheres_.size(); ++i) {
-    const Sphere& s = spheres_[i];
-    if (test.passes(s.center, s.radius, s.layer)) passed_.push_back(i);
+  const std::size_t count = spheres_.size();
+  views_passed_.assign(count, tests.size() > 32 ? ~0u : 0u);
+  for (std::size_t v = 0; v < tests.size() && v < 32; ++v) {
+    const ViewTest& test = tests[v];
+    for (std::size_t i = 0; i < count; ++i) {
+      const Sphere& s = spheres_[i];
+      if (test.may_pass(s.center, s.radius, s.layer)) views_passed_[i] |= 1u << v;
+    }
   }
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (views_passed_[i]) passed_.push_back({i, views_passed_[i]});
   const std::vector<MeshRenderer*>& meshes = *meshes_;
   const std::size_t n = passed_.size();
   for (std::size_t k = 0; k < n; ++k) {
-    if (k + mesh_lead < n) prefetch(meshes[passed_[k + mesh_lead]]);
-    const std::uint32_t i = passed_[k];
+    if (k + mesh_lead < n) {
+      prefetch(meshes[passed_[k + mesh_lead].index]);
+      prefetch(&entries_[passed_[k + mesh_lead].index]);
+    }
+    const auto [i, views_passed] = passed_[k];
     const MeshRenderer& mr = *meshes[i];
+    Entry& e = entries_[i];
     auto shape_of = [&]() -> const ModelShape& {
-      Shape& s = shapes_[i];
-      if (!s.shape || s.model != mr.mesh) s = {mr.mesh, lookup(mr.mesh)};
-      return *s.shape;
+      if (!e.shape || e.model != mr.mesh) {
+        e.model = mr.mesh;
+        e.shape = lookup(mr.mesh);
+      }
+      return *e.shape;
     };
-    gather(mr, placements_[i], test, shape_of, out, spheres_[i]);
+    for (std::size_t v = 0; v < views.size(); ++v)
+      if (v >= 32 || (views_passed >> v & 1u)) gather(mr, e.placement, tests[v], shape_of, *views[v].out, spheres_[i]);
   }
 }
 

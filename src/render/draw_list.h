@@ -60,6 +60,9 @@ struct ModelPart {
 struct ModelShape {
   std::vector<ModelPart> parts;
 };
+struct Model;
+// The shape of `model` whose nodes' meshes sit in the table from `first_mesh` on, in order.
+ModelShape shape_of_model(const Model& model, int first_mesh);
 
 // Maps a model name to its shape (never null: unknown names give the box).
 using MeshLookup = std::function<const ModelShape*(std::string_view)>;
@@ -81,6 +84,13 @@ class ViewVolume {
 void collect_draws(const std::vector<MeshRenderer*>& meshes, const Camera& camera,
                    const CameraView& view, const MeshLookup& lookup, DrawList& out);
 
+// One view to gather for: its camera, the camera's view and the list it fills.
+struct CullView {
+  const Camera* camera = nullptr;
+  const CameraView* view = nullptr;
+  DrawList* out = nullptr;
+};
+
 // The same gathering over a list kept between frames, testing first what it keeps of each mesh:
 // its bounding sphere and its layer, side by side in one array. The meshes and their objects
 // lie all over the heap and are out of the caches by the next frame, so only the meshes that
@@ -95,9 +105,13 @@ class DrawCull {
   // not the one of the last call), else the entries listed in `moved`. `meshes` must stay
   // unchanged until the next call.
   void update(const std::vector<MeshRenderer*>& meshes, bool remade, const std::vector<std::uint32_t>& moved);
-  // The shapes `lookup` gives are kept per mesh while its model name stays: give the same
-  // lookup every call, with shapes that last.
-  void collect(const Camera& camera, const CameraView& view, const MeshLookup& lookup, DrawList& out);
+  // Gathers for every view in one walk of the kept spheres: a mesh that several views see
+  // (the main view and a minimap's) is read once. The shapes `lookup` gives are kept per mesh while
+  // its model name stays: give the same lookup every call, with shapes that last.
+  void collect(const std::vector<CullView>& views, const MeshLookup& lookup);
+  void collect(const Camera& camera, const CameraView& view, const MeshLookup& lookup, DrawList& out) {
+    collect({CullView{&camera, &view, &out}}, lookup);
+  }
 
   // Where an object stands, as the gathering reads it.
   struct Placement {
@@ -112,16 +126,23 @@ class DrawCull {
   };
 
  private:
-  struct Shape {
-    std::string model;
+  // What the gathering reads of a passing mesh besides the mesh itself, in two cache lines.
+  struct alignas(64) Entry {
+    Placement placement;
     const ModelShape* shape = nullptr;
+    std::string model;  // the name `shape` was looked up by
   };
   void refresh(std::size_t i);
   const std::vector<MeshRenderer*>* meshes_ = nullptr;
   std::vector<Sphere> spheres_;
-  std::vector<Placement> placements_;
-  std::vector<Shape> shapes_;
-  std::vector<std::uint32_t> passed_;  // this call's candidates, kept for their memory
+  std::vector<Entry> entries_;
+  // This call's candidates and the views whose first test each passed (a bit each), kept
+  // for their memory.
+  struct Candidate {
+    std::uint32_t index = 0, views = 0;
+  };
+  std::vector<Candidate> passed_;
+  std::vector<std::uint32_t> views_passed_;  // per sphere
 };
 
 }  // namespace bl

@@ -222,7 +222,7 @@ void SceneRenderer::make_quality_targets() {
 }
 
 void SceneRenderer::add_model(const std::string& name, const Model& model) {
-  ModelShape shape;
+  shapes_.emplace(name, shape_of_model(model, static_cast<int>(meshes_.size())));
   for (const ModelNode& node : model.nodes) {
     const auto& vertices = node.mesh.vertices;
     std::vector<GpuVertex> upload(vertices.size());
@@ -253,10 +253,8 @@ void SceneRenderer::add_model(const std::string& name, const Model& model) {
       glEnableVertexAttribArray(i);
       glVertexAttribDivisor(i, 1);
     }
-    shape.parts.push_back({static_cast<int>(meshes_.size()), node.name, node.pivot});
     meshes_.push_back(m);
   }
-  shapes_.emplace(name, std::move(shape));
 }
 
 const ModelShape* SceneRenderer::shape(std::string_view name) {

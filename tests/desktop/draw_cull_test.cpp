@@ -51,7 +51,15 @@ struct City {
     std::array<float, layer_count> limits{};
     limits[far_layer] = 40;
     camera->set_layer_cull_distances(limits);
+    // A map's camera looking straight down on the boxes round the origin.
+    GameObject& above = s.create("Map Camera");
+    above.set_pose(Vec3(0, 120, 0), euler_deg(90, 0, 0));
+    map_camera = &above.add_component<Camera>();
+    map_camera->is_main = false;
+    map_camera->field_of_view = 25;
+    map_camera->far_clip = 300;
   }
+  Camera* map_camera = nullptr;
 };
 
 void expect_same(const DrawList& kept, const DrawList& plain) {
@@ -87,6 +95,15 @@ class DrawCullTest : public ::testing::Test {
     cull.collect(*city.camera, view, lookup, kept);
     collect_draws(meshes, *city.camera, view, lookup, plain);
     expect_same(kept, plain);
+    // The main view and the map's gathered in one walk, each as if gathered alone.
+    const CameraView map_view = camera_view(*city.map_camera, 1.0f);
+    DrawList both_main, both_map, plain_map;
+    cull.collect({CullView{city.camera, &view, &both_main}, CullView{city.map_camera, &map_view, &both_map}}, lookup);
+    collect_draws(meshes, *city.map_camera, map_view, lookup, plain_map);
+    expect_same(both_main, plain);
+    expect_same(both_map, plain_map);
+    EXPECT_GT(plain_map.instance_count(), 0u);
+    EXPECT_LT(plain_map.instance_count(), meshes.size());
     return plain.instance_count();
   }
 };

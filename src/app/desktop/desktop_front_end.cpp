@@ -358,14 +358,14 @@ void DesktopFrontEnd::draw() {
   Camera* camera = runtime.main_camera();
   if (camera) app_.audio_system().backend().set_listener(camera->object().position(), camera->object().rotation());
   CameraView view;
-  if (camera) {
-    view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
-    cull_.collect(*camera, view, renderer_->lookup(), draw_list_);
-  } else {
-    draw_list_.clear();
-  }
+  if (camera) view = camera_view(*camera, height_ > 0 ? static_cast<float>(width_) / height_ : 1.0f);
   collect_widgets(runtime.ui_tree(), app_.clock().unscaled_time(), items_);
+  // The main view and the minimaps' are gathered in one walk of the kept spheres.
+  cull_views_.clear();
+  draw_list_.clear();
+  if (camera) cull_views_.push_back({camera, &view, &draw_list_});
   collect_map_views();
+  cull_.collect(cull_views_, renderer_->lookup());
   // The adverts' state sits behind the ad network's lock: read once a frame.
   shown_ad_ = app_.ads().current_shown();
   banners_ = app_.ads().visible_banners();
@@ -450,7 +450,8 @@ void DesktopFrontEnd::draw() {
   present(stages);
 }
 
-// Each shown minimap view gets its camera's picture, drawn offscreen at the view's window size.
+// Each shown minimap view gets its camera's picture, drawn offscreen at the view's window size;
+// its gathering joins the frame's list of views.
 void DesktopFrontEnd::collect_map_views() {
   std::size_t n = 0;
   for (const UiItem& item : items_) {
@@ -460,12 +461,14 @@ void DesktopFrontEnd::collect_map_views() {
     MapPass& m = map_passes_[n++];
     Rect r = viewport_.to_window(item.rect);
     m.view = view;
+    m.camera = view->camera;
     m.width = std::clamp(static_cast<int>(r.w), 1, 1024);
     m.height = std::clamp(static_cast<int>(r.h), 1, 1024);
     m.camera_view = camera_view(*view->camera, static_cast<float>(m.width) / m.height);
-    cull_.collect(*view->camera, m.camera_view, renderer_->lookup(), m.list);
   }
   map_passes_.resize(n);
+  // Listed once the passes have stopped growing, so the pointers stay good.
+  for (MapPass& m : map_passes_) cull_views_.push_back({m.camera, &m.camera_view, &m.list});
 }
 
 void DesktopFrontEnd::add_advert_state(FrameSignature& sig) const {

@@ -102,11 +102,13 @@ class DesktopFrontEnd final : public FrontEnd {
   // A minimap view's camera picture for this frame.
   struct MapPass {
     const Widget* view = nullptr;
+    const Camera* camera = nullptr;
     CameraView camera_view;
     DrawList list;
     int width = 0, height = 0;
   };
   std::vector<MapPass> map_passes_;
+  std::vector<CullView> cull_views_;  // this frame's views to gather for: the main one, the maps
   std::unordered_map<const Widget*, unsigned> view_textures_;
   std::vector<UiItem> items_;
   UiViewport viewport_;
