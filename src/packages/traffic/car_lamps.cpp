@@ -1,7 +1,6 @@
 #include "packages/traffic/car_lamps.h"
 
 #include <array>
-#include <cmath>
 
 #include "platform/camera.h"
 
@@ -20,13 +19,9 @@ void CarLamps::awake() {
     for (std::size_t i = 0; i < lamp_nodes.size(); ++i) slots_[i] = mesh_->pose_slot(lamp_nodes[i]);
 }
 
-void CarLamps::show_changed(TrafficLamps lamps, double now) {
+void CarLamps::show_changed(TrafficLamps lamps, BlinkClock& blink) {
   if (!mesh_) return;
-  bool lit = false;
-  if (lamps.indicator != 0) {
-    const double period = blink_period;
-    lit = now - std::floor(now / period) * period < period * 0.5;
-  }
+  const bool lit = lamps.indicator != 0 && blink.lit(blink_period);
   const unsigned shown = (lamps.braking ? brake_bit : 0u) | (lit && lamps.indicator < 0 ? left_bit : 0u) |
                          (lit && lamps.indicator > 0 ? right_bit : 0u);
   // Only these lamps light the three poses, so an unchanged state needs no writing.

@@ -405,13 +405,13 @@ void TrafficManager::before_physics_step(double dt) {
 // rather than each car's own components looking their car up every frame.
 void TrafficManager::after_update() {
   if (!sim_) return;
-  const double now = engine_.clock().time();
+  BlinkClock blink(engine_.clock().time());
   const float dt = engine_.clock().delta_time();
   const TrafficSim& sim = *sim_;
   for (int i = 0; i < sim.count(); ++i) {
     TrafficCar& car = *cars_[static_cast<std::size_t>(i)];
     if (car.object().destroyed() || !car.object().showing()) continue;
-    if (car.lamps_ && car.lamps_->enabled()) car.lamps_->show({sim.indicator(i), sim.braking(i)}, now);
+    if (car.lamps_ && car.lamps_->enabled()) car.lamps_->show({sim.indicator(i), sim.braking(i)}, blink);
     if (car.sounds_ && car.sounds_->enabled()) car.sounds_->hear(sim.speed(i), dt);
   }
 }
