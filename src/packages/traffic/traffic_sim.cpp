@@ -139,16 +139,23 @@ void TrafficSim::sort_all() {
     order_[b] = v;
     order_pos_[v] = static_cast<int>(b);
   }
-  // Where each lane's run starts, so the queries by lane need no search; redone only when a
-  // vehicle joined, left or changed lanes, as most updates move none across a lane's end.
-  bool same = order_lane_.size() == order_.size() && !lane_start_.empty();
+  // Where each lane's run starts, so the queries by lane need no search: the number of entries
+  // on the lanes before it. An entry that changed lanes moves the starts of the lanes from its
+  // old one up to its new one by one, whatever became of the order; they are counted afresh only
+  // when vehicles joined or left, or when that moving would cost more than the count.
+  const bool indexed = order_lane_.size() == order_.size() && !lane_start_.empty();
+  int moves_left = indexed ? net_->lane_count() : -1;
   order_lane_.resize(order_.size());
   for (std::size_t a = 0; a < order_.size(); ++a) {
-    const int lane = order_key_[a].lane;
-    same = same && order_lane_[a] == lane;
+    const int was = order_lane_[a], lane = order_key_[a].lane;
+    if (was == lane) continue;
     order_lane_[a] = lane;
+    moves_left -= std::abs(lane - was);
+    if (moves_left < 0) continue;
+    for (int l = was + 1; l <= lane; ++l) --lane_start_[static_cast<std::size_t>(l)];
+    for (int l = lane + 1; l <= was; ++l) ++lane_start_[static_cast<std::size_t>(l)];
   }
-  if (same) return;
+  if (moves_left >= 0) return;
   lane_start_.resize(static_cast<std::size_t>(net_->lane_count()) + 1);
   int l = 0;
   for (int a = 0; a < count(); ++a)
