@@ -7,17 +7,34 @@
 
 namespace bl {
 
+namespace {
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * 1099511628211ull;
+  return hash ^ (hash >> 29);  // folds the high bits back, which the multiply alone never lowers
+}
+
+std::uint64_t word_at(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+}  // namespace
+
 FrameSignature& FrameSignature::bytes(const void* data, std::size_t size) {
-  // Eight bytes a step: the drive's draw list is tens of kilobytes a frame, and a step's
-  // multiply waits for the one before it.
+  // Eight bytes a step. The drive's draw lists are tens of kilobytes a frame and a step's
+  // multiply waits for the one before it, so long runs go in four lanes side by side, each
+  // word in its own lane, folded into the hash at the end: a changed word still changes it.
   const auto* p = static_cast<const unsigned char*>(data);
   std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    hash_ = (hash_ ^ word) * 1099511628211ull;
-    hash_ ^= hash_ >> 29;  // folds the high bits back, which the multiply alone never lowers
+  if (size >= 64) {
+    std::uint64_t lanes[4] = {hash_, hash_ + 1, hash_ + 2, hash_ + 3};
+    for (; i + 32 <= size; i += 32)
+      for (std::size_t l = 0; l < 4; ++l) lanes[l] = mix(lanes[l], word_at(p + i + 8 * l));
+    for (std::uint64_t lane : lanes) hash_ = mix(hash_, lane);
   }
+  for (; i + 8 <= size; i += 8) hash_ = mix(hash_, word_at(p + i));
   for (; i < size; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
   return *this;
 }
