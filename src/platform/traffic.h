@@ -46,6 +46,10 @@ struct TrafficSettings {
   // Within this distance of a monitored object vehicle bodies follow every physics step;
   // farther out, every fourth.
   float physics_near_distance = 150.0f;
+  // Beyond this distance of every monitored object a vehicle is a few pixels at most and out of
+  // every reach: it is driven on one physics step in four, over the four steps' time. Beyond
+  // `recycle_distance`, so traffic kept round the monitored objects is driven on every step.
+  float far_distance = 400.0f;
 };
 
 // A road network with its lanes worked out, ready to be stored (TrafficSystem::prepare_map).

@@ -395,6 +395,7 @@ void TrafficManager::before_physics_step(double dt) {
   gather_monitors();
   sim_->recycle(monitors_, settings_.recycle_distance, settings_.spawn_min_distance,
                 settings_.spawn_max_distance, recycle_budget);
+  sim_->set_far_distance(settings_.far_distance);
   sim_->step(static_cast<float>(dt), monitors_);
   write_poses();
   if (!signals_up_) put_up_signals();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace bl::traffic {
 namespace {
@@ -219,6 +220,7 @@ void TrafficSim::place(int i, int lane, float s) {
   h.blocked = 0;
   h.indicator = 0;
   h.teleported = 1;
+  c.driven = steps_;
   h.v = 0.5f * net_->lane(lane).speed_limit * c.eagerness;
   h.pos = net_->point_at(lane, s, h.segment, h.dir);
   moved(i);
@@ -841,15 +843,24 @@ std::span<const Monitor> TrafficSim::with_parked(std::span<const Monitor> monito
 
 void TrafficSim::step(float dt, std::span<const Monitor> monitors) {
   if (dt <= 0.0f) return;
+  far_.rebuild(monitors, far_distance_);
   monitors = with_parked(monitors);
   time_ += dt;
+  ++steps_;
   sort_order();
   survey();
   // Every check against the monitors reaches at most this far beyond their boxes and the
   // widest vehicle's, with a metre to spare for rounding.
   monitor_reach_.rebuild(monitors, widest_reach_ + std::max(params_.look_ahead, 2.0f * touch_distance + box_margin) + 1.0f);
-  // Front to back, so a vehicle sees where its leader has already moved this update.
-  for (int p = count() - 1; p >= 0; --p) drive(p, dt, monitors);
+  // Front to back, so a vehicle sees where its leader has already moved this update. A far
+  // vehicle left for another update stands where it is, and the vehicles near it see it there.
+  for (int p = count() - 1; p >= 0; --p) {
+    const int i = order_[p];
+    if (!far_.drives(i, steps_, v_.hot[i].pos)) continue;
+    // Every update's dt is taken to be this one's: the manager steps at a fixed rate.
+    const float lapse = dt * static_cast<float>(steps_ - std::exchange(v_.cold[i].driven, steps_));
+    drive(p, lapse, monitors);
+  }
   find_ways_round(monitors);
 }
 
@@ -939,10 +950,11 @@ float TrafficSim::room_behind(int p) const {
   return std::max(room, 0.0f);
 }
 
-// Vehicles held up for a while change lane where they can.
+// Vehicles held up for a while change lane where they can, when this update drove them.
 void TrafficSim::find_ways_round(std::span<const Monitor> monitors) {
   for (int i = 0; i < count(); ++i)
-    if (v_.cold[i].stuck >= params_.overtake_after && v_.hot[i].shift == 0.0f) change_lane(i, monitors);
+    if (v_.cold[i].stuck >= params_.overtake_after && v_.hot[i].shift == 0.0f && v_.cold[i].driven == steps_)
+      change_lane(i, monitors);
 }
 
 }  // namespace bl::traffic

@@ -7,9 +7,11 @@
 // vehicle held up by something that does not go away changes lane when the lane beside is
 // free, and after a while gives up: once out of the driver's sight it is moved elsewhere.
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
+#include "packages/traffic/far_tier.h"
 #include "packages/traffic/footprint.h"
 #include "packages/traffic/lane_network.h"
 #include "packages/traffic/monitor_reach.h"
@@ -78,8 +80,12 @@ class TrafficSim {
   // many moved.
   int recycle(std::span<const Monitor> monitors, float distance, float min_distance,
               float max_distance, int budget);
-  // One update of every vehicle over `dt` seconds.
+  // One update of every vehicle over `dt` seconds; vehicles farther than the far distance
+  // from every monitor (the monitors given here, not the parked cars) take their turn in one
+  // update of FarTier::every, over the time since their last.
   void step(float dt, std::span<const Monitor> monitors);
+  // Infinite (the default) keeps every vehicle on every update.
+  void set_far_distance(float distance) { far_distance_ = distance; }
 
   // Parked cars: standing boxes that vehicles stop for and go round as they do the bus, and
   // that new and moved vehicles are not put on. They are not vehicles of the update: nothing
@@ -181,6 +187,9 @@ class TrafficSim {
   std::vector<Monitor> parked_;
   std::vector<Monitor> obstacles_;  // the monitors and the parked cars, for one update
   MonitorReach monitor_reach_;      // which of those are near a vehicle, for one update
+  FarTier far_;                     // which vehicles this update drives
+  float far_distance_ = std::numeric_limits<float>::infinity();
+  std::uint32_t steps_ = 0;         // updates so far
   std::vector<Footprint> near_boxes_;  // monitor_gap's boxes within reach of one vehicle
 
   VehicleRows v_;

@@ -34,6 +34,7 @@ struct VehicleCold {
   float eagerness = 0.0f; // its share of the speed limit
   float waited = 0.0f;    // seconds stood at a junction's stop line
   float stuck = 0.0f;     // seconds stood behind something that is not a junction
+  std::uint32_t driven = 0;  // the update it was last driven in, or placed before
   MonitorReach::Kept nearby;  // the monitors near it
 };
 
