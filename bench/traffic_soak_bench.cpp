@@ -1,11 +1,16 @@
-// Ten simulated minutes of the city with 50 vehicles while the autopilot drives level 3's
-// route again and again (the level is reloaded after each end). Every frame it counts the
-// pairs of boxes (vehicle and vehicle, vehicle and parked car, vehicle and bus) that overlap,
-// how long any vehicle has stood still other than at a red light or behind the standing bus,
-// and the vehicles and parked cars that stand off the paved roads and junctions.
+// Ten simulated minutes of the city while the autopilot drives level 3's route again and
+// again (the level is reloaded after each end): with the level's own 50 vehicles, and with
+// 2,000 spread over the whole city as the traffic benchmark spreads them, most of them far
+// from the bus. Every frame it counts the pairs of boxes (vehicle and vehicle, vehicle and
+// parked car, vehicle and bus) that overlap, how long any vehicle has stood still other than
+// at a red light or behind the standing bus, and the vehicles and parked cars that stand off
+// the paved roads and junctions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "app/autopilot.h"
@@ -14,6 +19,7 @@
 #include "packages/traffic/footprint.h"
 #include "packages/traffic/traffic_manager.h"
 #include "platform/physics.h"
+#include "platform/traffic.h"
 #include "platform/vehicle.h"
 #include "scenes/world_file.h"
 #include "support/test_app.h"
@@ -28,14 +34,23 @@ constexpr float frame_time = 1.0f / 60.0f;
 constexpr double soak_seconds = 600.0;
 constexpr int level = 3;
 
+// Ground cells, for finding what is near a point among thousands.
+std::uint64_t cell_key(int x, int z) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(z);
+}
+int cell_index(float v, float size) { return static_cast<int>(std::floor(v / size)); }
+
 // Whether a point lies on a road's paving or in a junction.
 struct Paving {
+  static constexpr float cell = 16.0f;
+  static constexpr float junction_half = 8.5f;
   struct Strip {
     Vec2 a, b;
     float half_width;
   };
   std::vector<Strip> strips;
   std::vector<Vec2> junctions;
+  std::unordered_map<std::uint64_t, std::vector<int>> strips_by_cell, junctions_by_cell;
 
   explicit Paving(const bl::TrafficMap& map) {
     for (const bl::TrafficRoad& r : map.roads) {
@@ -44,12 +59,29 @@ struct Paving {
         strips.push_back({bl::traffic::ground(r.points[i - 1]), bl::traffic::ground(r.points[i]), half});
     }
     for (const bl::TrafficJunction& j : map.junctions) junctions.push_back(bl::traffic::ground(j.position));
+    // Each strip and junction is filed in every cell its box, grown by what on_road allows, meets.
+    auto file = [](auto& by_cell, int k, Vec2 lo, Vec2 hi) {
+      for (int x = cell_index(lo.x, cell); x <= cell_index(hi.x, cell); ++x)
+        for (int z = cell_index(lo.y, cell); z <= cell_index(hi.y, cell); ++z) by_cell[cell_key(x, z)].push_back(k);
+    };
+    for (std::size_t k = 0; k < strips.size(); ++k) {
+      const Strip& s = strips[k];
+      const Vec2 grow(s.half_width + 0.25f);
+      file(strips_by_cell, static_cast<int>(k), glm::min(s.a, s.b) - grow, glm::max(s.a, s.b) + grow);
+    }
+    for (std::size_t k = 0; k < junctions.size(); ++k)
+      file(junctions_by_cell, static_cast<int>(k), junctions[k] - Vec2(junction_half), junctions[k] + Vec2(junction_half));
   }
 
   bool on_road(Vec2 p) const {
-    for (Vec2 j : junctions)
-      if (std::abs(p.x - j.x) <= 8.5f && std::abs(p.y - j.y) <= 8.5f) return true;
-    for (const Strip& s : strips) {
+    const std::uint64_t key = cell_key(cell_index(p.x, cell), cell_index(p.y, cell));
+    if (auto it = junctions_by_cell.find(key); it != junctions_by_cell.end())
+      for (int k : it->second)
+        if (std::abs(p.x - junctions[k].x) <= junction_half && std::abs(p.y - junctions[k].y) <= junction_half) return true;
+    auto it = strips_by_cell.find(key);
+    if (it == strips_by_cell.end()) return false;
+    for (int k : it->second) {
+      const Strip& s = strips[k];
       Vec2 ab = s.b - s.a;
       float t = std::clamp(glm::dot(p - s.a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
       if (glm::length(s.a + ab * t - p) <= s.half_width + 0.25f) return true;
@@ -58,8 +90,35 @@ struct Paving {
   }
 };
 
-void BM_TrafficSoak(benchmark::State& state) {
-  int overlapping_pairs = 0, bus_overlaps = 0, pushed_into_bus = 0, off_road = 0, levels_played = 0, levels_won = 0;
+// The pairs of vehicles whose boxes overlap. No box reaches farther than 4 m from its centre,
+// so only vehicles in the cells round each other's are compared.
+int overlapping_pairs(const bl::traffic::TrafficSim& sim, std::unordered_map<std::uint64_t, std::vector<int>>& cells) {
+  constexpr float reach = 8.0f;
+  for (auto& [key, list] : cells) list.clear();
+  for (int i = 0; i < sim.count(); ++i) {
+    const Vec2 c = sim.footprint(i).centre;
+    cells[cell_key(cell_index(c.x, reach), cell_index(c.y, reach))].push_back(i);
+  }
+  int pairs = 0;
+  for (int i = 0; i < sim.count(); ++i) {
+    const Footprint car = sim.footprint(i);
+    const int cx = cell_index(car.centre.x, reach), cz = cell_index(car.centre.y, reach);
+    for (int x = cx - 1; x <= cx + 1; ++x)
+      for (int z = cz - 1; z <= cz + 1; ++z) {
+        auto it = cells.find(cell_key(x, z));
+        if (it == cells.end()) continue;
+        for (int k : it->second)
+          if (k > i && glm::length(car.centre - sim.footprint(k).centre) < reach)
+            pairs += bl::traffic::overlap_depth(car, sim.footprint(k)) > 0.0f;
+      }
+  }
+  return pairs;
+}
+
+// `city_vehicles` above 0: each level's traffic, once seeded, is filled up to that many with
+// the traffic benchmark's spawn settings (anywhere in the city, none recycled).
+void soak(benchmark::State& state, int city_vehicles) {
+  int overlapping = 0, bus_overlaps = 0, pushed_into_bus = 0, off_road = 0, levels_played = 0, levels_won = 0;
   float deepest_bus = 0.0f;
   double longest_stand = 0.0;
   for (auto _ : state) {
@@ -72,6 +131,14 @@ void BM_TrafficSoak(benchmark::State& state) {
     }
     const Paving paving(world->roads);
     auto& traffic = dynamic_cast<bl::traffic::TrafficManager&>(app->traffic());
+    if (city_vehicles > 0) {
+      bl::TrafficSettings& s = traffic.settings();
+      s.max_vehicles = city_vehicles;
+      s.spawn_max_distance = 3000.0f;
+      s.recycle_distance = 4000.0f;
+    }
+    const bl::traffic::TrafficSim* filled = nullptr;  // the level traffic filled up last
+    std::unordered_map<std::uint64_t, std::vector<int>> cells;
     app->start(1);
     app->run_frame(frame_time);
 
@@ -94,6 +161,12 @@ void BM_TrafficSoak(benchmark::State& state) {
       bl::traffic::TrafficSim* sim = traffic.sim();
       bl::GameObject* bus = app->scenes().current().find_with_tag("Player");
       if (!sim || !bus) continue;
+      // A level's traffic replaces the last one's: the old lane system is still there when the
+      // new one is made, so the new one is another.
+      if (city_vehicles > 0 && sim != filled && sim->count() > 0) {
+        bl::seed_traffic(traffic, city_vehicles, 4 * city_vehicles);
+        filled = sim;
+      }
       bl::GameObject& root = bus->root();
       const auto* box = root.get_component<bl::BoxCollider>();
       const auto* drive = root.get_component<bl::VehicleController>();
@@ -115,11 +188,8 @@ void BM_TrafficSoak(benchmark::State& state) {
         pushed_into_bus += into_bus > 0.0f && into_bus > depth_before[n] + 1e-4f && moved;
         depth_before[n] = into_bus;
         where_before[n] = car.centre;
-        for (int k = i + 1; k < sim->count(); ++k)
-          if (glm::length(car.centre - sim->footprint(k).centre) < 8.0f)
-            overlapping_pairs += bl::traffic::overlap_depth(car, sim->footprint(k)) > 0.0f;
         for (const bl::traffic::Monitor& parked : sim->parked())
-          overlapping_pairs += bl::traffic::overlap_depth(car, parked.footprint()) > 0.0f;
+          overlapping += bl::traffic::overlap_depth(car, parked.footprint()) > 0.0f;
         off_road += !paving.on_road(car.centre);
         // Standing at a light or behind the standing bus is waiting as it should.
         const bl::traffic::Light light = sim->light(sim->lane(i));
@@ -129,11 +199,12 @@ void BM_TrafficSoak(benchmark::State& state) {
         s = sim->speed(i) > 0.1f ? 0.0 : s + (at_light || behind_bus ? 0.0 : frame_time);
         longest_stand = std::max(longest_stand, s);
       }
+      overlapping += overlapping_pairs(*sim, cells);
       for (const bl::traffic::Monitor& parked : sim->parked()) off_road += !paving.on_road(bl::traffic::ground(parked.position));
     }
     app->shutdown();
   }
-  state.counters["overlapping_pairs"] = overlapping_pairs;
+  state.counters["overlapping_pairs"] = overlapping;
   state.counters["bus_overlap_frames"] = bus_overlaps;  // the bus driving into a vehicle
   state.counters["traffic_into_bus"] = pushed_into_bus;
   state.counters["deepest_into_bus_m"] = deepest_bus;
@@ -142,6 +213,10 @@ void BM_TrafficSoak(benchmark::State& state) {
   state.counters["levels_played"] = levels_played;
   state.counters["levels_won"] = levels_won;
 }
+void BM_TrafficSoak(benchmark::State& state) { soak(state, 0); }
 BENCHMARK(BM_TrafficSoak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_TrafficSoakCity(benchmark::State& state) { soak(state, 2000); }
+BENCHMARK(BM_TrafficSoakCity)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
