@@ -122,11 +122,7 @@ void QuietBroadphase::set_kinematic_aabb(btBroadphaseProxy* handle, const btVect
   auto* proxy = static_cast<btDbvtProxy*>(handle);
   btDbvtVolume volume = btDbvtVolume::FromMM(aabb_min, aabb_max);
   if (proxy->stage != STAGECOUNT) {
-    m_sets[0].remove(proxy->leaf);
-    list_remove(proxy, m_stageRoots[proxy->stage]);
-    proxy->leaf = m_sets[1].insert(volume, proxy);
-    proxy->stage = STAGECOUNT;
-    list_append(proxy, m_stageRoots[STAGECOUNT]);
+    move_to_fixed(proxy, volume);
   } else {
     // A car moves on a little at a time: its leaf reaches that move's length a few times over
     // ahead of it, so the tree changes once every few moves rather than at every one.
@@ -139,6 +135,14 @@ void QuietBroadphase::set_kinematic_aabb(btBroadphaseProxy* handle, const btVect
   proxy->m_aabbMin = aabb_min;
   proxy->m_aabbMax = aabb_max;
   m_needcleanup = true;
+}
+
+void QuietBroadphase::move_to_fixed(btDbvtProxy* proxy, const btDbvtVolume& volume) {
+  m_sets[0].remove(proxy->leaf);
+  list_remove(proxy, m_stageRoots[proxy->stage]);
+  proxy->leaf = m_sets[1].insert(volume, proxy);
+  proxy->stage = STAGECOUNT;
+  list_append(proxy, m_stageRoots[STAGECOUNT]);
 }
 
 void IslandPasses::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {

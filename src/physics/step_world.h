@@ -25,6 +25,20 @@ class QuietBroadphase final : public btDbvtBroadphase {
                btDispatcher* dispatcher) override;
   // setAabb for a proxy its caller knows to be a kinematic body's.
   void set_kinematic_aabb(btBroadphaseProxy* proxy, const btVector3& aabb_min, const btVector3& aabb_max);
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+
+  struct NodePair {
+    const btDbvtNode* a;
+    const btDbvtNode* b;
+  };
+
+ private:
+  // Takes a proxy of the moving tree into the fixed one, with these bounds.
+  void move_to_fixed(btDbvtProxy* proxy, const btDbvtVolume& volume);
+  // Adds the pairs of touching leaves, one in each tree, to the pair cache.
+  void match_moving_with_fixed();
+
+  std::vector<NodePair> pass_stack_;
 };
 
 class StepWorld;
