@@ -880,14 +880,17 @@ inline TrafficSim::Hold TrafficSim::hold_up(int p, float dt, std::span<const Mon
   h.bus_gap = bus_gap;
   // Where a lane beside is a way round, it stops far enough back to pull out into it. Standing,
   // it waits for the bus to make real room before it moves up: creeping into each metre the
-  // bus backs off would take the room the bus made for it.
-  const bool lane_beside = net_->beside(v_.hot[i].lane, 1) >= 0 || net_->beside(v_.hot[i].lane, -1) >= 0;
-  float keep_back = lane_beside ? pull_out_room : yield_room;
-  if (v_.hot[i].v < 0.3f) keep_back += restart_room;
-  if (bus_gap - keep_back < h.gap) {
-    h.gap = bus_gap - keep_back;
-    h.leader_speed = 0.0f;
-    h.blocked = true;
+  // bus backs off would take the room the bus made for it. (With no bus on its path the gap
+  // less those few metres is still no_gap, which holds it up no more than the gap ahead.)
+  if (bus_gap < no_gap) {
+    const bool lane_beside = net_->beside(v_.hot[i].lane, 1) >= 0 || net_->beside(v_.hot[i].lane, -1) >= 0;
+    float keep_back = lane_beside ? pull_out_room : yield_room;
+    if (v_.hot[i].v < 0.3f) keep_back += restart_room;
+    if (bus_gap - keep_back < h.gap) {
+      h.gap = bus_gap - keep_back;
+      h.leader_speed = 0.0f;
+      h.blocked = true;
+    }
   }
   if (float g = junction_gap(i, dt, bus_gap); g < h.gap) {
     h.gap = g;
