@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <map>
 
+#include "packages/traffic/car_sounds.h"
 #include "packages/traffic/traffic_manager.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/vehicle.h"
 #include "support/test_app.h"
 
 namespace bl {
@@ -70,6 +73,47 @@ TEST(CarSounds, EnginePitchFollowsTheCarsSpeed) {
   }
   EXPECT_LT(lowest, 0.85f);  // some stood and some drove
   EXPECT_GT(highest, 1.0f);
+}
+
+// A car that has stood a while honks at the bus when it is within reach, once a pause, and
+// finds the bus again when the one it knew is gone.
+TEST(CarSounds, HonksAtTheBusWithinReachOnceAPause) {
+  for (float distance : {10.0f, 30.0f}) {
+    SCOPED_TRACE(distance);
+    test::TestApp app;
+    auto add_bus = [&] {
+      GameObject& bus = app.scene().create("Bus");
+      equip_bus(bus);
+      bus.get_component<Rigidbody>()->use_gravity = false;
+      bus.set_position(Vec3(distance, 0, 0));
+      return &bus;
+    };
+    GameObject* bus = add_bus();
+    auto& sounds = app.scene().create("Car").add_component<traffic::CarSounds>();
+    app.frames(1);
+    auto honks = [&] {
+      const auto& plays = app->audio().plays();
+      return std::count_if(plays.begin(), plays.end(), [](const OneShotPlay& p) { return p.clip == "car_horn"; });
+    };
+    auto stand = [&](int tenths) {
+      for (int k = 0; k < tenths; ++k) sounds.hear(0.0f, 0.1f);
+    };
+    const int near = distance <= sounds.horn_reach ? 1 : 0;
+    stand(35);  // 3.5 s: not yet
+    EXPECT_EQ(honks(), 0);
+    stand(10);
+    EXPECT_EQ(honks(), near);
+    stand(100);  // within the pause
+    EXPECT_EQ(honks(), near);
+    stand(30);
+    EXPECT_EQ(honks(), 2 * near);
+    app.scene().destroy(*bus);
+    app.frames(1);
+    add_bus();
+    app.frames(1);
+    stand(130);
+    EXPECT_EQ(honks(), 3 * near);
+  }
 }
 
 }  // namespace

@@ -38,10 +38,9 @@ void CarSounds::honk_if_near() {
 }
 
 VehicleController* CarSounds::bus() {
-  if (GameObject* kept = bus_.get())
-    if (auto* v = kept->get_component<VehicleController>(); v && v->active_and_enabled()) return v;
+  if (VehicleController* kept = bus_.get(); kept && kept->active_and_enabled()) return kept;
   VehicleController* found = VehicleController::find(object().scene());
-  bus_ = found ? &found->object() : nullptr;
+  bus_ = found;
   return found;
 }
 

@@ -43,7 +43,7 @@ class CarSounds : public Component {
   // frame costs more than the rest of the traffic's sounds.
   VehicleController* bus();
 
-  ObjectRef bus_;
+  ComponentRef<VehicleController> bus_;
   AudioSource* source_ = nullptr;
   ClipRef horn_ = nullptr;
   float pitch_ = 1.0f;  // as last set on the source, which only this sets: its object is not read every frame
