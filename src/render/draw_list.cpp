@@ -1,6 +1,7 @@
 #include "render/draw_list.h"
 
 #include <array>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -58,15 +59,17 @@ ViewVolume::ViewVolume(const CameraView& view) {
   auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
   const Vec4 w = row(3);
   const Vec4 raw[6] = {w + row(0), w - row(0), w + row(1), w - row(1), w + row(2), w - row(2)};
-  for (const Vec4& p : raw) {
-    const float len = glm::length(Vec3(p));
-    if (len > 0.0f) planes_[count_++] = p / len;
+  // A plane without a direction (a degenerate projection) turns nothing away: it becomes one
+  // that every point lies in front of, so the test always looks at six.
+  for (std::size_t i = 0; i < 6; ++i) {
+    const float len = glm::length(Vec3(raw[i]));
+    planes_[i] = len > 0.0f ? raw[i] / len : Vec4(0.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity());
   }
 }
 
 bool ViewVolume::holds(Vec3 center, float radius) const {
-  for (int i = 0; i < count_; ++i)
-    if (glm::dot(Vec3(planes_[i]), center) + planes_[i].w < -radius) return false;
+  for (const Vec4& p : planes_)
+    if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
   return true;
 }
 

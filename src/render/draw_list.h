@@ -76,7 +76,6 @@ class ViewVolume {
 
  private:
   Vec4 planes_[6];
-  int count_ = 0;
 };
 
 // Gathers, in the given order, every enabled MeshRenderer of `meshes` that `camera` draws. The
