@@ -110,6 +110,10 @@ struct alignas(64) BodyRec final : TransformWatcher {
   bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
   bool requested_move = false;   // a move_position / move_rotation was applied this step
   bool resting = false;          // kinematic: its standing velocity is set and nothing moved it since
+  // The bytes of the Rigidbody's fields as they were when they last matched the values applied
+  // (FieldBytes): while they stay the same, the fields need no look.
+  bool fields_seen_valid = false;
+  unsigned char fields_seen[32];
 
   std::unique_ptr<btRigidBody> body;
   GameObject* object = nullptr;  // the Rigidbody's

@@ -26,11 +26,33 @@ bool fields_changed(const BodyRec& b, const Rigidbody& rb) {
          rb.angular_drag != b.angular_drag || rb.use_gravity != b.gravity || rb.constraints != b.constraints;
 }
 
+// The Rigidbody's fields the world applies lie in one run of bytes, from drag to mass: the run is
+// compared as bytes where the layout holds them all, and field by field otherwise.
+constexpr std::size_t field_run = sizeof(BodyRec::fields_seen);
+
+const unsigned char* field_bytes(const Rigidbody& rb) { return reinterpret_cast<const unsigned char*>(&rb.drag); }
+
+bool run_holds_fields(const Rigidbody& rb) {
+  const unsigned char* first = field_bytes(rb);
+  auto inside = [&](const auto& field) {
+    const auto* at = reinterpret_cast<const unsigned char*>(&field);
+    return at >= first && at + sizeof(field) <= first + field_run;
+  };
+  return inside(rb.angular_drag) && inside(rb.use_gravity) && inside(rb.is_kinematic) &&
+         inside(rb.detect_collisions) && inside(rb.constraints) && inside(rb.center_of_mass) && inside(rb.mass);
+}
+
+// Whether the fields are the very bytes they were when they last matched what was applied.
+bool fields_as_seen(const BodyRec& b, const Rigidbody& rb) {
+  return !b.relayered && b.fields_seen_valid && run_holds_fields(rb) &&
+         std::memcmp(b.fields_seen, field_bytes(rb), field_run) == 0;
+}
+
 // Whether a body is a kinematic one that stood at the last step and changed in nothing since;
 // with nothing asked of it either, its step is only its standing mark (most cars in dense
 // traffic, at every step).
 bool stands_unchanged(const BodyRec& b) {
-  return b.resting && !b.rebuild && !b.touched && !b.reshaped && !fields_changed(b, *b.rb);
+  return b.resting && !b.rebuild && !b.touched && !b.reshaped && fields_as_seen(b, *b.rb);
 }
 }  // namespace
 
@@ -140,7 +162,12 @@ void BulletWorld::sync_body(BodyRec& b, float dt) {
   // The object, and Bullet's body past its record, are read only when there is something to do
   // with them: a standing kinematic car costs its record's first line and its fields' line.
   Rigidbody& rb = *b.rb;
-  if (fields_changed(b, rb)) apply_body_fields(b);
+  if (!fields_as_seen(b, rb)) {
+    if (fields_changed(b, rb)) apply_body_fields(b);
+    // Kept only once they match, so that a field that never does (a NaN) is looked at each step.
+    b.fields_seen_valid = run_holds_fields(rb) && !fields_changed(b, rb);
+    if (b.fields_seen_valid) std::memcpy(b.fields_seen, field_bytes(rb), field_run);
+  }
   // Child colliders whose shape changed rebuild the compound.
   if (b.reshaped) {
     b.reshaped = false;
@@ -307,7 +334,10 @@ void BulletWorld::remove_vehicle(RaycastWheels& wheels) {
 void BulletWorld::sync(float dt) {
   if (dt > 0.0f && dt != last_dt_) {
     last_dt_ = dt;
-    for (auto* b : bodies_) b->drag = -1;  // damping depends on the step
+    for (auto* b : bodies_) {
+      b->drag = -1;  // damping depends on the step
+      b->fields_seen_valid = false;
+    }
   }
   if (structure_dirty_) sync_structure();
   world_->begin_standing();

@@ -225,6 +225,7 @@ void BulletWorld::build_body(BodyRec& b) {
   b.mass = -1;  // fields are applied afresh
   b.constraints = ~0u;
   b.drag = b.angular_drag = -1;
+  b.fields_seen_valid = false;
   b.previous = frame;
   b.version = o.transform_version();
   b.touched = false;
