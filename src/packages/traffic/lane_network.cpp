@@ -151,6 +151,7 @@ LaneNetwork LaneNetwork::build(const TrafficMap& map) {
   net.add_connectors(ends, next);
   net.link_successors(next);
   net.find_conflicts();
+  net.find_crowded_lanes();
   net.plan_signals(ends);
   return net;
 }
@@ -330,6 +331,34 @@ void LaneNetwork::find_conflicts() {
       for (std::size_t k = 0; k < n; ++k)
         if (near[i * n + k]) conflicts_.push_back(group[k]);
       la.conflict_count = static_cast<int>(conflicts_.size()) - la.first_conflict;
+    }
+  }
+}
+
+void LaneNetwork::find_crowded_lanes() {
+  // No vehicle's box reaches farther than 3 m from its centre.
+  constexpr float reach = 6.0f;
+  std::vector<Vec3> middle;
+  for (int a = 0; a < lane_count(); ++a) {
+    Lane& la = lanes_[a];
+    if (la.is_connector()) continue;
+    // The lane less its end zones, cut at the points running lane_end_zone in from each end.
+    middle.clear();
+    const float from = lane_end_zone, to = la.length - lane_end_zone;
+    if (to <= from) continue;
+    std::span<const Vec3> pts = points(a);
+    std::span<const float> run = running(a);
+    int seg = 0;
+    Vec3 dir;
+    middle.push_back(point_at(a, from, seg, dir));
+    for (std::size_t k = 0; k < pts.size(); ++k)
+      if (run[k] > from && run[k] < to) middle.push_back(pts[k]);
+    middle.push_back(point_at(a, to, seg, dir));
+    for (int b = 0; b < lane_count() && !la.crowded; ++b) {
+      const Lane& lb = lanes_[b];
+      if (lb.road >= 0 && lb.road == la.road) continue;  // its own road's lanes run beside it
+      la.crowded = !boxes_apart(la.box_min, la.box_max, lb.box_min, lb.box_max, reach) &&
+                   polylines_within(middle, points(b), reach);
     }
   }
 }

@@ -13,6 +13,9 @@
 
 namespace bl::traffic {
 
+// m at a lane's ends where the paths across its junction meet it
+constexpr float lane_end_zone = 10.0f;
+
 // What vehicles read of a lane on every update comes first, within one cache line.
 struct alignas(64) Lane {
   float length = 0.0f;
@@ -35,6 +38,10 @@ struct alignas(64) Lane {
   int road_lane = -1;      // index within the road (forward lanes first, kerbside first)
   int approach = -1;       // road lanes: road * 2 + (1 when running backward)
   Vec2 box_min{0, 0}, box_max{0, 0};  // bounding box on the ground (x, z)
+  // Road lanes: a lane of another road, or a junction path, comes within two vehicles' reach of
+  // the lane away from its ends (where roads meet at a shallow angle), so vehicles there can
+  // meet others than those of their own road.
+  bool crowded = false;
   bool is_connector() const { return junction >= 0; }
 };
 
@@ -119,6 +126,7 @@ class LaneNetwork {
   void add_connector(int junction, int from_lane, int to_lane, int turn, std::vector<std::vector<int>>& next);
   void link_successors(const std::vector<std::vector<int>>& next);
   void find_conflicts();
+  void find_crowded_lanes();
   void plan_signals(const Ends& ends);
   int add_lane(Lane lane, const std::vector<Vec3>& points);
   Vec3 end_dir(int lane) const;

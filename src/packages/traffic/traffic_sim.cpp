@@ -21,7 +21,6 @@ constexpr float pull_out_room = 8.0f;      // m more kept behind the bus, to ste
 constexpr float yield_room = 4.0f;
 constexpr float yield_speed = 1.0f;        // m/s, backing off
 constexpr float restart_room = 5.0f;       // m the bus must move off before a vehicle standing for it moves up
-constexpr float lane_end_zone = 10.0f;     // m at a lane's ends where junction paths meet it
 constexpr float lane_change_slope = 0.3f;  // m sideways per metre ahead while changing lane
 constexpr float give_way_time = 3.0f;      // s: a straight-on vehicle this near has the right of way
 constexpr float indicate_distance = 30.0f; // m before a turn the indicator goes on
@@ -252,6 +251,11 @@ bool TrafficSim::find_spot(int road, int road_lane, float half_length, std::span
     bool near_one = !ring;
     for (const Monitor& m : parked_)
       if (glm::length(ground(p) - ground(m.position)) < m.half_length + half_length + clearance) return false;
+    // Where another road comes near, its vehicles are not among the lane's.
+    if (net_->lane(lane).crowded)
+      for (int k = 0; k < count(); ++k)
+        if (k != ignore && glm::length(ground(p) - ground(v_.hot[k].pos)) < v_.hot[k].half_len + half_length + clearance)
+          return false;
     for (const Monitor& m : monitors) {
       float d = glm::length(Vec3(p.x - m.position.x, 0.0f, p.z - m.position.z));
       if (d < m.half_length + half_length + clearance) return false;
@@ -681,10 +685,11 @@ inline void TrafficSim::advance(int i, float ds, Move& m) {
 inline bool TrafficSim::collides(int i, const Move& m, std::span<const Monitor> monitors, std::uint64_t nearby) const {
   const float hl = v_.hot[i].half_len + 0.5f * box_margin, hw = v_.hot[i].half_width + 0.5f * box_margin;
   const bool monitor_near = monitor_reach_.any_of(nearby, [&](int k) { return near_monitor(monitors[static_cast<std::size_t>(k)], m, hl, hw); });
-  // In the middle of a road lane, with nobody changing lanes beside it, following keeps the
-  // vehicle clear of the one ahead and the lanes beside are a lane's width away.
+  // In the middle of a road lane that no other road comes near, with nobody changing lanes
+  // beside it, following keeps the vehicle clear of the one ahead and the lanes beside are a
+  // lane's width away.
   const Lane& lane = net_->lane(m.lane);
-  const bool lane_clear = !lane.is_connector() && m.shift == 0.0f && m.s > lane_end_zone &&
+  const bool lane_clear = !lane.is_connector() && !lane.crowded && m.shift == 0.0f && m.s > lane_end_zone &&
                           lane.length - m.s > lane_end_zone && !lane_changing_[static_cast<std::size_t>(m.lane)];
   return (monitor_near || !lane_clear) && collides_near(i, m, monitors, nearby, lane_clear);
 }
