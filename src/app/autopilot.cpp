@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -75,24 +76,35 @@ float car_reach() {
   return reach;
 }
 
-// Whether a traffic car is near enough to the way from `from` along the unit `along` for
-// `length`, widened by `side`, for a ray there to meet it.
-bool car_near(Engine& engine, Vec3 from, Vec3 along, float length, float side) {
-  const auto* manager = dynamic_cast<const traffic::TrafficManager*>(&engine.traffic());
-  if (!manager) return true;
-  const float reach = car_reach() + side;
-  // A car outside the way's box, widened by the reach (and a little for rounding), is farther
-  // than the reach from the way: most cars are passed over on that alone.
-  const Vec3 to = from + along * length;
-  const Vec3 lo = glm::min(from, to) - (reach + 0.01f), hi = glm::max(from, to) + (reach + 0.01f);
+// Which of the rays from `froms` along the unit `along` for `length` pass near enough a
+// traffic car to meet it: bit i for ray i.
+unsigned rays_near_cars(const traffic::TrafficManager* manager, const std::array<Vec3, 3>& froms, Vec3 along,
+                        float length) {
+  constexpr unsigned all = 7;
+  if (!manager) return all;
+  const float reach = car_reach();
+  // A car outside the rays' box, widened by the reach (and a little for rounding), is farther
+  // than the reach from every ray: most cars are passed over on that alone.
+  Vec3 lo = froms[0], hi = froms[0];
+  for (const Vec3& from : froms) {
+    const Vec3 to = from + along * length;
+    lo = glm::min(lo, glm::min(from, to));
+    hi = glm::max(hi, glm::max(from, to));
+  }
+  lo -= reach + 0.01f;
+  hi += reach + 0.01f;
+  unsigned near = 0;
   for (const traffic::TrafficCar* car : manager->cars()) {
     const Vec3 at = car->object().position();
     if (glm::any(glm::lessThan(at, lo)) || glm::any(glm::greaterThan(at, hi))) continue;
-    const Vec3 d = at - from;
-    const Vec3 off = d - along * std::clamp(glm::dot(d, along), 0.0f, length);
-    if (glm::dot(off, off) <= reach * reach) return true;
+    for (unsigned i = 0; i < froms.size(); ++i) {
+      const Vec3 d = at - froms[i];
+      const Vec3 off = d - along * std::clamp(glm::dot(d, along), 0.0f, length);
+      if (glm::dot(off, off) <= reach * reach) near |= 1u << i;
+    }
+    if (near == all) break;
   }
-  return false;
+  return near;
 }
 }  // namespace
 
@@ -261,13 +273,20 @@ float Autopilot::clear_distance(const GameObject& bus, Vec3 along, bool backward
   const Vec3 end = forward_of(q) * (backwards ? -1.0f : 1.0f);
   const Vec3 side_dir = glm::normalize(Vec3(along.z, 0.0f, -along.x));
   float clear = look;
-  // From inside the bus's end, so a vehicle touching it is seen too.
+  // From inside the bus's end, so a vehicle touching it is seen too; the bus's corners too.
   const Vec3 inside = bus.position() + end * (bus_end - ray_inset);
-  // The rays only count traffic: with none near them, they would find nothing.
-  if (!car_near(engine(), inside + Vec3(0, 1.0f, 0), along, look + ray_inset, ray_side)) return look;
-  for (float side : {-ray_side, 0.0f, ray_side}) {  // the bus's corners too
-    const Vec3 from = inside + side_dir * side + Vec3(0, 1.0f, 0);
-    auto hit = engine().physics().raycast(from, along, look + ray_inset);
+  constexpr float sides[] = {-ray_side, 0.0f, ray_side};
+  std::array<Vec3, 3> froms;
+  for (std::size_t i = 0; i < froms.size(); ++i) froms[i] = inside + side_dir * sides[i] + Vec3(0, 1.0f, 0);
+  if (!traffic_checked_) {
+    traffic_ = dynamic_cast<const traffic::TrafficManager*>(&engine().traffic());
+    traffic_checked_ = true;
+  }
+  // The rays only count traffic: one with no car near it would find nothing.
+  const unsigned near = rays_near_cars(traffic_, froms, along, look + ray_inset);
+  for (unsigned i = 0; i < froms.size(); ++i) {
+    if (!(near & (1u << i))) continue;
+    auto hit = engine().physics().raycast(froms[i], along, look + ray_inset);
     if (!hit || !hit->collider) continue;
     const Rigidbody* body = hit->collider->attached_rigidbody();
     const auto* car = body ? body->object().get_component<traffic::TrafficCar>() : nullptr;

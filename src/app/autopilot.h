@@ -14,6 +14,9 @@
 namespace bl {
 
 class App;
+namespace traffic {
+class TrafficManager;
+}
 class GameManager;
 class SceneManager;
 
@@ -62,6 +65,9 @@ class Autopilot : public Component {
   bool ended_ = false;
   int seconds_left_at_end_ = 0;
   std::optional<AutopilotResult> result_;
+  // The scene's traffic, looked up at the first look ahead (null when it is not the game's own).
+  mutable const traffic::TrafficManager* traffic_ = nullptr;
+  mutable bool traffic_checked_ = false;
 };
 
 // The level a `--autopilot` value names (1 ... 20), or nullopt with a message.

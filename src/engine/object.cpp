@@ -110,13 +110,16 @@ void GameObject::set_local_scale(Vec3 s) {
   mark_transform_dirty();
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return local_position_;
+Vec3 GameObject::position_in_parent() const {
   return Vec3(parent_->world_matrix() * Vec4(local_position_, 1.0f));
 }
 
-Quat GameObject::rotation() const {
-  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+Quat GameObject::rotation_in_parent() const {
+  if (rotation_cache_version_ != transform_version_) {
+    rotation_cache_ = parent_->rotation() * local_rotation_;
+    rotation_cache_version_ = transform_version_;
+  }
+  return rotation_cache_;
 }
 
 Vec3 GameObject::lossy_scale() const {
@@ -133,7 +136,7 @@ void GameObject::set_position(Vec3 p) {
     set_local_position(p);
     return;
   }
-  set_local_position(Vec3(glm::inverse(parent_->world_matrix()) * Vec4(p, 1.0f)));
+  set_local_position(Vec3(parent_->inverse_world_matrix() * Vec4(p, 1.0f)));
 }
 
 void GameObject::set_rotation(Quat q) {
@@ -143,7 +146,7 @@ void GameObject::set_rotation(Quat q) {
 // Both parts written before one change notice: the subtree and the watchers are told once.
 void GameObject::set_pose(Vec3 p, Quat q) {
   if (parent_) {
-    local_position_ = Vec3(glm::inverse(parent_->world_matrix()) * Vec4(p, 1.0f));
+    local_position_ = Vec3(parent_->inverse_world_matrix() * Vec4(p, 1.0f));
     q = glm::inverse(parent_->rotation()) * q;
   } else {
     local_position_ = p;
@@ -154,13 +157,23 @@ void GameObject::set_pose(Vec3 p, Quat q) {
 
 // Every change of this object's or a parent's transform counts up transform_version, so the
 // matrix is worked out again only after one.
-Mat4 GameObject::world_matrix() const {
+const Mat4& GameObject::world_matrix() const {
   if (world_cache_version_ == transform_version_) return world_cache_;
   Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                glm::scale(Mat4(1.0f), local_scale_);
   world_cache_ = parent_ ? parent_->world_matrix() * local : local;
   world_cache_version_ = transform_version_;
   return world_cache_;
+}
+
+// Objects placed in a parent's frame each frame (a camera under a rig, the minimap's camera)
+// ask for the same parent's inverse again and again.
+const Mat4& GameObject::inverse_world_matrix() const {
+  if (inverse_cache_version_ != transform_version_) {
+    inverse_cache_ = glm::inverse(world_matrix());
+    inverse_cache_version_ = transform_version_;
+  }
+  return inverse_cache_;
 }
 
 void GameObject::rotate_local(Vec3 axis, float deg) {

@@ -105,12 +105,16 @@ class GameObject {
   void set_local_position(Vec3 p);
   void set_local_rotation(Quat q);
   void set_local_scale(Vec3 s);
-  Vec3 position() const;
-  Quat rotation() const;
+  // A top-level object's world pose is its local one, asked for far more often than any other.
+  Vec3 position() const { return parent_ ? position_in_parent() : local_position_; }
+  Quat rotation() const { return parent_ ? rotation_in_parent() : local_rotation_; }
   void set_position(Vec3 p);
   void set_rotation(Quat q);
   void set_pose(Vec3 p, Quat q);
-  Mat4 world_matrix() const;
+  // Kept until the next change of this object's or a parent's transform: hold a copy, not the
+  // reference, across a change.
+  const Mat4& world_matrix() const;
+  const Mat4& inverse_world_matrix() const;
   Vec3 lossy_scale() const;
   // Turns the object by `deg` degrees about one of its own axes.
   void rotate_local(Vec3 axis, float deg);
@@ -177,6 +181,8 @@ class GameObject {
   }
   void attach(std::unique_ptr<Component> c, unsigned frame_callbacks);
   void mark_transform_dirty();
+  Vec3 position_in_parent() const;
+  Quat rotation_in_parent() const;
   void notify_watchers();
   void update_showing(bool parent_showing);
   bool showing_walk() const;  // every object up to the root is active
@@ -203,9 +209,14 @@ class GameObject {
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_ = identity_rotation();
   Vec3 local_scale_{1, 1, 1};
-  // The world matrix and scale as of transform_version_ (worked out on demand).
+  // The world matrix, its inverse, the world rotation and scale as of transform_version_ (worked
+  // out on demand).
   mutable Mat4 world_cache_{1.0f};
   mutable std::uint64_t world_cache_version_ = ~std::uint64_t{0};
+  mutable Mat4 inverse_cache_{1.0f};
+  mutable std::uint64_t inverse_cache_version_ = ~std::uint64_t{0};
+  mutable Quat rotation_cache_ = identity_rotation();
+  mutable std::uint64_t rotation_cache_version_ = ~std::uint64_t{0};
   mutable Vec3 scale_cache_{1, 1, 1};
   mutable std::uint64_t scale_cache_version_ = ~std::uint64_t{0};
   // Made with the first ObjectRef to this object.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera.h"
 
@@ -67,8 +68,21 @@ void DriverFigure::awake() {
 
 void DriverFigure::late_update() {
   if (!animator_ || !mesh_ || &object().root() == &object()) return;
+  const GameObject& bus = object().root();
+  Inputs in;
+  in.root = &bus;
+  in.root_version = bus.transform_version();
+  in.version = object().transform_version();
+  for (std::size_t i = 0; i < driver_limbs().size(); ++i) {
+    const Animator::Goal& g = animator_->goal(driver_limbs()[i].goal);
+    in.goals[i] = {g.placed ? g.position_weight : 0.0f, g.position.x, g.position.y, g.position.z};
+  }
+  // Compared bit for bit: a goal moved from -0 to +0 is solved again.
+  if (has_solved_ && std::memcmp(&in, &solved_, sizeof in) == 0) return;
+  solved_ = in;
+  has_solved_ = true;
   // Everything in the bus's frame, in metres, where the model's parts are posed.
-  const Mat4 world_to_bus = glm::inverse(object().root().world_matrix());
+  const Mat4& world_to_bus = bus.inverse_world_matrix();
   const Mat4 to_bus = world_to_bus * object().world_matrix();
   const glm::mat3 turn(to_bus);
   std::vector<NodePose>& poses = mesh_->poses;
@@ -77,9 +91,9 @@ void DriverFigure::late_update() {
     const Vec3 root = Vec3(to_bus * Vec4(limb.root, 1.0f));
     const Vec3 rest_joint = root + turn * limb.upper_rest * limb.upper_length;
     const Vec3 rest_end = rest_joint + turn * limb.lower_rest * limb.lower_length;
-    const Animator::Goal& g = animator_->goal(limb.goal);
-    const float w = g.placed ? g.position_weight : 0.0f;
-    const Vec3 goal = glm::mix(rest_end, Vec3(world_to_bus * Vec4(g.position, 1.0f)), w);
+    const float w = in.goals[i][0];
+    const Vec3 goal_at(in.goals[i][1], in.goals[i][2], in.goals[i][3]);
+    const Vec3 goal = glm::mix(rest_end, Vec3(world_to_bus * Vec4(goal_at, 1.0f)), w);
     const Vec3 joint = two_bone_joint(root, goal, limb.upper_length, limb.lower_length, turn * limb.bend);
     poses[slots_[2 * i]].rotation = arc_between(rest_joint - root, joint - root);
     NodePose& lower = poses[slots_[2 * i + 1]];

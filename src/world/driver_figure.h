@@ -5,6 +5,7 @@
 // blends between the resting limb (0) and the goal (1).
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/animator.h"
@@ -50,6 +51,16 @@ class DriverFigure : public Component {
   MeshRenderer* mesh_ = nullptr;  // the bus's model, on the root object
   // The model's poses of each limb's upper and lower bone, limb by limb.
   std::array<std::size_t, 8> slots_{};
+  // What the last solve read: the bus and the figure as of their transform versions, and each
+  // goal's weight and position. While the bus stands with the figure's goals held, the poses
+  // it wrote are the answer again.
+  struct Inputs {
+    const GameObject* root = nullptr;
+    std::uint64_t root_version = 0, version = 0;
+    std::array<std::array<float, 4>, 4> goals{};  // weight, position
+  };
+  Inputs solved_;
+  bool has_solved_ = false;
 };
 
 }  // namespace bl

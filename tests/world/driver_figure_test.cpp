@@ -105,6 +105,14 @@ TEST(DriverFigure, TheBussDrawnHandsAndFeetFollowTheirGoalsAsTheWheelTurns) {
   app.frames(20);
   ASSERT_GT(glm::distance(handler->IKPoints.RightHand->position(), right_hand), 0.03f);
   check("steering");
+  // Standing again with the wheel held, then set down elsewhere: the figure is posed anew
+  // only when the bus or a goal moved, and then follows it.
+  InputFeed(app->input()).set_drive({0, 0, 1});
+  app.frames(5);
+  check("standing");
+  bus.set_pose({30, 0, -20}, euler_deg(0, -70, 0));
+  app.frames(2);
+  check("moved");
 }
 
 }  // namespace
