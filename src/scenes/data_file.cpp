@@ -7,8 +7,11 @@
 namespace bl {
 namespace {
 
-std::string escape_key(std::string_view key) {
+std::string child_pointer(const std::string& parent, std::string_view key) {
   std::string out;
+  out.reserve(parent.size() + 1 + key.size());
+  out += parent;
+  out += '/';
   for (char c : key) {
     if (c == '~') out += "~0";
     else if (c == '/') out += "~1";
@@ -18,6 +21,48 @@ std::string escape_key(std::string_view key) {
 }
 
 std::string type_name(const nlohmann::json& j) { return j.type_name(); }
+
+// Builds the document as nlohmann-json's own parser does, and stops at the first value that
+// lies deeper than the nesting cap: deep documents crash nlohmann-json's copy and dump, so
+// such a document is refused before it is built. (A parse callback would do the same at the
+// cost of a call per value.)
+class CappedDom {
+ public:
+  using json = nlohmann::json;
+  explicit CappedDom(json& doc) : dom_(doc, false) {}
+  bool too_deep() const { return too_deep_; }
+  bool errored() const { return dom_.is_errored(); }
+  std::size_t error_at() const { return error_at_; }
+
+  bool null() { return within() && dom_.null(); }
+  bool boolean(bool v) { return within() && dom_.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return within() && dom_.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return within() && dom_.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return within() && dom_.number_float(v, s); }
+  bool string(json::string_t& v) { return within() && dom_.string(v); }
+  bool binary(json::binary_t& v) { return within() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return within() && (++open_, dom_.start_object(n)); }
+  bool key(json::string_t& k) { return within() && dom_.key(k); }
+  bool end_object() { return --open_, dom_.end_object(); }
+  bool start_array(std::size_t n) { return within() && (++open_, dom_.start_array(n)); }
+  bool end_array() { return --open_, dom_.end_array(); }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    error_at_ = at;
+    return dom_.parse_error(at, token, e);
+  }
+
+ private:
+  // A value's depth is the number of arrays and objects open around it.
+  bool within() {
+    if (open_ > data_max_depth) too_deep_ = true;
+    return !too_deep_;
+  }
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  int open_ = 0;
+  bool too_deep_ = false;
+  std::size_t error_at_ = 0;
+};
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -30,40 +75,11 @@ int hex_digit(char c) {
 
 nlohmann::json parse_data(std::string_view text) {
   if (text.size() > data_max_bytes) throw DataError("", "file larger than 16 MiB");
-  // Deep documents crash nlohmann-json's copy and dump, so values below the cap are dropped
-  // while parsing and the document is refused.
-  bool too_deep = false;
-  auto guard = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (depth > data_max_depth) too_deep = true;
-    return depth <= data_max_depth;
-  };
-  nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), guard, false);
-  if (too_deep) throw DataError("", "nested deeper than " + std::to_string(data_max_depth) + " levels");
-  if (doc.is_discarded()) {
-    // Parse again without building anything, only to learn where the text goes wrong.
-    struct Locate : nlohmann::json_sax<nlohmann::json> {
-      std::size_t at = 0;
-      std::string what;
-      bool null() override { return true; }
-      bool boolean(bool) override { return true; }
-      bool number_integer(number_integer_t) override { return true; }
-      bool number_unsigned(number_unsigned_t) override { return true; }
-      bool number_float(number_float_t, const string_t&) override { return true; }
-      bool string(string_t&) override { return true; }
-      bool binary(binary_t&) override { return true; }
-      bool start_object(std::size_t) override { return true; }
-      bool key(string_t&) override { return true; }
-      bool end_object() override { return true; }
-      bool start_array(std::size_t) override { return true; }
-      bool end_array() override { return true; }
-      bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception&) override {
-        at = pos;
-        return false;
-      }
-    } locate;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &locate);
-    throw DataError("", "not valid JSON (at byte " + std::to_string(locate.at) + ")");
-  }
+  nlohmann::json doc;
+  CappedDom dom(doc);
+  nlohmann::json::sax_parse(text.begin(), text.end(), &dom);
+  if (dom.too_deep()) throw DataError("", "nested deeper than " + std::to_string(data_max_depth) + " levels");
+  if (dom.errored()) throw DataError("", "not valid JSON (at byte " + std::to_string(dom.error_at()) + ")");
   return doc;
 }
 
@@ -104,16 +120,16 @@ bool DataNode::has(std::string_view key) const {
 DataNode DataNode::at(std::string_view key) const {
   expect_object();
   auto it = value_->find(key);
-  std::string p = pointer_ + "/" + escape_key(key);
+  std::string p = child_pointer(pointer_, key);
   if (it == value_->end()) throw DataError(p, "missing");
-  return DataNode(*it, p);
+  return DataNode(*it, std::move(p));
 }
 
 std::optional<DataNode> DataNode::find(std::string_view key) const {
   expect_object();
   auto it = value_->find(key);
   if (it == value_->end()) return std::nullopt;
-  return DataNode(*it, pointer_ + "/" + escape_key(key));
+  return DataNode(*it, child_pointer(pointer_, key));
 }
 
 std::vector<DataNode> DataNode::items() const {
@@ -155,18 +171,26 @@ int DataNode::integer(int min, int max) const {
   return static_cast<int>(v);
 }
 
+// A coordinate of a vector: read in place, as number() would, with the element's pointer
+// made only for the message when it is wrong.
+float DataNode::coordinate(std::size_t i) const {
+  constexpr float lim = 1e6f;
+  const nlohmann::json& e = (*value_)[i];
+  if (e.is_number()) {
+    const double d = e.get<double>();
+    if (std::isfinite(d) && d >= -lim && d <= lim) return static_cast<float>(d);
+  }
+  return DataNode(e, pointer_ + "/" + std::to_string(i)).number(-lim, lim);
+}
+
 Vec3 DataNode::vec3() const {
   if (!value_->is_array() || value_->size() != 3) fail("expected [x, y, z]");
-  auto e = items();
-  constexpr float lim = 1e6f;
-  return Vec3(e[0].number(-lim, lim), e[1].number(-lim, lim), e[2].number(-lim, lim));
+  return Vec3(coordinate(0), coordinate(1), coordinate(2));
 }
 
 Vec2 DataNode::vec2() const {
   if (!value_->is_array() || value_->size() != 2) fail("expected [x, z]");
-  auto e = items();
-  constexpr float lim = 1e6f;
-  return Vec2(e[0].number(-lim, lim), e[1].number(-lim, lim));
+  return Vec2(coordinate(0), coordinate(1));
 }
 
 Color DataNode::color() const {

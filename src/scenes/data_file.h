@@ -70,6 +70,7 @@ class DataNode {
 
  private:
   void expect_object() const;
+  float coordinate(std::size_t i) const;
   const nlohmann::json* value_;
   std::string pointer_;
 };

@@ -84,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Truncated", R"({"format": 1, "level": )", "(document): not valid JSON (at byte 24)"},
         BadFile{"NotAnObject", "[1, 2]", "(document): expected an object, found array"},
         BadFile{"TooDeep", R"({"format": 1, "x": )" + deep(100000) + "}", "(document): nested deeper than 64 levels"},
+        // The innermost list lies inside 64 lists and objects, then 65; the depth is found where the
+        // parser meets it, so before a fault after it and never past a fault before it.
+        BadFile{"DeepAtTheCap", R"({"format": 1, "x": )" + deep(64) + "}", "/level: missing"},
+        BadFile{"DeepPastTheCap", R"({"format": 1, "x": )" + deep(65) + "}", "(document): nested deeper than 64 levels"},
+        BadFile{"DeepThenBroken", R"({"format": 1, "x": )" + std::string(70, '['), "(document): nested deeper than 64 levels"},
+        BadFile{"BrokenThenDeep", R"({"format": 1 "x": )" + deep(70) + "}", "(document): not valid JSON (at byte 16)"},
         BadFile{"NoFormat", R"({"level": 1})", "/format: missing"},
         BadFile{"NewerFormat", R"({"format": 2})", "/format: expected a whole number from 1 to 1, found 2"},
         BadFile{"LevelOutOfRange", R"({"format": 1, "level": 0})", "/level: expected a whole number from 1 to 99, found 0"},
