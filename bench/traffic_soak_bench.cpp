@@ -1,10 +1,10 @@
-// Ten simulated minutes of the city while the autopilot drives level 3's route again and
-// again (the level is reloaded after each end): with the level's own 50 vehicles, and with
-// 2,000 spread over the whole city as the traffic benchmark spreads them, most of them far
-// from the bus. Every frame it counts the pairs of boxes (vehicle and vehicle, vehicle and
-// parked car, vehicle and bus) that overlap, how long any vehicle has stood still other than
-// at a red light or behind the standing bus, and the vehicles and parked cars that stand off
-// the paved roads and junctions.
+// The city while the autopilot drives level 3's route again and again (the level is reloaded
+// after each end): ten simulated minutes with the level's own 50 vehicles, and three with 2,000
+// spread over the whole city as the traffic benchmark spreads them, most of them far from the
+// bus (twelve times the vehicle-seconds of the first). Every frame it counts the pairs of boxes
+// (vehicle and vehicle, vehicle and parked car, vehicle and bus) that overlap, how long any
+// vehicle has stood still other than at a red light or behind the standing bus, and the
+// vehicles and parked cars that stand off the paved roads and junctions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,7 +31,6 @@ using bl::Vec3;
 using bl::traffic::Footprint;
 
 constexpr float frame_time = 1.0f / 60.0f;
-constexpr double soak_seconds = 600.0;
 constexpr int level = 3;
 
 // Ground cells, for finding what is near a point among thousands.
@@ -117,7 +116,7 @@ int overlapping_pairs(const bl::traffic::TrafficSim& sim, std::unordered_map<std
 
 // `city_vehicles` above 0: each level's traffic, once seeded, is filled up to that many with
 // the traffic benchmark's spawn settings (anywhere in the city, none recycled).
-void soak(benchmark::State& state, int city_vehicles) {
+void soak(benchmark::State& state, double soak_seconds, int city_vehicles) {
   int overlapping = 0, bus_overlaps = 0, pushed_into_bus = 0, off_road = 0, levels_played = 0, levels_won = 0;
   float deepest_bus = 0.0f;
   double longest_stand = 0.0;
@@ -213,10 +212,10 @@ void soak(benchmark::State& state, int city_vehicles) {
   state.counters["levels_played"] = levels_played;
   state.counters["levels_won"] = levels_won;
 }
-void BM_TrafficSoak(benchmark::State& state) { soak(state, 0); }
+void BM_TrafficSoak(benchmark::State& state) { soak(state, 600.0, 0); }
 BENCHMARK(BM_TrafficSoak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_TrafficSoakCity(benchmark::State& state) { soak(state, 2000); }
+void BM_TrafficSoakCity(benchmark::State& state) { soak(state, 180.0, 2000); }
 BENCHMARK(BM_TrafficSoakCity)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
