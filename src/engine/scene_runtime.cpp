@@ -172,7 +172,14 @@ void SceneRuntime::register_component(Component& c, unsigned frame_callbacks) {
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
   listening_meshes_dirty_ = true;
   // Objects still being built are in no kept list; they join them when they wake.
-  if (c.object_->live_) trees_changed();
+  if (c.object_->live_) lists_changed(&c.class_info() == &MeshRenderer::static_class_info());
+}
+
+void SceneRuntime::lists_changed(bool meshes) {
+  if (meshes)
+    trees_changed();
+  else
+    ++ui_changes_;
 }
 
 void SceneRuntime::object_created(GameObject& o) {
@@ -210,7 +217,11 @@ void SceneRuntime::wake_built() {
 }
 
 void SceneRuntime::showing_changed(GameObject& o) {
-  trees_changed();
+  // Every object whose showing changed comes here (a hidden panel's children too), so the mesh
+  // list changes only with an object that has meshes.
+  const ClassInfo& mesh_class = MeshRenderer::static_class_info();
+  lists_changed(std::any_of(o.components_.begin(), o.components_.end(),
+                            [&](const auto& c) { return &c->class_info() == &mesh_class; }));
   if (o.showing_cached_) starts_unchecked_ = true;
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
@@ -346,7 +357,9 @@ void SceneRuntime::take_moved_meshes(std::vector<std::uint32_t>& out) {
 }
 
 const UiTree& SceneRuntime::ui_tree() {
-  if (std::exchange(ui_tree_version_, trees_version_) == trees_version_) return ui_tree_;
+  // Both counts only grow, so their sum changes whenever either does.
+  const std::uint64_t version = trees_version_ + ui_changes_;
+  if (std::exchange(ui_tree_version_, version) == version) return ui_tree_;
   ui_tree_.clear();
   for (const SceneImpl* scene : {current_.get(), survivors_.get()})
     for (const auto& o : scene->objects_)

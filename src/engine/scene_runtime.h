@@ -175,6 +175,12 @@ class SceneRuntime final : public SceneManager {
     ++trees_version_;
     if (!mesh_watchers_.empty()) unwatch_meshes();
   }
+  // Counts the changes that only the UI tree sees: an object without meshes shown or hidden
+  // (a HUD panel), a component other than a mesh added. The kept mesh list and its watchers
+  // stay, so a message popping up costs the 3D view no new list.
+  std::uint64_t ui_changes_ = 0;
+  // A change the kept lists see: one of the mesh list (and the UI tree's), or the UI tree's only.
+  void lists_changed(bool meshes);
   std::vector<MeshRenderer*> showing_meshes_;
   std::uint64_t showing_meshes_version_ = ~std::uint64_t{0};
   void add_showing_meshes(const GameObject& o);

@@ -7,6 +7,8 @@
 
 #include "engine/scene_runtime.h"
 #include "platform/camera.h"
+#include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "support/test_app.h"
 
 namespace bl::test {
@@ -53,6 +55,42 @@ TEST(ShowingMeshes, FollowTheTreesAsTheyChange) {
   app.frames(1);
   mesh_object(scene, "Late", &hidden);
   EXPECT_EQ(showing(app), (Names{"UnderHidden", "Late", "Kept"}));
+}
+
+// A HUD panel popping up (objects without meshes shown, hidden, given a widget) leaves the
+// kept list as it was, while the UI sees the change; a hidden parent of meshes does not.
+TEST(ShowingMeshes, StayKeptWhileOnlyObjectsWithoutMeshesChange) {
+  TestApp app;
+  Scene& scene = app.scene();
+  mesh_object(scene, "Road");
+  GameObject& panel = scene.create("Panel");
+  panel.add_component<Canvas>();
+  GameObject& label = scene.create("Label", &panel);
+  label.add_component<Image>().rect = {0, 0, 10, 10};
+  GameObject& carrier = scene.create("Carrier");
+  mesh_object(scene, "Car", &carrier);
+  SceneRuntime& runtime = app->scene_runtime();
+  EXPECT_EQ(showing(app), (Names{"Road", "Car"}));
+  const std::uint64_t kept = runtime.showing_meshes_version();
+  auto widgets = [&] {
+    std::vector<UiItem> items;
+    collect_widgets(runtime.ui_tree(), 0.0, items);
+    return items.size();
+  };
+  EXPECT_EQ(widgets(), 1u);
+
+  panel.set_active(false);
+  EXPECT_EQ(showing(app), (Names{"Road", "Car"}));
+  EXPECT_EQ(widgets(), 0u);
+  panel.set_active(true);
+  label.add_component<Text>();
+  EXPECT_EQ(showing(app), (Names{"Road", "Car"}));
+  EXPECT_EQ(widgets(), 2u);
+  EXPECT_EQ(runtime.showing_meshes_version(), kept);
+
+  carrier.set_active(false);
+  EXPECT_EQ(showing(app), (Names{"Road"}));
+  EXPECT_NE(runtime.showing_meshes_version(), kept);
 }
 
 TEST(ShowingMeshes, ASceneBuiltAheadShowsOnlyOnceLetIn) {
