@@ -120,8 +120,9 @@ void RouteGuide::update() {
     return std::find(visited_countdowns_.begin(), visited_countdowns_.end(), c.object) != visited_countdowns_.end();
   });
   choose_target(bus, found);
-  point_arrow(bus);
-  mark_map(bus, found);
+  const float bus_yaw = yaw_of(forward_of(bus.rotation()));
+  point_arrow(bus, bus_yaw);
+  mark_map(bus, found, bus_yaw);
   if (message_left_ > 0.0f) {
     message_left_ -= engine().clock().delta_time();
     if (message_left_ <= 0.0f && target_message) target_message->hide();
@@ -182,13 +183,12 @@ bool RouteGuide::guiding() const {
   return guidance_enabled && engine().app().player_options().options().route_guidance;
 }
 
-void RouteGuide::point_arrow(GameObject& bus) {
+void RouteGuide::point_arrow(GameObject& bus, float bus_yaw) {
   const bool guided = guiding() && route_ && route_->points.size() >= 2;
   if (guide_panel && guide_panel->active_self() != guided) guided ? guide_panel->show() : guide_panel->hide();
   if (!guided) return;
-  Vec3 fwd = forward_of(bus.rotation());
   const Vec3 to = route_->points[1] - bus.position();
-  arrow_degrees_ = glm::length(Vec2(to.x, to.z)) > 1e-3f ? wrap_degrees(yaw_of(to) - yaw_of(fwd)) : 0.0f;
+  arrow_degrees_ = glm::length(Vec2(to.x, to.z)) > 1e-3f ? wrap_degrees(yaw_of(to) - bus_yaw) : 0.0f;
   if (arrow) arrow->rotation = arrow_degrees_;
   // The label is made again only when the number on it changes.
   const long metres = std::lround(route_->length);
@@ -199,7 +199,7 @@ void RouteGuide::point_arrow(GameObject& bus) {
   }
 }
 
-void RouteGuide::mark_map(GameObject& bus, const std::vector<Candidate>& found) {
+void RouteGuide::mark_map(GameObject& bus, const std::vector<Candidate>& found, float bus_yaw) {
   if (!map_view) return;
   map_view->markers.clear();
   for (const Candidate& c : found)
@@ -208,7 +208,7 @@ void RouteGuide::mark_map(GameObject& bus, const std::vector<Candidate>& found) 
   float map_yaw = 0.0f;
   if (map_view->camera) map_yaw = yaw_of(up_of(map_view->camera->object().rotation()));
   map_view->markers.push_back(
-      {bus.position(), "bus", {0.3f, 0.7f, 1.0f, 1}, wrap_degrees(yaw_of(forward_of(bus.rotation())) - map_yaw), false});
+      {bus.position(), "bus", {0.3f, 0.7f, 1.0f, 1}, wrap_degrees(bus_yaw - map_yaw), false});
   if (guiding() && route_) map_view->route = route_->points;
   else map_view->route.clear();
 }

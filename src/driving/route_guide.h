@@ -61,10 +61,11 @@ class RouteGuide : public Component {
   // Gate (a checkpoint), Countdown (a timer) or None, by the object's components.
   TargetKind component_kind(const GameObject& o);
   void choose_target(GameObject& bus, const std::vector<Candidate>& found);
-  void point_arrow(GameObject& bus);
+  // `bus_yaw`: the bus's heading, degrees clockwise from +z, worked out once for the frame.
+  void point_arrow(GameObject& bus, float bus_yaw);
   // Guided when the run allows it and the player's options want it.
   bool guiding() const;
-  void mark_map(GameObject& bus, const std::vector<Candidate>& found);
+  void mark_map(GameObject& bus, const std::vector<Candidate>& found, float bus_yaw);
   void show_message(std::string text);
   void clear();
 
