@@ -91,29 +91,31 @@ struct alignas(64) BodyRec final : TransformWatcher {
     if (o.layer() != layer) relayered = true;
   }
 
-  // What every step reads of a kinematic body comes first, in the record's first cache line:
-  // with thousands of cars, a standing one then costs the step that line and its Rigidbody's.
+  // What every step reads of a standing kinematic body comes first, in the record's first cache
+  // line: with thousands of cars, a standing one then costs the step that line and its
+  // Rigidbody's.
   Rigidbody* rb = nullptr;  // null once detached; freed at the next sync
-  // Field values last applied to Bullet.
-  float drag = -1, angular_drag = -1;
-  unsigned constraints = ~0u;
-  Vec3 com{0, 0, 0};
+  // The bytes of the Rigidbody's fields from drag to mass as they were when they last matched
+  // the values applied: while they stay the same, the fields need no look.
+  unsigned char fields_seen[32];
   // Its place in the step's list of moving objects, taken while the world's layout was
   // `place_layout`.
   int place = -1;
   std::uint32_t place_layout = ~0u;
-  bool gravity = true, kinematic = false, collides = true;
+  bool fields_seen_valid = false;
   bool rebuild = true;
   bool reshaped = false;  // a child collider's centre or size was set since the last step
   bool touched = true;     // the object changed since `version` was taken
   bool relayered = false;  // its layer may differ from `layer`
+  bool resting = false;    // kinematic: its standing velocity is set and nothing moved it since
+
+  // Field values last applied to Bullet.
+  float drag = -1, angular_drag = -1;
+  unsigned constraints = ~0u;
+  Vec3 com{0, 0, 0};
+  bool gravity = true, kinematic = false, collides = true;
   bool moved_this_step = false;  // kinematic: a move or teleport gave it a velocity
   bool requested_move = false;   // a move_position / move_rotation was applied this step
-  bool resting = false;          // kinematic: its standing velocity is set and nothing moved it since
-  // The bytes of the Rigidbody's fields as they were when they last matched the values applied
-  // (FieldBytes): while they stay the same, the fields need no look.
-  bool fields_seen_valid = false;
-  unsigned char fields_seen[32];
 
   std::unique_ptr<btRigidBody> body;
   GameObject* object = nullptr;  // the Rigidbody's
