@@ -255,7 +255,21 @@ def bench_rows(b):
     after_feed = c("BM_CrossPromoCold", "frames_after_feed")
     activation, full = c("BM_SceneActivation", "activation_ms"), c("BM_SceneActivation", "full_build_ms")
     worst_menu = c("BM_SceneActivation", "worst_menu_frame_ms")
-    soak = get("BM_TrafficSoak")
+
+    # A city-wide soak's longest stand is the density's gridlock far from the bus, not a goal.
+    def soak_row(name, what, max_stand=60):
+        soak = get(name)
+        stand_ok = max_stand is None or soak.get("longest_stand_s", 99) < max_stand
+        return (name, what,
+                f"{soak.get('overlapping_pairs', NAN):.0f} overlapping vehicle pairs, "
+                f"{soak.get('traffic_into_bus', NAN):.0f} moves of traffic into the bus, "
+                f"{soak.get('off_road_vehicle_frames', NAN):.0f} vehicle-frames off the road, longest stand "
+                f"{soak.get('longest_stand_s', NAN):.0f} s, {soak.get('levels_won', NAN):.0f} of "
+                f"{soak.get('levels_played', NAN):.0f} levels won", "",
+                "0, 0, 0" + (f", < {max_stand} s" if max_stand else ""),
+                soak.get("overlapping_pairs", 1) == 0 and soak.get("traffic_into_bus", 1) == 0
+                and soak.get("off_road_vehicle_frames", 1) == 0 and stand_ok, "")
+
     return [
         ("BM_FrameOverhead", "one headless frame: 1,000 components updating, 100 delayed calls pending",
          f"{t('BM_FrameOverhead'):.1f} us", "", "< 10 us", t("BM_FrameOverhead") < 10, ""),
@@ -280,22 +294,16 @@ def bench_rows(b):
         ("BM_PhysicsTrafficStep/2000", "the same with 2,000 vehicles and the same spawn settings",
          f"{step2k / 1000:.2f} ms = {step2k / step50:.0f}x; CPU {cpu2k / 1000:.2f} ms = {cpu2k / cpu50:.0f}x",
          "the 50-vehicle step, as above", "<= 30x", step2k / step50 <= 30,
-         "the cars' own work, now the same a car at both sizes (instructions a step 35x from 50 to "
-         "2,000 cars, as the step's fixed part, the bus and the city, came down more than a car's "
-         "share), and memory at 2,000 cars"),
-        ("BM_TrafficSoak", "10 simulated minutes, 50 vehicles, the autopilot playing level 3 again and again",
-         f"{soak.get('overlapping_pairs', NAN):.0f} overlapping vehicle pairs, "
-         f"{soak.get('traffic_into_bus', NAN):.0f} moves of traffic into the bus, "
-         f"{soak.get('off_road_vehicle_frames', NAN):.0f} vehicle-frames off the road, longest stand "
-         f"{soak.get('longest_stand_s', NAN):.0f} s, {soak.get('levels_won', NAN):.0f} of "
-         f"{soak.get('levels_played', NAN):.0f} levels won", "", "0, 0, 0, < 60 s",
-         soak.get("overlapping_pairs", 1) == 0 and soak.get("traffic_into_bus", 1) == 0
-         and soak.get("off_road_vehicle_frames", 1) == 0 and soak.get("longest_stand_s", 99) < 60, ""),
+         "the cars' own work: both sizes spread over the whole city, so the far tier (cars beyond "
+         "400 m driven one step in four) lightens a car the same at both sizes and the ratio of "
+         "instructions a step stays about 31x; and memory at 2,000 cars"),
+        soak_row("BM_TrafficSoak", "10 simulated minutes, 50 vehicles, the autopilot playing level 3 again and again"),
+        soak_row("BM_TrafficSoakCity", "3 simulated minutes, 2,000 vehicles over the whole city (the traffic benchmark's spawn settings), the autopilot playing level 3", None),
         ("BM_MissionHeadless", "level 3 won by the autopilot, 60 frames a second, 50 vehicles",
          f"{c('BM_MissionHeadless', 'sim_s_per_wall_s'):.0f}x real time ({mission_cpu:.0f}x of CPU time)",
          "real time", ">= 1000x", c("BM_MissionHeadless", "sim_s_per_wall_s") >= 1000,
          "the machine's moment (the same build reads about 500x and 900x minutes apart); then Bullet's "
-         "broadphase pass and the bus's wheels, the cars' following and path checks, and the "
+         "broadphase pass and the bus's wheels, the traffic's grid and pose writes, and the "
          "autopilot's and camera's casts"),
         ("BM_SceneActivation", "the frame that lets the menu's held load of level 3 in",
          f"{activation:.2f} ms; slowest menu frame meanwhile {worst_menu:.2f} ms of the frame thread",
@@ -337,7 +345,7 @@ def render_rows(r, gears):
     if r.get("uncapped"):
         x = r["uncapped"]
         rows.append(("--bench-render", "the real drive drawn uncapped on that server at 1280x720", fig(x), gl,
-                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update at the fixed step (physics and traffic, about 0.4 ms in a frame that steps), then the 3D view's gathering (a first test of about 980 kept bounding spheres, the drawn instances built for the main view and again for the minimap); on this server the rasterizer drives the game's data out of the shared cache between frames, so both run on a cold cache"))
+                     "main thread p99 <= 0.35 ms", x[4] <= 0.35, "the game's update at the fixed step (physics and traffic, about 0.4 ms in a frame that steps), then the 3D view's gathering (a first test of about 980 kept bounding spheres, then about 580 drawn instances written for the main view and the minimap in one walk); on this server the rasterizer drives the game's data out of the shared cache between frames, so both run on a cold cache"))
     if r.get("capped"):
         x = r["capped"]
         rows.append(("--bench-render --max-fps 60", "the same at the cap a player without vsync gets", fig(x),
